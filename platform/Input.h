@@ -1,0 +1,44 @@
+#pragma once
+// Keyboard, mouse and window state in the polled form the engine reads once per frame. PollSystem
+// drains SDL's event queue into it; tests feed scripted events through HandleEvent. Key codes are
+// Windows virtual-key codes (VirtualKeys.h). Main thread only.
+#include <SDL.h>
+
+#include "platform/VirtualKeys.h"
+
+namespace platform {
+
+// Handles every pending SDL event (and starts SDL's text input once video is up).
+void PollSystem();
+// Folds one event into the keyboard, mouse and window state.
+void HandleEvent(const SDL_Event& event);
+
+// Keyboard. A code outside 0..255 is no key: never hit, never held.
+int KeyHit(int vk);    // presses since the last query of that key (or FlushKeys); the query clears it
+bool KeyDown(int vk);  // held now
+// Typed characters, oldest first: text input plus 8, 13 and 27 from Backspace, Enter and Escape.
+int GetChar();   // takes the next one; 0 when none
+int PeekChar();  // the next one without taking it; 0 when none
+void FlushKeys();  // hit counts, held keys and typed characters forgotten
+
+inline constexpr int kCharQueueSize = 256;
+
+// Mouse: buttons 1 left, 2 right, 3 middle; position in window pixels; the wheel accumulated.
+int MouseX();
+int MouseY();
+int MouseZ();
+int MouseHit(int button);    // presses since the last query of that button (or FlushMouse)
+bool MouseDown(int button);  // held now
+void FlushMouse();           // hit counts and held buttons forgotten
+
+// The system pointer over the window.
+void ShowPointer();
+void HidePointer();
+bool PointerShown();
+
+// Window state.
+bool CloseRequested();    // the window's close button or a quit request since the last clear
+void ClearCloseRequest();
+bool WindowActive();      // focused and not minimised
+
+}  // namespace platform
