@@ -18,8 +18,6 @@ AppClock& Clock() {
 
 }  // namespace
 
-float& FrameFactorValue();
-
 int64_t AppClockStep() {
   AppClock& c = Clock();
   const int64_t now = platform::Millisecs();
@@ -40,10 +38,3 @@ int64_t AppTime() { return AppClockStep(); }
 void ClockSkipPause() { Clock().noted = false; }
 
 int64_t AppClockLastStep() { return Clock().lastStep; }
-
-float& FrameFactorValue() {
-  static float factor = 1.0f;
-  return factor;
-}
-
-float FrameFactor() { return FrameFactorValue(); }

@@ -1,0 +1,648 @@
+#include "engine/core/datafiles/BlockFile.h"
+
+#include <cstdio>
+
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
+#include "platform/Fault.h"
+#include "platform/Files.h"
+#include "platform/Stream.h"
+
+using platform::S;
+
+namespace {
+
+bool IsSeparator(char16_t c) {
+  return c == u' ' || c == u',' || c == u'\t' || c == u'=' || c == u'{' || c == u'}' || c == u'\\' ||
+         c == u';';
+}
+
+std::string Latin1Bytes(StringView text) {
+  std::string out(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  return out;
+}
+
+// What an 8-bit block file can hold of a name or raw value: codes above 255 become "?".
+String Storable(StringView text, int& replaced) {
+  String out(text);
+  for (auto& c : out)
+    if (c > 0xFF) {
+      c = u'?';
+      ++replaced;
+    }
+  return out;
+}
+
+// A quoted value has no escapes: a quote or a line break inside it would end it early, and a
+// value that is exactly ";", "," or "}" reads as that separator, so those are replaced.
+String StorableQuoted(StringView text, int& replaced) {
+  String out = Storable(text, replaced);
+  for (auto& c : out) {
+    if (c == u'"') {
+      c = u'\'';
+      ++replaced;
+    } else if (c == u'\n') {
+      c = u' ';
+      ++replaced;
+    }
+  }
+  if (out == u";" || out == u"," || out == u"}") {
+    out += u' ';
+    ++replaced;
+  }
+  return out;
+}
+
+void AppendValue(String& out, StringView value, int type, int& replaced) {
+  switch (type) {
+    case BLOCK_INT:
+      out += platform::IntToString(platform::ToInt(value));
+      break;
+    case BLOCK_FLOAT:
+      out += platform::FloatToString(platform::ToFloat(value));
+      break;
+    case BLOCK_RAW:
+      out += Storable(value, replaced);
+      break;
+    default:
+      out += u'"';
+      out += StorableQuoted(value, replaced);
+      out += u'"';
+      break;
+  }
+}
+
+void AppendNode(const TBlockFile& node, String& indent, String& out, int& replaced) {
+  if (node.MyType == 1) {
+    if (node.Value.empty()) return;
+    out += indent;
+    out += Storable(node.name, replaced);
+    out += u" = ";
+    for (size_t i = 0; i < node.Value.size(); ++i) {
+      if (i > 0) out += u", ";
+      AppendValue(out, node.Value[i], i < node.typ.size() ? node.typ[i] : BLOCK_STRING, replaced);
+    }
+    out += u'\n';
+    return;
+  }
+  out += indent;
+  out += Storable(node.name, replaced);
+  out += u"{\n";
+  indent += u'\t';
+  for (const auto& child : node.SubFiles)
+    if (child) AppendNode(*child, indent, out, replaced);
+  indent.pop_back();
+  out += indent;
+  out += u"}\n";
+}
+
+void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
+
+// Tokenizer state, class-level: one text at a time.
+struct TokenizerState {
+  std::vector<TToken> tokens;
+  String current;
+  bool inQuote = false;
+  long last = -1;  // index of the last kept token
+  int column = 0;
+  int line = 1;
+};
+
+TokenizerState& Tok() {
+  static TokenizerState state;
+  return state;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBlockFile
+
+TBlockFile::~TBlockFile() {
+  // Deep trees are released one level at a time, so their depth never reaches the stack.
+  std::vector<Ref<TBlockFile>> pending = std::move(SubFiles);
+  while (!pending.empty()) {
+    Ref<TBlockFile> node = std::move(pending.back());
+    pending.pop_back();
+    if (node && node->RefCount() == 1) {
+      for (auto& child : node->SubFiles) pending.push_back(std::move(child));
+      node->SubFiles.clear();
+    }
+  }
+}
+
+void TBlockFile::SaveData(platform::Stream& stream) const {
+  WriteLatin1(stream, name);
+  stream.WriteInt(MyType);
+  if (MyType == 0) {
+    for (const auto& child : SubFiles)
+      if (child) child->SaveData(stream);
+  } else {
+    for (size_t i = 0; i < Value.size(); ++i) {
+      stream.WriteInt(i < typ.size() ? typ[i] : BLOCK_STRING);
+      WriteLatin1(stream, Value[i]);
+      stream.WriteInt(-514);
+    }
+  }
+  WriteLatin1(stream, u"#}#");
+}
+
+int TBlockFile::isIndex(int index) const { return index < GetSize() ? 1 : 0; }
+
+Ref<TBlockFile> TBlockFile::isBlock(StringView childName) const {
+  for (const auto& child : SubFiles)
+    if (child && platform::EqualsNoCase(child->name, childName)) return child;
+  return nullptr;
+}
+
+Ref<TBlockFile> TBlockFile::GetBlock(StringView childName) const {
+  Ref<TBlockFile> found = isBlock(childName);
+  return found ? found : New<TBlockFile>();
+}
+
+String TBlockFile::GetString(int index) const {
+  if (index > GetSize() - 1) return String();
+  return platform::At(Value, index);
+}
+
+float TBlockFile::GetFloat(int index) const {
+  if (index > GetSize() - 1) return 0.0f;
+  return platform::ToFloat(platform::At(Value, index));
+}
+
+int TBlockFile::GetInt(int index) const {
+  if (index > GetSize() - 1) return 0;
+  return platform::ToInt(platform::At(Value, index));
+}
+
+int TBlockFile::GetBool(int index) const {
+  if (index > GetSize() - 1) return 0;
+  const String v = platform::ToUpper(platform::Trim(platform::At(Value, index)));
+  if (v == u"TRUE") return 1;
+  if (v == u"FALSE") return 0;
+  return platform::ToInt(v);
+}
+
+void TBlockFile::AddBlock(Ref<TBlockFile> child) { SubFiles.push_back(std::move(child)); }
+
+void TBlockFile::AddEntry(StringView value, int index, int type) {
+  if (index < 0) platform::ThrowArrayIndex();
+  if (index > GetSize() - 1) Resize(index + 1);
+  Value[static_cast<size_t>(index)] = String(value);
+  typ[static_cast<size_t>(index)] = type;
+}
+
+void TBlockFile::Resize(int n) {
+  if (n < 0) platform::ThrowArrayIndex();
+  Value.resize(static_cast<size_t>(n));
+  typ.resize(static_cast<size_t>(n), BLOCK_STRING);
+}
+
+String TBlockFile::ToString2(StringView indent) const {
+  String out;
+  String ind(indent);
+  int replaced = 0;
+  AppendNode(*this, ind, out, replaced);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TToken
+
+int TToken::GetEntryType() const {
+  const String trimmed = platform::Trim(T);
+  if (trimmed.empty()) return BLOCK_STRING;
+  const String upper = platform::ToUpper(trimmed);
+  if (upper == u"TRUE" || upper == u"FALSE") return BLOCK_RAW;
+  bool point = false;
+  for (size_t i = 0; i < T.size(); ++i) {
+    const char16_t c = T[i];
+    if (c >= u'0' && c <= u'9') continue;
+    if (c == u'.') {
+      point = true;
+      continue;
+    }
+    if (c == u'-' && i == 0) continue;
+    if (c == u' ') return BLOCK_STRING;
+    if (c < 33) continue;
+    return BLOCK_STRING;
+  }
+  return point ? BLOCK_FLOAT : BLOCK_INT;
+}
+
+void TToken::FindType(TToken* previous) {
+  if (T == u"{") {
+    MyType = 3;
+    if (previous) previous->MyType = 2;
+  } else if (T == u"}") {
+    MyType = 4;
+  } else if (T == u"=") {
+    MyType = 6;
+    if (previous) previous->MyType = 1;
+  } else if (T == u";" || T == u"\n") {
+    MyType = 5;
+  } else if (T == u"\"") {
+    MyType = 7;
+  } else if (T == u",") {
+    MyType = 8;
+  }
+}
+
+String TToken::ToString() const {
+  return S("<LINE ") + platform::IntToString(Line) + S(" CHAR ") + platform::IntToString(Char) +
+         S(" TYPE = ") + platform::IntToString(MyType) + S(" > ") + T;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TokenCreator
+
+void TokenCreator::Init(StringView) {
+  TokenizerState& s = Tok();
+  s.tokens.clear();
+  s.current.clear();
+  s.inQuote = false;
+  s.last = -1;
+  // The first character goes through the same rules as every other one; starting one column
+  // early keeps it at column 1.
+  s.column = 0;
+  s.line = 1;
+}
+
+void TokenCreator::AddToken(TToken token) {
+  TokenizerState& s = Tok();
+  if (token.T != u"\n" && platform::Trim(token.T).empty()) return;
+  s.tokens.push_back(std::move(token));
+  const long index = static_cast<long>(s.tokens.size()) - 1;
+  if (s.last >= 0) s.tokens[static_cast<size_t>(index)].FindType(&s.tokens[static_cast<size_t>(s.last)]);
+  s.last = index;
+}
+
+void TokenCreator::AddText() {
+  TokenizerState& s = Tok();
+  if (s.current.empty()) return;
+  const int length = static_cast<int>(s.current.size());
+  TToken token = CreateToken(s.current, s.column - length + 1, s.line);
+  s.current.clear();
+  AddToken(std::move(token));
+}
+
+void TokenCreator::AddSpecialToken(StringView text) {
+  AddText();
+  TokenizerState& s = Tok();
+  ++s.column;
+  AddToken(CreateToken(text, s.column, s.line));
+  ++s.column;
+}
+
+void TokenCreator::AddQuote() {
+  AddText();
+  TokenizerState& s = Tok();
+  ++s.column;
+  AddToken(CreateToken(u"\"", s.column, s.line));
+  s.inQuote = !s.inQuote;
+}
+
+void TokenCreator::AddChar(char16_t c) {
+  TokenizerState& s = Tok();
+  s.current += c;
+  ++s.column;
+}
+
+void TokenCreator::AddLine() {
+  AddText();
+  TokenizerState& s = Tok();
+  ++s.column;
+  AddToken(CreateToken(u"\n", s.column, s.line));
+  ++s.line;
+  s.column = 1;
+}
+
+std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
+  Init(text);
+  TokenizerState& s = Tok();
+  s.tokens.reserve(text.size() / 4);
+  for (char16_t c : text) {
+    if (c == u'"') {
+      AddQuote();
+    } else if (c == u'\n') {
+      AddLine();
+    } else if (s.inQuote || !IsSeparator(c)) {
+      AddChar(c);
+    } else {
+      const char16_t sep[2] = {c, 0};
+      AddSpecialToken(sep);
+    }
+  }
+  // Text after the last separator is a token too (a last line without a line break).
+  AddText();
+  std::vector<TToken> out = std::move(s.tokens);
+  s.tokens.clear();
+  s.last = -1;
+  return out;
+}
+
+TToken TokenCreator::CreateToken(StringView text, int column, int line) {
+  TToken token;
+  token.T = String(text);
+  token.Char = column;
+  token.Line = line;
+  return token;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBlockParser
+
+TBlockParser::TBlockParser() : BlockFile(New<TBlockFile>()) {}
+
+void TBlockParser::ParseError(const TToken& token, StringView message) {
+  const String line = S("ERROR (Line ") + platform::IntToString(token.Line) + S(" Char ") +
+                      platform::IntToString(token.Char) + S("): ") + String(message) + S("!\n");
+  std::fputs(platform::ToUtf8(line).c_str(), stdout);
+}
+
+void TBlockParser::AddEntry(StringView entryName, TTokenStream& tokens) {
+  Ref<TBlockFile> entry = CreateBlockEntry(BlockFile, platform::ToLower(entryName));
+  bool equalsSeen = false;
+  bool valueGiven = false;
+  bool inQuotes = false;
+  int index = 0;
+  while (!tokens.AtEnd()) {
+    const TToken& t = tokens.tokens[tokens.pos];
+    // "}" stays for the enclosing block; it ends the entry on the next round at the latest.
+    if (t.T != u"}") ++tokens.pos;
+    if (t.MyType == 5) return;
+    if (t.MyType == 7 || t.T == u"\"") {
+      if (inQuotes) {
+        inQuotes = false;
+        valueGiven = true;
+      } else {
+        inQuotes = true;
+      }
+      continue;
+    }
+    if (!equalsSeen && t.T != u"=") {
+      ParseError(t, u"No '=' character");
+      return;
+    }
+    if (equalsSeen && t.T == u"=" && !inQuotes) {
+      ParseError(t, u"Character '=' found again in the same entry");
+      return;
+    }
+    if (t.MyType == 8 && !valueGiven) {
+      ParseError(t, u"Coma (',') before data entry!");
+      return;
+    }
+    if (!equalsSeen) {
+      equalsSeen = true;
+      continue;
+    }
+    if (t.MyType == 8) {
+      ++index;
+      valueGiven = false;
+      continue;
+    }
+    if (valueGiven) return;
+    entry->AddEntry(t.T, index, t.GetEntryType());
+    valueGiven = true;
+  }
+}
+
+Ref<TBlockParser> TBlockParser::AddBlock(StringView blockName) {
+  Ref<TBlockParser> nested = New<TBlockParser>();
+  nested->BlockFile->name = platform::ToUpper(blockName);
+  BlockFile->AddBlock(nested->BlockFile);
+  return nested;
+}
+
+Ref<TBlockFile> TBlockParser::Parse(StringView blockName, TTokenStream& tokens) {
+  BlockFile->name = platform::ToUpper(blockName);
+  // Nested blocks are parsed by a stack of parsers rather than by recursion, so no file is too
+  // deep to read.
+  std::vector<Ref<TBlockParser>> open;  // nested parsers, innermost last
+  while (!tokens.AtEnd()) {
+    TBlockParser& current = open.empty() ? *this : *open.back();
+    const TToken& t = tokens.tokens[tokens.pos++];
+    switch (t.MyType) {
+      case 1:
+        current.AddEntry(t.T, tokens);
+        break;
+      case 2:
+        open.push_back(current.AddBlock(t.T));
+        break;
+      case 4:
+        if (open.empty()) return BlockFile;
+        open.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+  return BlockFile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module functions
+
+Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
+  String plain;
+  if (text.size() >= 4 && text[0] == u'%' && text[1] == u'%') {
+    plain = UnscrambleBlockText(text.substr(2));
+    text = plain;
+  }
+  TTokenStream stream;
+  stream.tokens = TokenCreator::CreateTokens(text);
+  Ref<TBlockParser> parser = New<TBlockParser>();
+  return parser->Parse(rootName, stream);
+}
+
+Ref<TBlockFile> LoadBlockFile(StringView path) {
+  const String resolved = ResolvedPath(path);
+  String text;
+  if (!platform::LoadText(resolved, text)) {
+    WarningFileNotFound(resolved, u"");
+    return CreateBlock(platform::ToUpper(resolved));
+  }
+  return ParseBlockText(text, resolved);
+}
+
+String BlockFileText(const TBlockFile& root, int* replaced) {
+  String out;
+  String indent;
+  int count = 0;
+  for (const auto& child : root.SubFiles)
+    if (child) AppendNode(*child, indent, out, count);
+  out += u'\n';
+  if (replaced) *replaced = count;
+  return out;
+}
+
+bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled) {
+  int replaced = 0;
+  String text = BlockFileText(*root, &replaced);
+  if (scrambled) {
+    // A scrambled code above 255 would not survive the 8-bit file.
+    const auto& k = BlockScrambleKey::k;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int32_t code = static_cast<int32_t>(text[i]) + k[i % k.size()];
+      if (code < 0 || code > 0xFF) {
+        text[i] = u'?';
+        ++replaced;
+      }
+    }
+    text = S("%%") + ScrambleBlockText(text);
+  }
+  std::string bytes = Latin1Bytes(text);
+  // Bytes that begin like a byte-order mark would be read as another encoding.
+  auto byte = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  if ((byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) || (byte(0) == 0xFF && byte(1) == 0xFE) ||
+      (byte(0) == 0xFE && byte(1) == 0xFF)) {
+    bytes[0] = '?';
+    ++replaced;
+  }
+  if (replaced > 0)
+    AppWarning(S("Block file '") + root->name + S("' can't hold ") + platform::IntToString(replaced) +
+               S(" of its characters; they were replaced."));
+  return platform::WriteFileAtomic(root->name, bytes);
+}
+
+Ref<TBlockFile> CreateBlock(StringView blockName, const Ref<TBlockFile>& parent) {
+  Ref<TBlockFile> node = New<TBlockFile>();
+  node->name = String(blockName);
+  if (parent) parent->AddBlock(node);
+  return node;
+}
+
+Ref<TBlockFile> CreateBlockEntry(const Ref<TBlockFile>& parent, StringView entryName) {
+  Ref<TBlockFile> node = CreateBlock(entryName, parent);
+  node->MyType = 1;
+  return node;
+}
+
+namespace {
+
+void BlockSet(const Ref<TBlockFile>& node, StringView entryName, StringView value, int type, int index,
+              bool forceNew) {
+  Ref<TBlockFile> target = forceNew ? nullptr : node->isBlock(entryName);
+  if (!target) target = CreateBlock(entryName, node);
+  target->MyType = 1;
+  target->AddEntry(value, index, type);
+}
+
+}  // namespace
+
+void BlockSetString(const Ref<TBlockFile>& node, StringView entryName, StringView value, int index,
+                    bool forceNew) {
+  BlockSet(node, entryName, value, BLOCK_STRING, index, forceNew);
+}
+
+void BlockSetInt(const Ref<TBlockFile>& node, StringView entryName, int value, int index, bool forceNew) {
+  BlockSet(node, entryName, platform::IntToString(value), BLOCK_INT, index, forceNew);
+}
+
+void BlockSetFloat(const Ref<TBlockFile>& node, StringView entryName, float value, int index, bool forceNew) {
+  BlockSet(node, entryName, platform::FloatToString(value), BLOCK_FLOAT, index, forceNew);
+}
+
+void BlockSetBool(const Ref<TBlockFile>& node, StringView entryName, bool value, int index, bool forceNew) {
+  BlockSet(node, entryName, value ? u"true" : u"false", BLOCK_RAW, index, forceNew);
+}
+
+String BlockGetString(const Ref<TBlockFile>& node, StringView path, int index) {
+  Ref<TBlockFile> found = GetBlockByPathNoNew(node, path);
+  return found ? found->GetString(index) : String();
+}
+
+int BlockGetInt(const Ref<TBlockFile>& node, StringView path, int index) {
+  Ref<TBlockFile> found = GetBlockByPathNoNew(node, path);
+  return found ? found->GetInt(index) : 0;
+}
+
+float BlockGetFloat(const Ref<TBlockFile>& node, StringView path, int index) {
+  Ref<TBlockFile> found = GetBlockByPathNoNew(node, path);
+  return found ? found->GetFloat(index) : 0.0f;
+}
+
+int BlockGetBool(const Ref<TBlockFile>& node, StringView path, int index) {
+  Ref<TBlockFile> found = GetBlockByPathNoNew(node, path);
+  return found ? found->GetBool(index) : 0;
+}
+
+std::vector<String> SplitBlockPath(StringView path) {
+  if (path.size() < 2) return {String(path)};
+  String head(1, path[0]);
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] != u':') {
+      head += path[i];
+    } else if (path[i - 1] == u':') {
+      return {head, String(path.substr(i + 1))};
+    }
+  }
+  return {head};
+}
+
+namespace {
+
+template <typename Step>
+Ref<TBlockFile> WalkPath(Ref<TBlockFile> node, StringView path, Step step) {
+  String rest(path);
+  while (true) {
+    std::vector<String> parts = SplitBlockPath(rest);
+    node = step(node, platform::Trim(parts[0]));
+    if (!node) return nullptr;
+    rest = parts.size() > 1 ? platform::Trim(parts[1]) : String();
+    if (rest.empty()) return node;
+  }
+}
+
+}  // namespace
+
+Ref<TBlockFile> GetBlockByPath(const Ref<TBlockFile>& node, StringView path) {
+  return WalkPath(node, path, [](const Ref<TBlockFile>& n, StringView head) { return n->GetBlock(head); });
+}
+
+Ref<TBlockFile> GetBlockByPathNoNew(const Ref<TBlockFile>& node, StringView path) {
+  return WalkPath(node, path, [](const Ref<TBlockFile>& n, StringView head) { return n->GetBlockNO_NEW(head); });
+}
+
+int BlockExists(const Ref<TBlockFile>& node, StringView path) { return GetBlockByPathNoNew(node, path) ? 1 : 0; }
+
+int BlockHasChild(const Ref<TBlockFile>& node, StringView childName) { return node->isBlock(childName) ? 1 : 0; }
+
+std::vector<Ref<TBlockFile>> GetChildBlocks(const Ref<TBlockFile>& node, StringView blockName) {
+  std::vector<Ref<TBlockFile>> out;
+  for (const auto& child : node->SubFiles)
+    if (child && child->MyType == 0 && platform::EqualsNoCase(child->name, blockName)) out.push_back(child);
+  return out;
+}
+
+std::vector<Ref<TBlockFile>> GetAllChildBlocks(const Ref<TBlockFile>& node) {
+  std::vector<Ref<TBlockFile>> out;
+  for (const auto& child : node->SubFiles)
+    if (child && child->MyType == 0) out.push_back(child);
+  return out;
+}
+
+std::vector<Ref<TBlockFile>> GetChildEntries(const Ref<TBlockFile>& node, StringView entryName) {
+  std::vector<Ref<TBlockFile>> out;
+  for (const auto& child : node->SubFiles)
+    if (child && child->MyType == 1 && (entryName.empty() || platform::EqualsNoCase(child->name, entryName)))
+      out.push_back(child);
+  return out;
+}
+
+String ScrambleBlockText(StringView text) {
+  const auto& k = BlockScrambleKey::k;
+  String out(text);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<uint32_t>(out[i]) + static_cast<uint32_t>(k[i % k.size()]));
+  return out;
+}
+
+String UnscrambleBlockText(StringView text) {
+  const auto& k = BlockScrambleKey::k;
+  String out(text);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<uint32_t>(out[i]) - static_cast<uint32_t>(k[i % k.size()]));
+  return out;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Block files: the nested text format every screen, game object, setting, profile and level is
+// kept in. Names compare without regard to case; "::" joins the names of a path.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/String.h"
+
+namespace platform {
+class Stream;
+}
+
+// The cyclic key of scrambled ("%%") block files: our own seven values, the same for reading and
+// writing. They are small so that most 8-bit characters still fit in a byte once scrambled.
+struct BlockScrambleKey {
+  static constexpr std::array<int32_t, 7> k = {5, 11, 2, 17, 8, 3, 13};
+};
+
+// Value types of an entry.
+enum : int { BLOCK_STRING = 0, BLOCK_INT = 1, BLOCK_FLOAT = 2, BLOCK_RAW = 3 };
+
+// One node of a block-file tree: a named block with ordered children, or a named entry with
+// typed values.
+class TBlockFile : public Object {
+public:
+  TBlockFile() = default;
+  ~TBlockFile() override;
+
+  std::vector<Ref<TBlockFile>> SubFiles;
+  int MyType = 0;  // 0 block, 1 entry
+  String name;
+  std::vector<String> Value;
+  std::vector<int> typ;
+
+  // Binary dump of the node; nothing reads it back.
+  void SaveData(platform::Stream& stream) const;
+  int isABlock() const { return Value.empty() ? 1 : 0; }
+  int isIndex(int index) const;
+  // First child of that name (blocks and entries alike), or Null.
+  Ref<TBlockFile> isBlock(StringView childName) const;
+  // Like isBlock, but a missing child gives a new, detached, nameless block.
+  Ref<TBlockFile> GetBlock(StringView childName) const;
+  Ref<TBlockFile> GetBlockNO_NEW(StringView childName) const { return isBlock(childName); }
+  String GetString(int index) const;
+  float GetFloat(int index) const;
+  int GetInt(int index) const;
+  int GetBool(int index) const;
+  void AddBlock(Ref<TBlockFile> child);
+  void AddEntry(StringView value, int index, int type);
+  void Resize(int n);
+  int GetSize() const { return static_cast<int>(Value.size()); }
+  // The node as block-file text, each line starting with the indent.
+  String ToString2(StringView indent) const;
+};
+
+// One token of a block-file text.
+class TToken : public Object {
+public:
+  int Char = 0;  // column of the first character
+  int Line = 0;  // 1-based
+  String T;
+  // 0 text, 1 entry name, 2 block name, 3 "{", 4 "}", 5 end of entry, 6 "=", 7 quote, 8 comma
+  int MyType = 0;
+
+  // The value type the token's text reads as (BLOCK_STRING ... BLOCK_RAW).
+  int GetEntryType() const;
+  // Classifies this token and, for "{" and "=", the token before it.
+  void FindType(TToken* previous);
+  String ToString() const;
+};
+
+// The tokens of one text, consumed in order by the parser and its nested blocks.
+struct TTokenStream {
+  std::vector<TToken> tokens;
+  size_t pos = 0;
+  bool AtEnd() const { return pos >= tokens.size(); }
+};
+
+// The block-file tokenizer; its state is class-level and serves one text at a time.
+class TokenCreator {
+public:
+  static void Init(StringView text);
+  static void AddToken(TToken token);
+  static void AddText();
+  static void AddSpecialToken(StringView text);
+  static void AddQuote();
+  static void AddChar(char16_t c);
+  static void AddLine();
+  static std::vector<TToken> CreateTokens(StringView text);
+  static TToken CreateToken(StringView text, int column, int line);
+};
+
+// Fills one block from a token stream; nested blocks get parsers of their own.
+class TBlockParser : public Object {
+public:
+  TBlockParser();
+  Ref<TBlockFile> BlockFile;
+
+  // Prints "ERROR (Line l Char c): message!" to standard output.
+  static void ParseError(const TToken& token, StringView message);
+  // Reads one entry named by the name (stored in lower case) into this parser's block.
+  void AddEntry(StringView entryName, TTokenStream& tokens);
+  // Appends a nested block (named in upper case) and gives the parser that fills it.
+  Ref<TBlockParser> AddBlock(StringView blockName);
+  // Fills this parser's block, named by the name in upper case, from the stream.
+  Ref<TBlockFile> Parse(StringView blockName, TTokenStream& tokens);
+};
+
+// Parses block-file text (unscrambling a "%%" text) into a root named by rootName in upper case.
+Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName);
+// Reads and parses a file; a file that cannot be read gives the missing-file warning and an empty
+// root.
+Ref<TBlockFile> LoadBlockFile(StringView path);
+// Writes the root's children to the path held in the root's name, through a temporary file.
+// Characters the 8-bit file cannot hold are replaced, with a warning. False when writing failed.
+bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled = false);
+// The text SaveBlockFile writes, before scrambling; replaced counts the characters replaced.
+String BlockFileText(const TBlockFile& root, int* replaced = nullptr);
+
+Ref<TBlockFile> CreateBlock(StringView blockName, const Ref<TBlockFile>& parent = nullptr);
+Ref<TBlockFile> CreateBlockEntry(const Ref<TBlockFile>& parent, StringView entryName);
+
+void BlockSetString(const Ref<TBlockFile>& node, StringView entryName, StringView value, int index = 0,
+                    bool forceNew = false);
+void BlockSetInt(const Ref<TBlockFile>& node, StringView entryName, int value, int index = 0,
+                 bool forceNew = false);
+void BlockSetFloat(const Ref<TBlockFile>& node, StringView entryName, float value, int index = 0,
+                   bool forceNew = false);
+void BlockSetBool(const Ref<TBlockFile>& node, StringView entryName, bool value, int index = 0,
+                  bool forceNew = false);
+String BlockGetString(const Ref<TBlockFile>& node, StringView path, int index = 0);
+int BlockGetInt(const Ref<TBlockFile>& node, StringView path, int index = 0);
+float BlockGetFloat(const Ref<TBlockFile>& node, StringView path, int index = 0);
+int BlockGetBool(const Ref<TBlockFile>& node, StringView path, int index = 0);
+
+// Never Null: a missing step gives a detached empty node.
+Ref<TBlockFile> GetBlockByPath(const Ref<TBlockFile>& node, StringView path);
+// Null as soon as a step is missing.
+Ref<TBlockFile> GetBlockByPathNoNew(const Ref<TBlockFile>& node, StringView path);
+int BlockExists(const Ref<TBlockFile>& node, StringView path);
+int BlockHasChild(const Ref<TBlockFile>& node, StringView childName);
+std::vector<Ref<TBlockFile>> GetChildBlocks(const Ref<TBlockFile>& node, StringView blockName);
+std::vector<Ref<TBlockFile>> GetAllChildBlocks(const Ref<TBlockFile>& node);
+// Every entry child when the name is empty.
+std::vector<Ref<TBlockFile>> GetChildEntries(const Ref<TBlockFile>& node, StringView entryName);
+// Head and, when the path has a "::", the rest.
+std::vector<String> SplitBlockPath(StringView path);
+
+String ScrambleBlockText(StringView text);
+String UnscrambleBlockText(StringView text);
