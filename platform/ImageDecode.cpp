@@ -1,0 +1,42 @@
+#include "platform/ImageDecode.h"
+
+#include <new>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace platform {
+
+Pixmap DecodeImage(std::string_view bytes, std::string_view name) {
+  using Decoder = DecodeResult (*)(std::string_view, Pixmap&, std::string&);
+  static constexpr Decoder kDecoders[] = {DecodePng, DecodeJpeg, DecodeBmp, DecodeTga};
+  std::string firstError;
+  for (Decoder decode : kDecoders) {
+    Pixmap out;
+    std::string error;
+    DecodeResult result;
+    try {
+      result = decode(bytes, out, error);
+    } catch (const std::bad_alloc&) {
+      result = DecodeResult::Failed;
+      error = "out of memory";
+    }
+    if (result == DecodeResult::Decoded) return out;
+    // The first decoder that knew the format has the useful reason.
+    if (result == DecodeResult::Failed && firstError.empty()) firstError = error.empty() ? "corrupt data" : error;
+  }
+  if (firstError.empty()) firstError = bytes.empty() ? "no data" : "not a PNG, JPEG, BMP or TGA picture";
+  Warn(std::string(name.empty() ? "picture" : name) + ": cannot decode picture (" + firstError + ")");
+  return {};
+}
+
+Pixmap LoadImageFile(StringView url) {
+  std::string bytes;
+  if (!ReadFileBytes(url, bytes)) {
+    Warn(ToUtf8(url) + ": cannot read picture");
+    return {};
+  }
+  return DecodeImage(bytes, ToUtf8(url));
+}
+
+}  // namespace platform
