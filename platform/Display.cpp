@@ -1,0 +1,247 @@
+#include "platform/Display.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/Draw.h"
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+struct DisplayState {
+  bool headless = false;
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  uint64_t generation = 0;
+  bool fullScreen = false;
+  int width = 0, height = 0;
+  std::string title;
+  Pixmap icon;
+  FramePacer pacer;
+  std::string rendererName;
+};
+
+DisplayState g;
+
+bool StartVideo() {
+  if (g.videoUp) return true;
+  if (g.headless) {
+    // Some SDL builds lack the offscreen driver; the dummy one has a framebuffer as well.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (const char* driver : {"offscreen", "dummy"}) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        g.videoUp = true;
+        break;
+      }
+    }
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    g.videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!g.videoUp) Warn(std::string("Can't start the video system: ") + SDL_GetError());
+  return g.videoUp;
+}
+
+void ApplyIcon() {
+  if (!g.window || g.icon.Empty()) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g.icon.pixels.data(), g.icon.width, g.icon.height, 32,
+                                                      g.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(g.window, s);
+  SDL_FreeSurface(s);
+}
+
+int DriverIndex(const char* name) {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* window, bool headless) {
+  // The drawing layer touches no GL state of its own, so SDL may batch its commands.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (headless) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* r = nullptr;
+  if (std::getenv("SDL_RENDER_DRIVER")) {
+    // Whoever runs the program picked a renderer (benchmarks compare them); SDL honours it.
+    r = SDL_CreateRenderer(window, -1, 0);
+  } else {
+    int gl = DriverIndex("opengl");
+    if (gl >= 0) r = SDL_CreateRenderer(window, gl, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return r;
+}
+
+bool EnterFullScreen(int width, int height, int hertz) {
+  SDL_DisplayMode desktop;
+  int index = SDL_GetWindowDisplayIndex(g.window);
+  if (index < 0) index = 0;
+  if (SDL_GetDesktopDisplayMode(index, &desktop) == 0 && desktop.w == width && desktop.h == height)
+    return SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  SDL_DisplayMode want{}, got{};
+  want.w = width;
+  want.h = height;
+  want.refresh_rate = hertz;
+  if (!SDL_GetClosestDisplayMode(index, &want, &got) || got.w != width || got.h != height) {
+    SDL_SetError("no display mode of %d x %d", width, height);
+    return false;
+  }
+  if (SDL_SetWindowDisplayMode(g.window, &got) != 0) return false;
+  return SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void ReadOutputSize() {
+  g.width = g.height = 0;
+  if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &g.width, &g.height);
+}
+
+}  // namespace
+
+void FramePacer::Reset(int64_t now) {
+  due_ = now;
+  frame_ = 0;
+}
+
+int64_t FramePacer::NextDelay(int64_t now) {
+  // Two frames in three take 17 ms and the third 16 ms: 1000 ms for every 60 frames.
+  due_ += (frame_ % 3 == 2) ? 16 : 17;
+  frame_ = (frame_ + 1) % 60;
+  if (due_ <= now) {
+    due_ = now;
+    return 0;
+  }
+  return due_ - now;
+}
+
+bool OpenDisplay(int width, int height, int depth, int hertz) {
+  if (width <= 0 || height <= 0) {
+    Warn("Can't open a display of " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
+  }
+  if (!StartVideo()) return false;
+  bool fullScreen = depth != 0 && !g.headless;
+  if (!g.window) {
+    Uint32 flags = g.headless ? 0 : SDL_WINDOW_OPENGL;
+    g.window = SDL_CreateWindow(g.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!g.window) {
+      Warn(std::string("Can't open a window: ") + SDL_GetError());
+      return false;
+    }
+    ApplyIcon();
+    g.renderer = MakeRenderer(g.window, g.headless);
+    if (!g.renderer) {
+      Warn(std::string("Can't make a renderer: ") + SDL_GetError());
+      SDL_DestroyWindow(g.window);
+      g.window = nullptr;
+      return false;
+    }
+    ++g.generation;
+    DiscardDrawing();
+    SDL_RendererInfo info;
+    g.rendererName = SDL_GetRendererInfo(g.renderer, &info) == 0 ? info.name : "";
+    g.fullScreen = false;
+  }
+  if (fullScreen) {
+    if (!EnterFullScreen(width, height, hertz)) {
+      Warn("Can't open full screen " + std::to_string(width) + " x " + std::to_string(height) + ": " +
+           SDL_GetError());
+      SDL_SetWindowFullscreen(g.window, 0);
+      g.fullScreen = false;
+      SDL_PumpEvents();
+      ReadOutputSize();
+      ResetDrawState();
+      return false;
+    }
+  } else {
+    if (g.fullScreen) SDL_SetWindowFullscreen(g.window, 0);
+    SDL_SetWindowSize(g.window, width, height);
+    SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  g.fullScreen = fullScreen;
+  SDL_RenderSetVSync(g.renderer, fullScreen ? 1 : 0);
+  // Lets the renderer see the new size now (the events stay queued for the input side).
+  SDL_PumpEvents();
+  FlushDrawing();
+  ReadOutputSize();
+  g.pacer.Reset(Millisecs());
+  ResetDrawState();
+  return true;
+}
+
+bool IsDisplayOpen() { return g.renderer != nullptr; }
+bool IsFullScreen() { return g.renderer && g.fullScreen; }
+int DisplayWidth() { return g.width; }
+int DisplayHeight() { return g.height; }
+
+int DesktopWidth() {
+  SDL_DisplayMode mode;
+  if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return mode.w;
+}
+
+int DesktopHeight() {
+  SDL_DisplayMode mode;
+  if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return mode.h;
+}
+
+void SetWindowTitle(StringView title) {
+  g.title = ToUtf8(title);
+  if (g.window) SDL_SetWindowTitle(g.window, g.title.c_str());
+}
+
+void SetWindowIcon(const Pixmap& icon) {
+  g.icon = icon;
+  ApplyIcon();
+}
+
+void SetHeadlessDisplay(bool headless) {
+  if (headless == g.headless) return;
+  if (g.videoUp) ShutdownDisplay();
+  g.headless = headless;
+}
+
+bool IsHeadlessDisplay() { return g.headless; }
+
+Pixmap ReadPixels() { return GrabPixmap(0, 0, g.width, g.height); }
+
+void PresentDisplay(int sync) {
+  if (!g.renderer) return;
+  if (sync != 0 && !g.fullScreen && !g.headless) {
+    int64_t wait = g.pacer.NextDelay(Millisecs());
+    if (wait > 0) Delay(wait);
+  }
+  SDL_RenderPresent(g.renderer);
+}
+
+void ShutdownDisplay() {
+  DiscardDrawing();
+  if (g.renderer) SDL_DestroyRenderer(g.renderer);
+  if (g.window) SDL_DestroyWindow(g.window);
+  g.renderer = nullptr;
+  g.window = nullptr;
+  ++g.generation;
+  g.fullScreen = false;
+  g.width = g.height = 0;
+  g.rendererName.clear();
+  if (g.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g.videoUp = false;
+}
+
+SDL_Window* DisplayWindow() { return g.window; }
+SDL_Renderer* DisplayRenderer() { return g.renderer; }
+std::string DisplayRendererName() { return g.rendererName; }
+uint64_t DisplayGeneration() { return g.generation; }
+
+}  // namespace platform

@@ -1,0 +1,457 @@
+#include "platform/Draw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Display.h"
+#include "platform/DrawBatch.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Font.h"
+#include "platform/GlyphAtlas.h"
+
+namespace platform {
+namespace {
+
+// What the drawing state comes to on the renderer, worked out again after any change.
+struct Derived {
+  bool dirty = true;
+  float toPixelX = 1, toPixelY = 1;  // virtual units to pixels
+  float ix = 1, iy = 0, jx = 0, jy = 1;  // rotation and scale, already in pixels
+  SDL_Color color{255, 255, 255, 255};
+  float alpha = 1;
+  SDL_Rect clip{0, 0, 0, 0};
+  bool clipEmpty = true;
+};
+
+DrawState g_state;
+Derived g_d;
+DrawBatch g_batch;
+
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+Uint8 Channel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
+
+void Derive() {
+  Derived& d = g_d;
+  const DrawState& s = g_state;
+  float w = static_cast<float>(DisplayWidth()), h = static_cast<float>(DisplayHeight());
+  d.toPixelX = (w > 0 && s.virtualWidth > 0) ? w / s.virtualWidth : 1.0f;
+  d.toPixelY = (h > 0 && s.virtualHeight > 0) ? h / s.virtualHeight : 1.0f;
+  double a = s.rotation * kRadiansPerDegree;
+  float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+  d.ix = c * s.scaleX * d.toPixelX;
+  d.iy = -sn * s.scaleY * d.toPixelX;
+  d.jx = sn * s.scaleX * d.toPixelY;
+  d.jy = c * s.scaleY * d.toPixelY;
+  d.alpha = std::isnan(s.alpha) ? 0.0f : std::clamp(s.alpha, 0.0f, 1.0f);
+  d.color = SDL_Color{Channel(s.red), Channel(s.green), Channel(s.blue),
+                      static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
+  // The viewport's edges land on the nearest pixel edges, inside the display.
+  const Viewport& v = s.viewport;
+  long left = std::lround(v.x * d.toPixelX), top = std::lround(v.y * d.toPixelY);
+  long right = std::lround((static_cast<double>(v.x) + v.width) * d.toPixelX);
+  long bottom = std::lround((static_cast<double>(v.y) + v.height) * d.toPixelY);
+  left = std::max(left, 0L);
+  top = std::max(top, 0L);
+  right = std::min(right, static_cast<long>(w));
+  bottom = std::min(bottom, static_cast<long>(h));
+  d.clipEmpty = right <= left || bottom <= top;
+  d.clip = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                    static_cast<int>(bottom - top)};
+  d.dirty = false;
+}
+
+// The renderer to draw on with the derived state up to date, or null when nothing can be drawn.
+SDL_Renderer* Target() {
+  SDL_Renderer* r = DisplayRenderer();
+  if (!r) return nullptr;
+  if (g_d.dirty) Derive();
+  return g_d.clipEmpty ? nullptr : r;
+}
+
+void Changed() { g_d.dirty = true; }
+
+void Record(DrawOp op, std::initializer_list<float> args, const Ref<Image>& image = nullptr, int frame = 0,
+            StringView text = {}) {
+  DrawRecorder* rec = DrawRecorder::Active();
+  if (!rec) return;
+  DrawCall call;
+  call.op = op;
+  call.args.assign(args.begin(), args.end());
+  call.image = image;
+  call.frame = frame;
+  call.text = String(text);
+  call.state = g_state;
+  rec->Record(std::move(call));
+}
+
+// How a texture is drawn under the current blend mode.
+struct Pass {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_Color color{255, 255, 255, 255};
+  bool skip = false;
+};
+
+SDL_BlendMode ModeOf(int blend) {
+  switch (blend) {
+    case kSolidBlend: return SDL_BLENDMODE_NONE;
+    case kLightBlend: return SDL_BLENDMODE_ADD;
+    case kShadeBlend: return SDL_BLENDMODE_MOD;
+    default: return SDL_BLENDMODE_BLEND;
+  }
+}
+
+// Mask blending draws a pixel when texture alpha times drawing alpha reaches 0.5, unblended: a copy
+// of the texture with its alpha cut to 0 or 255 at the matching threshold, drawn opaque.
+int MaskThreshold(float alpha) {
+  if (alpha < 0.5f) return 256;
+  int t = static_cast<int>(std::ceil(127.5f / alpha));
+  while (t > 0 && (t - 1) * alpha >= 127.5f) --t;
+  while (t < 256 && t * alpha < 127.5f) ++t;
+  return t;
+}
+
+Pass PassFor(Texture* texture) {
+  Pass p;
+  p.color = g_d.color;
+  if (g_state.blend == kMaskBlend) {
+    p.color.a = 255;
+    if (!texture) {
+      p.blend = SDL_BLENDMODE_NONE;
+      p.skip = g_d.alpha < 0.5f;
+      return p;
+    }
+    int threshold = MaskThreshold(g_d.alpha);
+    p.skip = threshold > 255;
+    if (!p.skip) p.texture = texture->GetMasked(threshold);
+    p.skip = p.skip || !p.texture;
+    return p;
+  }
+  p.blend = ModeOf(g_state.blend);
+  if (texture) {
+    p.texture = texture->Get();
+    p.skip = !p.texture;
+  }
+  return p;
+}
+
+// A quad given by its corners in local units (before rotation and scale) about the draw point
+// (tx, ty) in virtual units, origin included.
+void Quad(SDL_Renderer* r, const Pass& p, float x0, float y0, float x1, float y1, float tx, float ty, float u0,
+          float v0, float u1, float v1) {
+  const Derived& d = g_d;
+  float bx = tx * d.toPixelX, by = ty * d.toPixelY;
+  SDL_Vertex* v = g_batch.AddQuad(r, p.texture, p.blend, d.clip);
+  auto corner = [&](SDL_Vertex& out, float lx, float ly, float u, float w) {
+    out.position.x = lx * d.ix + ly * d.iy + bx;
+    out.position.y = lx * d.jx + ly * d.jy + by;
+    out.color = p.color;
+    out.tex_coord.x = u;
+    out.tex_coord.y = w;
+  };
+  corner(v[0], x0, y0, u0, v0);
+  corner(v[1], x1, y0, u1, v0);
+  corner(v[2], x1, y1, u1, v1);
+  corner(v[3], x0, y1, u0, v1);
+}
+
+void FrameQuad(const Ref<Image>& image, int frame, float x0, float y0, float x1, float y1, float tx, float ty,
+               float u0, float v0, float u1, float v1) {
+  SDL_Renderer* r = Target();
+  if (!r) return;
+  Pass p = PassFor(&image->FrameTexture(frame));
+  if (p.skip) return;
+  Quad(r, p, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+}
+
+}  // namespace
+
+const DrawState& GetDrawState() { return g_state; }
+
+void ResetDrawState() {
+  g_batch.SetSoftwareRenderer(DisplayRendererName() == "software");
+  g_state = DrawState();
+  int w = DisplayWidth(), h = DisplayHeight();
+  g_state.virtualWidth = static_cast<float>(w);
+  g_state.virtualHeight = static_cast<float>(h);
+  g_state.viewport = Viewport{0, 0, w, h};
+  Changed();
+}
+
+void SetColor(int red, int green, int blue) {
+  g_state.red = red;
+  g_state.green = green;
+  g_state.blue = blue;
+  Changed();
+}
+void GetColor(int& red, int& green, int& blue) {
+  red = g_state.red;
+  green = g_state.green;
+  blue = g_state.blue;
+}
+void SetAlpha(float alpha) {
+  g_state.alpha = alpha;
+  Changed();
+}
+float GetAlpha() { return g_state.alpha; }
+void SetBlend(int mode) { g_state.blend = mode; }
+int GetBlend() { return g_state.blend; }
+void SetRotation(float degrees) {
+  g_state.rotation = degrees;
+  Changed();
+}
+float GetRotation() { return g_state.rotation; }
+void SetScale(float x, float y) {
+  g_state.scaleX = x;
+  g_state.scaleY = y;
+  Changed();
+}
+void GetScale(float& x, float& y) {
+  x = g_state.scaleX;
+  y = g_state.scaleY;
+}
+void SetOrigin(float x, float y) {
+  g_state.originX = x;
+  g_state.originY = y;
+}
+void GetOrigin(float& x, float& y) {
+  x = g_state.originX;
+  y = g_state.originY;
+}
+void SetViewport(int x, int y, int width, int height) {
+  g_state.viewport = Viewport{x, y, width, height};
+  Changed();
+}
+void GetViewport(int& x, int& y, int& width, int& height) {
+  x = g_state.viewport.x;
+  y = g_state.viewport.y;
+  width = g_state.viewport.width;
+  height = g_state.viewport.height;
+}
+void SetVirtualResolution(float width, float height) {
+  if (!(width > 0) || !(height > 0)) return;
+  g_state.virtualWidth = width;
+  g_state.virtualHeight = height;
+  Changed();
+}
+float VirtualResolutionWidth() { return g_state.virtualWidth; }
+float VirtualResolutionHeight() { return g_state.virtualHeight; }
+void SetClsColor(int red, int green, int blue) {
+  g_state.clsRed = red;
+  g_state.clsGreen = green;
+  g_state.clsBlue = blue;
+}
+void GetClsColor(int& red, int& green, int& blue) {
+  red = g_state.clsRed;
+  green = g_state.clsGreen;
+  blue = g_state.clsBlue;
+}
+void SetLineWidth(float width) { g_state.lineWidth = width; }
+float GetLineWidth() { return g_state.lineWidth; }
+void SetFont(const Ref<Font>& font) { g_state.font = font; }
+Ref<Font> GetFont() { return g_state.font; }
+
+void PixelToVirtual(float px, float py, float& vx, float& vy) {
+  if (g_d.dirty) Derive();
+  vx = px / g_d.toPixelX;
+  vy = py / g_d.toPixelY;
+}
+
+void VirtualToPixel(float vx, float vy, float& px, float& py) {
+  if (g_d.dirty) Derive();
+  px = vx * g_d.toPixelX;
+  py = vy * g_d.toPixelY;
+}
+
+void Cls() {
+  Record(DrawOp::Cls, {});
+  SDL_Renderer* r = Target();
+  if (!r) return;
+  // SDL_RenderClear ignores the clip rectangle; the clear colour has to fill only the viewport.
+  const SDL_Rect& c = g_d.clip;
+  SDL_Color color{Channel(g_state.clsRed), Channel(g_state.clsGreen), Channel(g_state.clsBlue), 255};
+  SDL_Vertex* v = g_batch.AddQuad(r, nullptr, SDL_BLENDMODE_NONE, c);
+  float x0 = static_cast<float>(c.x), y0 = static_cast<float>(c.y);
+  float x1 = static_cast<float>(c.x + c.w), y1 = static_cast<float>(c.y + c.h);
+  v[0] = SDL_Vertex{{x0, y0}, color, {0, 0}};
+  v[1] = SDL_Vertex{{x1, y0}, color, {0, 0}};
+  v[2] = SDL_Vertex{{x1, y1}, color, {0, 0}};
+  v[3] = SDL_Vertex{{x0, y1}, color, {0, 0}};
+}
+
+void DrawRect(float x, float y, float w, float h) {
+  Record(DrawOp::Rect, {x, y, w, h});
+  SDL_Renderer* r = Target();
+  if (!r) return;
+  Pass p = PassFor(nullptr);
+  if (p.skip) return;
+  Quad(r, p, 0, 0, w, h, x + g_state.originX, y + g_state.originY, 0, 0, 0, 0);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+  Record(DrawOp::Line, {x1, y1, x2, y2});
+  SDL_Renderer* r = Target();
+  if (!r) return;
+  Pass p = PassFor(nullptr);
+  if (p.skip) return;
+  const Derived& d = g_d;
+  // Both ends in pixels at pixel centres; rotation and scale act on the line about its start.
+  float ax = (x1 + g_state.originX) * d.toPixelX + 0.5f, ay = (y1 + g_state.originY) * d.toPixelY + 0.5f;
+  float dx = x2 - x1, dy = y2 - y1;
+  float bx = ax + dx * d.ix + dy * d.iy, by = ay + dx * d.jx + dy * d.jy;
+  float len = std::hypot(bx - ax, by - ay);
+  float ux = 1, uy = 0;
+  if (len > 1e-6f) {
+    ux = (bx - ax) / len;
+    uy = (by - ay) / len;
+  }
+  // Half a pixel past each end takes the end pixels in; the width stands across the line.
+  float half = std::max(g_state.lineWidth, 1.0f) * 0.5f;
+  float ex = ux * 0.5f, ey = uy * 0.5f, nx = -uy * half, ny = ux * half;
+  SDL_Vertex* v = g_batch.AddQuad(r, nullptr, p.blend, d.clip);
+  v[0] = SDL_Vertex{{ax - ex + nx, ay - ey + ny}, p.color, {0, 0}};
+  v[1] = SDL_Vertex{{bx + ex + nx, by + ey + ny}, p.color, {0, 0}};
+  v[2] = SDL_Vertex{{bx + ex - nx, by + ey - ny}, p.color, {0, 0}};
+  v[3] = SDL_Vertex{{ax - ex - nx, ay - ey - ny}, p.color, {0, 0}};
+}
+
+void DrawOval(float x, float y, float w, float h) {
+  Record(DrawOp::Oval, {x, y, w, h});
+  SDL_Renderer* r = Target();
+  if (!r) return;
+  Pass p = PassFor(nullptr);
+  if (p.skip) return;
+  const Derived& d = g_d;
+  float rx = w * 0.5f, ry = h * 0.5f;
+  // Enough rim points that no straight piece is longer than about a pixel and a half.
+  float pixelRadius = std::hypot(d.ix, d.jx) * std::fabs(rx) + std::hypot(d.iy, d.jy) * std::fabs(ry);
+  int segments = std::clamp(static_cast<int>(pixelRadius * 2.0f), 12, 512) & ~3;
+  float bx = (x + g_state.originX) * d.toPixelX, by = (y + g_state.originY) * d.toPixelY;
+  int* idx;
+  int base;
+  SDL_Vertex* v = g_batch.Add(r, nullptr, p.blend, d.clip, segments + 1, segments * 3, &idx, &base);
+  auto place = [&](SDL_Vertex& out, float lx, float ly) {
+    out.position.x = lx * d.ix + ly * d.iy + bx;
+    out.position.y = lx * d.jx + ly * d.jy + by;
+    out.color = p.color;
+    out.tex_coord = {0, 0};
+  };
+  place(v[0], rx, ry);
+  for (int i = 0; i < segments; ++i) {
+    double t = 2.0 * 3.14159265358979323846 * i / segments;
+    place(v[i + 1], rx + static_cast<float>(std::cos(t)) * rx, ry + static_cast<float>(std::sin(t)) * ry);
+    idx[i * 3] = base;
+    idx[i * 3 + 1] = base + 1 + i;
+    idx[i * 3 + 2] = base + 1 + (i + 1) % segments;
+  }
+}
+
+namespace {
+
+Font& CurrentFont() {
+  if (Font* f = g_state.font.Get()) return *f;
+  return *Font::BuiltIn();
+}
+
+}  // namespace
+
+void DrawText(StringView text, float x, float y) {
+  Record(DrawOp::Text, {x, y}, nullptr, 0, text);
+  SDL_Renderer* r = Target();
+  if (!r || text.empty()) return;
+  Font& font = CurrentFont();
+  GlyphAtlas& atlas = GlyphAtlas::For(font);
+  float tx = x + g_state.originX, ty = y + g_state.originY;
+  int penX = 0, penY = 0;
+  int ascent = font.Ascent(), lineHeight = font.LineHeight();
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c == U'\n') {
+      penX = 0;
+      penY += lineHeight;
+      continue;
+    }
+    if (c == U'\r') continue;
+    const GlyphAtlas::Entry& g = atlas.Get(font, c);
+    if (g.page >= 0) {
+      Pass p = PassFor(&atlas.Page(g.page));
+      if (!p.skip) {
+        float x0 = static_cast<float>(penX + g.bearingX), y0 = static_cast<float>(penY + ascent - g.bearingY);
+        Quad(r, p, x0, y0, x0 + g.width, y0 + g.height, tx, ty, g.u0, g.v0, g.u1, g.v1);
+      }
+    }
+    penX += g.advance;
+  }
+}
+
+int TextWidth(StringView text) { return CurrentFont().TextWidth(text); }
+int TextHeight(StringView text) { return CurrentFont().TextHeight(text); }
+
+void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
+  Image& img = *image;
+  if (frame < 0 || frame >= img.FrameCount()) ThrowArrayIndex();
+  Record(DrawOp::Image, {x, y}, image, frame);
+  float x0 = -img.HandleX(), y0 = -img.HandleY();
+  FrameQuad(image, frame, x0, y0, x0 + img.Width(), y0 + img.Height(), x + g_state.originX, y + g_state.originY, 0,
+            0, 1, 1);
+}
+
+void DrawSubImageRect(const Ref<Image>& image, float x, float y, float w, float h, float sx, float sy, float sw,
+                      float sh, float hx, float hy, int frame) {
+  Image& img = *image;
+  if (frame < 0 || frame >= img.FrameCount()) ThrowArrayIndex();
+  Record(DrawOp::SubImage, {x, y, w, h, sx, sy, sw, sh, hx, hy}, image, frame);
+  float iw = static_cast<float>(img.Width()), ih = static_cast<float>(img.Height());
+  FrameQuad(image, frame, -hx, -hy, w - hx, h - hy, x + g_state.originX, y + g_state.originY, sx / iw, sy / ih,
+            (sx + sw) / iw, (sy + sh) / ih);
+}
+
+void Flip(int sync) {
+  Record(DrawOp::Flip, {static_cast<float>(sync)});
+  FlushDrawing();
+  PresentDisplay(sync);
+}
+
+Pixmap GrabPixmap(int x, int y, int width, int height) {
+  Record(DrawOp::Grab, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                        static_cast<float>(height)});
+  SDL_Renderer* r = DisplayRenderer();
+  if (!r) return Pixmap();
+  FlushDrawing();
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + width, DisplayWidth()), y1 = std::min(y + height, DisplayHeight());
+  if (x1 <= x0 || y1 <= y0) return Pixmap();
+  Pixmap out(x1 - x0, y1 - y0);
+  SDL_Rect rect{x0, y0, out.width, out.height};
+  if (SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), out.width * 4) != 0)
+    return Pixmap();
+  for (uint32_t& p : out.pixels) p |= 0xFF000000u;
+  return out;
+}
+
+Ref<Image> GrabImage(int x, int y, int width, int height, int flags) {
+  return Image::Create(GrabPixmap(x, y, width, height), flags);
+}
+
+void FlushDrawing() { g_batch.Flush(DisplayRenderer()); }
+
+void ReleaseDrawTexture(SDL_Texture* texture) {
+  if (g_batch.Uses(texture)) FlushDrawing();
+}
+
+void DiscardDrawing() {
+  g_batch.Discard();
+  GlyphAtlas::DropAll();
+  g_d.dirty = true;
+}
+
+int64_t DrawBatchesFlushed() { return g_batch.Flushes(); }
+
+}  // namespace platform

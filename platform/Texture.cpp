@@ -1,0 +1,131 @@
+#include "platform/Texture.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/DrawBatch.h"
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+SDL_Texture* NewStaticTexture(SDL_Renderer* renderer, int w, int h, bool filtered) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) {
+    Warn("Can't make a " + std::to_string(w) + " x " + std::to_string(h) + " texture: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(t, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+}  // namespace
+
+uint64_t Texture::CurrentGeneration() { return DisplayGeneration(); }
+
+Texture::Texture(Pixmap pixels, bool filtered)
+    : pending_(std::move(pixels)), width_(pending_.width), height_(pending_.height), filtered_(filtered) {
+  Make();
+}
+
+Texture::~Texture() { Drop(); }
+
+void Texture::Drop() {
+  // A renderer that was replaced took its textures with it.
+  if (generation_ == CurrentGeneration() && DisplayRenderer()) {
+    for (SDL_Texture* t : {texture_, masked_})
+      if (t) {
+        ReleaseDrawTexture(t);
+        SDL_DestroyTexture(t);
+      }
+  }
+  texture_ = nullptr;
+  masked_ = nullptr;
+  maskThreshold_ = -1;
+}
+
+SDL_Texture* Texture::Make() {
+  if (texture_) {
+    Drop();
+    lost_ = true;
+  }
+  if (lost_ || width_ <= 0 || height_ <= 0) return nullptr;
+  SDL_Renderer* renderer = DisplayRenderer();
+  if (!renderer) return nullptr;
+  texture_ = NewStaticTexture(renderer, width_, height_, filtered_);
+  if (!texture_) {
+    lost_ = true;
+    pending_ = Pixmap();
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture_, nullptr, pending_.pixels.data(), width_ * 4);
+  generation_ = CurrentGeneration();
+  pending_ = Pixmap();
+  return texture_;
+}
+
+Pixmap Texture::ReadPixels() {
+  SDL_Texture* t = Get();
+  if (!t) return lost_ ? Pixmap() : pending_;
+  SDL_Renderer* renderer = DisplayRenderer();
+  Pixmap out(width_, height_);
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!target) {
+    Warn(std::string("Can't read a texture back: ") + SDL_GetError());
+    return Pixmap();
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, target);
+  // Tints left by SDL's own rectangle copies must not colour what is read.
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  SDL_RenderCopy(renderer, t, nullptr, nullptr);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), width_ * 4) != 0) {
+    Warn(std::string("Can't read a texture back: ") + SDL_GetError());
+    out = Pixmap();
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, filtered_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_DestroyTexture(target);
+  return out;
+}
+
+SDL_Texture* Texture::GetMasked(int threshold) {
+  if (!Get()) return nullptr;
+  if (masked_ && maskThreshold_ == threshold) return masked_;
+  Pixmap pixels = ReadPixels();
+  if (pixels.Empty()) return nullptr;
+  for (uint32_t& p : pixels.pixels) p = ((p >> 24) >= static_cast<uint32_t>(threshold)) ? (p | 0xFF000000u) : (p & 0x00FFFFFFu);
+  if (masked_) ReleaseDrawTexture(masked_);
+  if (!masked_) masked_ = NewStaticTexture(DisplayRenderer(), width_, height_, filtered_);
+  if (!masked_) return nullptr;
+  SDL_UpdateTexture(masked_, nullptr, pixels.pixels.data(), width_ * 4);
+  maskThreshold_ = threshold;
+  return masked_;
+}
+
+void Texture::Write(int x, int y, int w, int h, const uint32_t* pixels) {
+  // Clipped to the texture, so a caller's slip cannot write outside it.
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t* first = pixels + static_cast<size_t>(y0 - y) * w + (x0 - x);
+  if (SDL_Texture* t = Get()) {
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_UpdateTexture(t, &r, first, w * 4);
+    maskThreshold_ = -1;  // the masked copy is stale now
+    return;
+  }
+  if (pending_.Empty()) return;
+  for (int row = y0; row < y1; ++row)
+    std::copy(first + static_cast<size_t>(row - y0) * w, first + static_cast<size_t>(row - y0) * w + (x1 - x0),
+              &pending_.At(x0, row));
+}
+
+}  // namespace platform

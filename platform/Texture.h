@@ -1,0 +1,56 @@
+#pragma once
+// Pictures on the renderer. A Texture holds its pixels in memory only until the renderer exists,
+// then lives on the renderer alone; its pixels are read back through a target texture when needed
+// (mask blending, pixmaps of images).
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/Pixmap.h"
+
+namespace platform {
+
+// One SDL texture of ARGB pixels, made as soon as a renderer exists.
+class Texture {
+public:
+  Texture(Pixmap pixels, bool filtered);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Filtered() const { return filtered_; }
+
+  // The texture on the current renderer; null while there is no renderer, or once the renderer it
+  // was made on is gone.
+  SDL_Texture* Get() {
+    if (texture_ && generation_ == CurrentGeneration()) return texture_;
+    return Make();
+  }
+  // A copy whose alpha is 255 where the pixel's alpha byte is at least `threshold`, else 0: what
+  // mask blending draws. Made on first need and remade when the threshold changes.
+  SDL_Texture* GetMasked(int threshold);
+
+  // The pixels (from memory, or read back from the renderer). Empty when they are lost.
+  Pixmap ReadPixels();
+  // Writes a block of ARGB pixels (w x h, rows of w) at x, y.
+  void Write(int x, int y, int w, int h, const uint32_t* pixels);
+
+private:
+  static uint64_t CurrentGeneration();
+  SDL_Texture* Make();
+  void Drop();
+
+  Pixmap pending_;  // the pixels while no texture holds them
+  int width_ = 0;
+  int height_ = 0;
+  bool filtered_ = false;
+  bool lost_ = false;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* masked_ = nullptr;
+  int maskThreshold_ = -1;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// The display: frame pacing, the headless display and a real window under a virtual X server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
+#include "tests/platform/draw/PixelTestSupport.h"
+
+using namespace platform;
+using drawtest::PixelIs;
+
+namespace {
+
+TEST(FramePacer, SixtyFramesOnTimeTakeOneSecond) {
+  FramePacer pacer;
+  pacer.Reset(1000);
+  int seventeens = 0;
+  int64_t now = 1000;
+  for (int i = 0; i < 60; ++i) {
+    int64_t wait = pacer.NextDelay(now);
+    ASSERT_TRUE(wait == 16 || wait == 17) << wait;
+    seventeens += wait == 17;
+    now += wait;  // slept exactly until due
+  }
+  EXPECT_EQ(seventeens, 40);
+  EXPECT_EQ(now, 2000);
+}
+
+TEST(FramePacer, SleepsOnlyTheRestOfTheFrameAndALateFrameMovesTheDueTimeToNow) {
+  FramePacer pacer;
+  pacer.Reset(0);
+  EXPECT_EQ(pacer.NextDelay(10), 7);  // due at 17, 10 ms already spent
+  EXPECT_EQ(pacer.NextDelay(100), 0);  // due at 34 but it is 100: no catching up
+  EXPECT_EQ(pacer.LastDue(), 100);
+  EXPECT_EQ(pacer.NextDelay(100), 16);  // the next frame is due a frame after now
+  EXPECT_EQ(pacer.LastDue(), 116);
+}
+
+TEST(HeadlessDisplay, OpensAtTheSizeAskedAndReportsItsState) {
+  SetHeadlessDisplay(true);
+  SetWindowTitle(u"Quillmere \u00e9");
+  SetWindowIcon(Pixmap(16, 16, Argb(255, 10, 20, 30)));
+  ASSERT_TRUE(OpenDisplay(40, 30, 0, 60));
+  EXPECT_TRUE(IsDisplayOpen());
+  EXPECT_TRUE(IsHeadlessDisplay());
+  EXPECT_FALSE(IsFullScreen());
+  EXPECT_EQ(DisplayWidth(), 40);
+  EXPECT_EQ(DisplayHeight(), 30);
+  EXPECT_EQ(DisplayRendererName(), "software");
+  EXPECT_GT(DesktopWidth(), 0);
+  EXPECT_GT(DesktopHeight(), 0);
+  EXPECT_FALSE(OpenDisplay(0, 30));
+  EXPECT_EQ(DisplayWidth(), 40);
+  Pixmap frame = ReadPixels();
+  EXPECT_EQ(frame.width, 40);
+  EXPECT_EQ(frame.height, 30);
+  ShutdownDisplay();
+  EXPECT_FALSE(IsDisplayOpen());
+  EXPECT_TRUE(ReadPixels().Empty());
+}
+
+TEST(HeadlessDisplay, ImagesOfAReplacedRendererDrawNothingAndDoNoHarm) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(32, 32));
+  Ref<Image> image = Image::Create(Pixmap(4, 4, Argb(255, 255, 0, 0)), 0);
+  DrawImage(image, 0, 0);  // queued, then the renderer goes away
+  ShutdownDisplay();
+  ASSERT_TRUE(OpenDisplay(32, 32));
+  SetClsColor(0, 0, 255);
+  Cls();
+  DrawImage(image, 0, 0);
+  EXPECT_TRUE(PixelIs(ReadPixels(), 1, 1, {0, 0, 255}));
+  EXPECT_TRUE(image->GetPixmap().Empty());
+  image = nullptr;
+}
+
+// Under a virtual X server (scripts/test runs the tests under xvfb-run): a real window with the
+// accelerated renderer, one frame drawn, read back, presented and the window closed.
+TEST(WindowDisplay, DrawsAFrameInARealWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  SetHeadlessDisplay(false);
+  ASSERT_TRUE(OpenDisplay(160, 120)) << "no window";
+  EXPECT_EQ(DisplayWidth(), 160);
+  EXPECT_EQ(DisplayHeight(), 120);
+  EXPECT_NE(DisplayWindow(), nullptr);
+  SetWindowTitle(u"Draw test");
+  Ref<Image> image = Image::Create(Pixmap(10, 10, Argb(255, 0, 255, 0)), 0);
+  SetClsColor(30, 30, 30);
+  Cls();
+  SetColor(255, 0, 0);
+  DrawRect(10, 10, 40, 20);
+  SetColor(255, 255, 255);
+  SetBlend(kLightBlend);
+  DrawImage(image, 100, 50);
+  Pixmap frame = ReadPixels();
+  ASSERT_EQ(frame.width, 160);
+  EXPECT_TRUE(PixelIs(frame, 20, 20, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(frame, 105, 55, {30, 255, 30}));
+  EXPECT_TRUE(PixelIs(frame, 80, 100, {30, 30, 30}));
+  Flip(0);
+  // Reopened larger on the same window: the image made before still draws.
+  ASSERT_TRUE(OpenDisplay(200, 150));
+  EXPECT_EQ(DisplayWidth(), 200);
+  Cls();
+  DrawImage(image, 180, 130);
+  EXPECT_TRUE(PixelIs(ReadPixels(), 185, 135, {0, 255, 0}));
+  Flip(0);
+  ShutdownDisplay();
+  EXPECT_FALSE(IsDisplayOpen());
+}
+
+}  // namespace

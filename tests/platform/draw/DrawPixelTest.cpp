@@ -1,0 +1,441 @@
+// Pixel tests of the drawing layer on the headless software renderer: small frames, exact checks at
+// points well inside or outside the shapes (edges are left to the rasteriser).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Fault.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "tests/platform/draw/PixelTestSupport.h"
+
+using namespace platform;
+using drawtest::PixelIs;
+using drawtest::Rgb;
+
+namespace {
+
+class DrawPixels : public drawtest::HeadlessDisplay {};
+
+// 20 x 10: the left half red, the right half blue; unfiltered so every texel stays exact.
+Ref<Image> RedBlue() {
+  Pixmap p(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) p.At(x, y) = x < 10 ? Argb(255, 255, 0, 0) : Argb(255, 0, 0, 255);
+  return Image::Create(p, 0);
+}
+
+TEST_F(DrawPixels, RectFillsItsBoxInTheDrawingColour) {
+  SetColor(255, 0, 0);
+  DrawRect(10, 10, 20, 10);
+  Pixmap f = ReadPixels();
+  ASSERT_EQ(f.width, 64);
+  EXPECT_TRUE(PixelIs(f, 10, 10, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 29, 19, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 30, 19, kBackground));
+  EXPECT_TRUE(PixelIs(f, 29, 20, kBackground));
+  EXPECT_TRUE(PixelIs(f, 9, 10, kBackground));
+}
+
+// One 4 x 1 picture drawn over the grey background in each blend mode: opaque (200, 40, 0), alpha
+// 128 blue, alpha 100 green and fully transparent white.
+TEST_F(DrawPixels, EachBlendModeCombinesAsItsNumberSays) {
+  Pixmap p(4, 1);
+  p.At(0, 0) = Argb(255, 200, 40, 0);
+  p.At(1, 0) = Argb(128, 0, 0, 255);
+  p.At(2, 0) = Argb(100, 0, 255, 0);
+  p.At(3, 0) = Argb(0, 255, 255, 255);
+  Ref<Image> image = Image::Create(p, 0);
+  struct Case {
+    int blend;
+    float alpha;
+    Rgb opaque, half, low, clear;
+  };
+  const Rgb bg = kBackground;
+  const Case cases[] = {
+      // Mask: the texels reaching alpha 0.5 are drawn unblended; the others leave the background.
+      {kMaskBlend, 1.0f, {200, 40, 0}, {0, 0, 255}, bg, bg},
+      // At drawing alpha 0.6 only texels of alpha 213 and more pass; below 0.5 nothing does.
+      {kMaskBlend, 0.6f, {200, 40, 0}, bg, bg, bg},
+      {kMaskBlend, 0.4f, bg, bg, bg, bg},
+      // Solid copies the colour whatever the alpha.
+      {kSolidBlend, 1.0f, {200, 40, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}},
+      // Alpha: source over destination by the source alpha.
+      {kAlphaBlend, 1.0f, {200, 40, 0}, {50, 50, 177}, {61, 160, 61}, bg},
+      // Light: the source colour times its alpha added.
+      {kLightBlend, 1.0f, {255, 140, 100}, {100, 100, 228}, {100, 200, 100}, bg},
+      // Shade: the destination multiplied by the source colour (alpha plays no part).
+      {kShadeBlend, 1.0f, {78, 15, 0}, {0, 0, 100}, {0, 100, 0}, {100, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("blend " + std::to_string(c.blend) + " alpha " + std::to_string(c.alpha));
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(c.blend);
+    SetAlpha(c.alpha);
+    SetScale(8, 8);
+    DrawImage(image, 0, 0);
+    Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, 4, 4, c.opaque, 2));
+    EXPECT_TRUE(PixelIs(f, 12, 4, c.half, 2));
+    EXPECT_TRUE(PixelIs(f, 20, 4, c.low, 2));
+    EXPECT_TRUE(PixelIs(f, 28, 4, c.clear, 2));
+    EXPECT_TRUE(PixelIs(f, 4, 12, bg));
+  }
+}
+
+TEST_F(DrawPixels, PlainShapesBlendLikeImages) {
+  SetColor(0, 200, 0);
+  SetBlend(kLightBlend);
+  SetAlpha(0.5f);
+  DrawRect(0, 0, 10, 10);
+  SetBlend(kMaskBlend);
+  DrawRect(20, 0, 10, 10);  // alpha 0.5 passes the mask test and is drawn opaque
+  SetAlpha(0.4f);
+  DrawRect(40, 0, 10, 10);  // below it nothing is drawn
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 5, 5, {100, 200, 100}, 2));
+  EXPECT_TRUE(PixelIs(f, 25, 5, {0, 200, 0}));
+  EXPECT_TRUE(PixelIs(f, 45, 5, kBackground));
+}
+
+TEST_F(DrawPixels, ColourTintsImages) {
+  Pixmap white(4, 4, Argb(255, 255, 255, 255));
+  SetColor(255, 128, 0);
+  DrawImage(Image::Create(white, 0), 10, 10);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 11, 11, {255, 128, 0}, 1));
+}
+
+TEST_F(DrawPixels, RotationTurnsAnImageAboutItsHandle) {
+  Ref<Image> image = RedBlue();
+  image->SetHandle(0, 5);  // the middle of the left edge
+  SetRotation(90);         // clockwise: the image now hangs down from the handle
+  DrawImage(image, 32, 20);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 32, 24, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 29, 28, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 35, 35, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 40, 20, kBackground));  // where the unturned image would lie
+  EXPECT_TRUE(PixelIs(f, 32, 18, kBackground));
+}
+
+TEST_F(DrawPixels, ScaleAndRotationComposeAboutTheHandle) {
+  Ref<Image> image = RedBlue();
+  image->MidHandle();  // (10, 5)
+  SetScale(2, 2);
+  SetRotation(180);
+  DrawImage(image, 32, 32);
+  Pixmap f = ReadPixels();
+  // Turned half round and doubled: red now to the right of the centre, blue to the left.
+  EXPECT_TRUE(PixelIs(f, 42, 32, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 22, 32, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 32, 45, kBackground));
+  EXPECT_TRUE(PixelIs(f, 32, 40, {255, 0, 0}));
+}
+
+TEST_F(DrawPixels, NegativeScaleMirrorsAboutTheHandle) {
+  Ref<Image> image = RedBlue();
+  SetScale(-1, 1);
+  DrawImage(image, 40, 10);
+  SetScale(1, -2);
+  DrawImage(image, 0, 60);
+  Pixmap f = ReadPixels();
+  // Mirrored left to right: it covers 20..40 with red on the right.
+  EXPECT_TRUE(PixelIs(f, 35, 15, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 25, 15, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 45, 15, kBackground));
+  // Flipped upwards and doubled: rows 40..60.
+  EXPECT_TRUE(PixelIs(f, 5, 45, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 15, 55, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 5, 38, kBackground));
+}
+
+TEST_F(DrawPixels, OriginShiftsEverything) {
+  SetOrigin(20, 30);
+  SetColor(0, 0, 255);
+  DrawRect(0, 0, 4, 4);
+  DrawImage(RedBlue(), 10, 0);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 21, 31, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 1, 1, kBackground));
+  // The image, tinted blue: its red half comes out black.
+  EXPECT_TRUE(PixelIs(f, 35, 35, {0, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 45, 35, {0, 0, 255}));
+}
+
+TEST_F(DrawPixels, ViewportClipsDrawingAndCls) {
+  SetViewport(10, 10, 20, 20);
+  SetClsColor(0, 0, 0);
+  Cls();
+  SetColor(255, 255, 255);
+  DrawRect(0, 0, 64, 25);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 5, 5, kBackground));
+  EXPECT_TRUE(PixelIs(f, 15, 15, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 29, 29, {0, 0, 0}));  // cleared, below the rectangle
+  EXPECT_TRUE(PixelIs(f, 29, 22, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 30, 15, kBackground));
+  EXPECT_TRUE(PixelIs(f, 15, 30, kBackground));
+}
+
+TEST_F(DrawPixels, AnEmptyViewportDrawsNothing) {
+  SetViewport(10, 10, 0, 20);
+  SetColor(255, 255, 255);
+  DrawRect(0, 0, 64, 64);
+  SetViewport(100, 100, 20, 20);  // wholly off the display
+  DrawRect(0, 0, 64, 64);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 12, 12, kBackground));
+  EXPECT_TRUE(PixelIs(f, 60, 60, kBackground));
+}
+
+TEST_F(DrawPixels, SubImageRectStretchesTheSourceOverTheTarget) {
+  // 8 x 8 in four quadrants: red, green / blue, white.
+  Pixmap p(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      p.At(x, y) = y < 4 ? (x < 4 ? Argb(255, 255, 0, 0) : Argb(255, 0, 255, 0))
+                         : (x < 4 ? Argb(255, 0, 0, 255) : Argb(255, 255, 255, 255));
+  Ref<Image> image = Image::Create(p, 0);
+  DrawSubImageRect(image, 10, 10, 16, 16, 4, 0, 4, 4);  // the green quadrant, four times larger
+  DrawSubImageRect(image, 50, 50, 8, 4, 0, 4, 8, 4, 8, 4);  // the bottom half, handle at its far corner
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 11, 11, {0, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 24, 24, {0, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 27, 27, kBackground));
+  EXPECT_TRUE(PixelIs(f, 43, 47, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 47, 47, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 51, 51, kBackground));
+}
+
+TEST_F(DrawPixels, LineIncludesBothEndPixels) {
+  SetColor(255, 255, 0);
+  DrawLine(5, 5, 15, 5);
+  DrawLine(30, 10, 30, 20);
+  SetLineWidth(3);
+  DrawLine(40, 40, 50, 40);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 5, 5, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 15, 5, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 16, 5, kBackground));
+  EXPECT_TRUE(PixelIs(f, 4, 5, kBackground));
+  EXPECT_TRUE(PixelIs(f, 10, 6, kBackground));
+  EXPECT_TRUE(PixelIs(f, 30, 10, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 30, 20, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 30, 21, kBackground));
+  EXPECT_TRUE(PixelIs(f, 45, 39, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 45, 41, {255, 255, 0}));
+  EXPECT_TRUE(PixelIs(f, 45, 43, kBackground));
+}
+
+TEST_F(DrawPixels, OvalFillsItsBoxButNotTheCorners) {
+  SetColor(0, 255, 255);
+  DrawOval(10, 10, 40, 20);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 30, 20, {0, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 12, 20, {0, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 30, 11, {0, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 11, 11, kBackground));
+  EXPECT_TRUE(PixelIs(f, 48, 28, kBackground));
+  EXPECT_TRUE(PixelIs(f, 30, 31, kBackground));
+}
+
+// A 100 x 50 display showing a 40 x 40 workbench letterboxed (uniform scale 1.25, picture centred,
+// borders cleared, drawing clipped to the picture), set up from the layer's own calls as the
+// aspect code does it: a virtual area of 80 x 40 with the picture at 20..60 of it.
+TEST_F(DrawPixels, LetterboxedVirtualResolution) {
+  Open(100, 50);
+  const float s = 1.25f;
+  SetVirtualResolution(100 / s, 50 / s);
+  float offX = (100 / s - 40) * 0.5f, offY = (50 / s - 40) * 0.5f;
+  SetClsColor(255, 0, 255);  // the border colour over the whole display
+  Cls();
+  SetClsColor(0, 0, 0);
+  SetViewport(static_cast<int>(offX), static_cast<int>(offY), 40, 40);
+  SetOrigin(offX, offY);
+  Cls();
+  SetColor(255, 255, 255);
+  DrawRect(0, 0, 10, 10);      // the picture's top-left corner
+  DrawRect(-10, 20, 8, 8);     // in the border: clipped away
+  DrawRect(30, 30, 10, 10);    // the picture's bottom-right corner
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 10, 25, {255, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 90, 25, {255, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 15, 30, {255, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 26, 1, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 36, 11, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 40, 14, {0, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 74, 49, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 62, 37, {255, 255, 255}));
+  EXPECT_TRUE(PixelIs(f, 60, 36, {0, 0, 0}));
+  // The pointer at pixel (50, 25) is the middle of the picture.
+  float vx, vy;
+  PixelToVirtual(50, 25, vx, vy);
+  EXPECT_FLOAT_EQ(vx - offX, 20);
+  EXPECT_FLOAT_EQ(vy - offY, 20);
+  VirtualToPixel(offX + 40, offY + 40, vx, vy);
+  EXPECT_FLOAT_EQ(vx, 75);
+  EXPECT_FLOAT_EQ(vy, 50);
+}
+
+TEST_F(DrawPixels, GrabbedImageDrawsWhatWasGrabbed) {
+  SetColor(255, 0, 0);
+  DrawRect(0, 0, 4, 4);
+  SetColor(0, 0, 255);
+  DrawRect(4, 0, 4, 4);
+  Ref<Image> grabbed = GrabImage(0, 0, 8, 4, 0);
+  ASSERT_TRUE(grabbed);
+  EXPECT_EQ(grabbed->Width(), 8);
+  EXPECT_EQ(grabbed->Height(), 4);
+  SetColor(255, 255, 255);
+  DrawImage(grabbed, 30, 30);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 31, 31, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 36, 33, {0, 0, 255}));
+  Pixmap part = GrabPixmap(60, 60, 10, 10);  // clipped to the display
+  EXPECT_EQ(part.width, 4);
+  EXPECT_EQ(part.height, 4);
+  EXPECT_EQ(part.At(0, 0), Argb(255, 100, 100, 100));
+}
+
+TEST_F(DrawPixels, PixelsOfAnImageReadBackUnchanged) {
+  Pixmap p(3, 2);
+  for (int i = 0; i < 6; ++i) p.pixels[i] = Argb(40 * i, 10 * i, 255 - i, 7 * i);
+  Ref<Image> image = Image::Create(p);
+  EXPECT_EQ(image->GetPixmap().pixels, p.pixels);
+}
+
+TEST_F(DrawPixels, FramesAreCutRowByRowFromTheStrip) {
+  Pixmap strip(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) strip.At(x, y) = Argb(255, (x / 2 + 3 * (y / 2)) * 40, 0, 0);
+  Ref<Image> image = Image::CreateFrames(strip, 2, 2, 1, 4, 0);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->FrameCount(), 4);
+  EXPECT_EQ(image->Width(), 2);
+  for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(image->GetPixmap(frame).At(1, 1) >> 16 & 0xFF, (frame + 1) * 40u);
+  DrawImage(image, 10, 10, 3);
+  EXPECT_TRUE(PixelIs(ReadPixels(), 11, 11, {160, 0, 0}));
+  EXPECT_FALSE(Image::CreateFrames(strip, 2, 2, 3, 4, 0));  // the last cell would lie outside
+}
+
+TEST_F(DrawPixels, BadFramesAndNullImagesAreFaults) {
+  Ref<Image> image = RedBlue();
+  EXPECT_THROW(DrawImage(image, 0, 0, 1), Fault);
+  EXPECT_THROW(DrawSubImageRect(image, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, -1), Fault);
+  EXPECT_THROW(DrawImage(nullptr, 0, 0), Fault);
+}
+
+TEST_F(DrawPixels, TexturesSurviveReopeningTheDisplay) {
+  Ref<Image> image = RedBlue();
+  ASSERT_TRUE(OpenDisplay(48, 32));
+  EXPECT_EQ(DisplayWidth(), 48);
+  EXPECT_EQ(DisplayHeight(), 32);
+  EXPECT_EQ(VirtualResolutionWidth(), 48);
+  int x, y, w, h;
+  GetViewport(x, y, w, h);
+  EXPECT_EQ(w, 48);
+  EXPECT_EQ(h, 32);
+  SetClsColor(0, 0, 0);
+  Cls();
+  DrawImage(image, 20, 10);
+  Pixmap f = ReadPixels();
+  ASSERT_EQ(f.width, 48);
+  EXPECT_TRUE(PixelIs(f, 25, 15, {255, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 35, 15, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(f, 45, 30, {0, 0, 0}));
+}
+
+TEST_F(DrawPixels, DrawsOfOneTextureAndBlendGoOutTogether) {
+  Ref<Image> a = RedBlue(), b = RedBlue();
+  FlushDrawing();
+  int64_t before = DrawBatchesFlushed();
+  for (int i = 0; i < 100; ++i) DrawImage(a, static_cast<float>(i % 40), 5);
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 1);
+  before = DrawBatchesFlushed();
+  for (int i = 0; i < 10; ++i) DrawImage(i % 2 ? a : b, 0, 0);
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 10);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawTextPixels : public drawtest::HeadlessDisplay {
+protected:
+  void SetUp() override { Open(120, 60); }
+
+  // The box of every pixel that differs from the background; empty (right < left) when none.
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  };
+  static Box Drawn(const Pixmap& f) {
+    Box b;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        if (f.At(x, y) != Argb(255, kBackground.r, kBackground.g, kBackground.b)) {
+          b.left = std::min(b.left, x);
+          b.top = std::min(b.top, y);
+          b.right = std::max(b.right, x);
+          b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+  }
+};
+
+TEST_F(DrawTextPixels, BuiltInFontDrawsEachGlyphsCoverageAtItsPlace) {
+  Ref<Font> font = Font::BuiltIn();
+  const Glyph* h = font->GetGlyph(U'H');
+  ASSERT_GT(h->width * h->height, 0);
+  SetColor(255, 255, 255);
+  DrawText(u"H", 10, 20);
+  Pixmap f = ReadPixels();
+  int lit = 0;
+  for (int y = 0; y < h->height; ++y)
+    for (int x = 0; x < h->width; ++x) {
+      int cov = h->coverage[static_cast<size_t>(y) * h->width + x];
+      int px = 10 + h->bearingX + x, py = 20 + font->Ascent() - h->bearingY + y;
+      int want = kBackground.r + (255 - kBackground.r) * cov / 255;
+      EXPECT_TRUE(PixelIs(f, px, py, {want, want, want}, 2));
+      lit += cov > 0;
+    }
+  EXPECT_GT(lit, 0);
+}
+
+TEST_F(DrawTextPixels, TextStaysInsideItsMeasuredWidthAndHeight) {
+  struct Case {
+    const char* name;
+    Ref<Font> font;
+  };
+  const Case cases[] = {
+      {"built-in", nullptr},
+      {"DejaVu Sans 18", Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(kAlphaBlend);
+    SetFont(c.font);
+    SetColor(255, 255, 0);
+    const String text = u"Hello\nWorld";
+    DrawText(text, 8, 4);
+    Box b = Drawn(ReadPixels());
+    ASSERT_GE(b.right, b.left) << "nothing drawn";
+    EXPECT_GE(b.left, 8);
+    EXPECT_GE(b.top, 4);
+    EXPECT_LT(b.right, 8 + TextWidth(text));
+    EXPECT_LT(b.bottom, 4 + TextHeight(text));
+    // The second line is drawn a line lower, so the ink reaches into it.
+    EXPECT_GE(b.bottom, 4 + TextHeight(u"Hello"));
+    // Most of the width is used: the widest line's last glyph ends near the measured width.
+    EXPECT_GT(b.right, 8 + TextWidth(text) * 3 / 4);
+  }
+}
+
+}  // namespace
