@@ -5,6 +5,9 @@
 //
 // Ownership rule: a Ref owns one count; a raw pointer owns nothing (a child's Parent is raw).
 // New<T>(...) makes an object and hands back its first Ref.
+//
+// Every registered class (platform/Rtti.h) answers GetClass() with its own class information;
+// Object itself is registered as "Object".
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -14,9 +17,13 @@
 namespace platform {
 
 class ClassInfo;
+template <typename T>
+class ClassBuilder;
 
+// The root of every object shared by reference.
 class Object {
 public:
+  using QtSelf = Object;
   Object() = default;
   Object(const Object&) : refs_(0) {}
   Object& operator=(const Object&) { return *this; }
@@ -28,8 +35,10 @@ public:
   }
   int RefCount() const { return refs_; }
 
-  // Run-time class of the object; Object itself when the class registered nothing.
+  // Run-time class of the object: its most derived registered class; never nullptr.
   virtual const ClassInfo* GetClass() const;
+  static const ClassInfo& StaticClass();
+  static void DescribeClass(ClassBuilder<Object>& c);
 
 private:
   mutable int refs_ = 0;
