@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -215,11 +216,25 @@ double ToDouble(StringView text) {
   double value = 0.0;
   auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small: keep the magnitude's direction.
-    value = (!ascii.empty() && ascii.find_first_of("eE") != std::string::npos &&
-             ascii.find("e-") == std::string::npos && ascii.find("E-") == std::string::npos)
-                ? std::numeric_limits<double>::infinity()
-                : 0.0;
+    // Too large or too small for a double: the decimal exponent of the first significant digit
+    // tells which.
+    std::string_view used(ascii.data(), static_cast<size_t>(result.ptr - ascii.data()));
+    long magnitude = 0;
+    bool seenDigit = false, afterPoint = false;
+    size_t k = 0;
+    for (; k < used.size() && used[k] != 'e' && used[k] != 'E'; ++k) {
+      char c = used[k];
+      if (c == '.') {
+        afterPoint = true;
+      } else if (!seenDigit && c == '0') {
+        if (afterPoint) --magnitude;
+      } else {
+        seenDigit = true;
+        if (!afterPoint) ++magnitude;
+      }
+    }
+    if (k < used.size()) magnitude += std::strtol(std::string(used.substr(k + 1)).c_str(), nullptr, 10);
+    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (result.ec != std::errc()) {
     value = 0.0;
   }

@@ -32,6 +32,14 @@ TEST(TextToFloat, ReadsTheLongestNumberPrefix) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ToFloat(FromUtf8(c.text)), c.value) << c.text;
 }
 
+TEST(TextToFloat, OutOfRangeKeepsItsDirection) {
+  EXPECT_TRUE(std::isinf(ToDouble(String(u"1") + String(400, u'0'))));
+  EXPECT_TRUE(std::isinf(ToDouble(u"-2e999")));
+  EXPECT_LT(ToDouble(u"-2e999"), 0.0);
+  EXPECT_EQ(ToDouble(u"1e-999"), 0.0);
+  EXPECT_EQ(ToDouble(String(u"0.") + String(400, u'0') + u"1"), 0.0);
+}
+
 TEST(FloatToText, MatchesPrintfAlternateNineDigits) {
   const float values[] = {0.0f, 1.0f, -1.0f, 0.1f, 1.5f, 123456789.0f, 1e9f, 1e-5f, 0.0001f,
                           3.14159265f, -0.000123f, 99999999.0f, 1e20f, 255.0f};
