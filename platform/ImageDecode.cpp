@@ -26,7 +26,8 @@ Pixmap DecodeImage(std::string_view bytes, std::string_view name) {
     if (result == DecodeResult::Failed && firstError.empty()) firstError = error.empty() ? "corrupt data" : error;
   }
   if (firstError.empty()) firstError = bytes.empty() ? "no data" : "not a PNG, JPEG, BMP or TGA picture";
-  Warn(std::string(name.empty() ? "picture" : name) + ": cannot decode picture (" + firstError + ")");
+  const std::string what = "cannot decode picture (" + firstError + ")";
+  Warn(name.empty() ? what : std::string(name) + ": " + what);
   return {};
 }
 
