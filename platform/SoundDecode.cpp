@@ -253,7 +253,7 @@ Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name) {
   s->channels = stream->Channels();
   const int64_t total = stream->Frames();
   // The header's length only sizes the buffer; a lying header must not make us allocate gigabytes.
-  if (total > 0 && total < (int64_t{1} << 26)) s->samples.reserve(static_cast<size_t>(total) * s->channels);
+  if (total > 0 && total < (int64_t{1} << 24)) s->samples.reserve(static_cast<size_t>(total) * s->channels);
   int16_t buf[4096];
   const int chunk = 4096 / s->channels;
   for (;;) {

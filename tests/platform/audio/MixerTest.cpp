@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <zip.h>
 
 #include "Fixtures.h"
 #include "platform/Audio.h"
@@ -269,6 +270,29 @@ TEST_F(StreamedSound, DamagedFilesGiveNull) {
   auto s = LoadStreamedSound(FromUtf8(wav), false);
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->IsStreamed());
+}
+
+TEST_F(StreamedSound, ZipEntriesPlay) {
+  const std::string archive = dir_.File("Sounds.AppData");
+  zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(z);
+  const std::pair<const char*, std::string> entries[] = {{"music/theme.ogg", dir_.Read("music.ogg")},
+                                                         {"click.wav", audiotest::Wav16(1, 8000, {4, 5, 6})}};
+  for (const auto& [name, bytes] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+
+  auto music = LoadStreamedSound(FromUtf8("zip::" + archive + "//music/theme.ogg"), true);
+  ASSERT_TRUE(music);
+  EXPECT_TRUE(music->IsStreamed());
+  EXPECT_EQ(music->Frames(), 9000);
+  auto click = LoadSound(FromUtf8("zip::" + archive + "//click.wav"), false);
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->Sample()->samples, (std::vector<int16_t>{4, 5, 6}));
 }
 
 // ---- The process's output
