@@ -1,0 +1,17 @@
+#pragma once
+// The last stop for faults nobody handled: an uncaught exception or a fatal signal (SIGSEGV,
+// SIGFPE, SIGILL, SIGBUS, SIGABRT) shows a message box titled "Windows exception" with the
+// fault's name, writes the same to standard error and ends the process with exit code 1.
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// Installs the handlers; the game's main calls it at start-up. Nothing is installed before.
+void InstallFaultHandler();
+
+// The text shown for an exception nobody caught: a Fault's name (with its detail when it has
+// one), else what() of a standard exception, else "Unhandled exception".
+std::string DescribeException(std::exception_ptr e);
+
+}  // namespace platform

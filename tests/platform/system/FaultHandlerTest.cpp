@@ -1,0 +1,68 @@
+#include "platform/FaultHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "platform/Fault.h"
+
+using namespace platform;
+
+namespace {
+
+// An exception leaving a noexcept function reaches std::terminate, as one that nobody catches.
+void Uncaught(void (*thrower)()) noexcept { thrower(); }
+
+void FaultNoDisplay(void (*thrower)()) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  InstallFaultHandler();
+  Uncaught(thrower);
+}
+
+void SignalNoDisplay(int sig) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  InstallFaultHandler();
+  std::raise(sig);
+}
+
+// A display that cannot be opened: the box fails in its child and the process still ends.
+void SignalDeadDisplay(int sig) {
+  setenv("DISPLAY", ":4242", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  InstallFaultHandler();
+  std::raise(sig);
+}
+
+}  // namespace
+
+TEST(FaultHandler, DescribesFaultsAndOtherExceptions) {
+  auto describe = [](auto&& e) { return DescribeException(std::make_exception_ptr(e)); };
+  EXPECT_EQ(describe(Fault(FaultKind::NullObject, FaultName(FaultKind::NullObject))),
+            "Attempt to access field or method of Null object");
+  EXPECT_EQ(describe(Fault(FaultKind::Stream, "Stream failure: zip entry truncated")),
+            "Stream failure: zip entry truncated");
+  EXPECT_EQ(describe(Fault(FaultKind::ArrayIndex, "index 7 of 3")),
+            "Attempt to index array element beyond array length: index 7 of 3");
+  EXPECT_EQ(describe(std::runtime_error("disk on fire")), "disk on fire");
+  EXPECT_EQ(describe(42), "Unhandled exception");
+  EXPECT_EQ(DescribeException(nullptr), "Unhandled exception");
+}
+
+TEST(FaultHandlerDeathTest, UncaughtFaultShowsItsNameAndExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(FaultNoDisplay([] { ThrowNullObject(); }), testing::ExitedWithCode(1),
+              "Windows exception: Attempt to access field or method of Null object");
+  EXPECT_EXIT(FaultNoDisplay([] { throw std::logic_error("bad state"); }), testing::ExitedWithCode(1),
+              "Windows exception: bad state");
+}
+
+TEST(FaultHandlerDeathTest, FatalSignalShowsItsNameAndExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SignalNoDisplay(SIGSEGV), testing::ExitedWithCode(1), "Windows exception: Segmentation fault");
+  EXPECT_EXIT(SignalNoDisplay(SIGFPE), testing::ExitedWithCode(1), "Windows exception: Floating point exception");
+  EXPECT_EXIT(SignalNoDisplay(SIGABRT), testing::ExitedWithCode(1), "Windows exception: Aborted");
+  EXPECT_EXIT(SignalDeadDisplay(SIGBUS), testing::ExitedWithCode(1), "Windows exception: Bus error");
+}
