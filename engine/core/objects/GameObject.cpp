@@ -1,0 +1,134 @@
+#include "engine/core/objects/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
+
+using namespace platform;
+
+QT_REGISTER_CLASS(TGameObject, TAppObj) {
+  c.Field("Collider", &TGameObject::Collider, "TAppCollider");
+  c.Field("Animator", &TGameObject::Animator, "TAppAnimator");
+  c.Field("AdvAnimator", &TGameObject::AdvAnimator, "TAppAdvAnimator");
+  c.Field("ViewPort", &TGameObject::ViewPort, "TAppViewPort");
+  c.Field("Script", &TGameObject::Script, "TAppLuaScript");
+  c.Field("Triggers", &TGameObject::Triggers, "TAppTrigger");
+  c.Field("TriggersToPlay", &TGameObject::TriggersToPlay, "TList");
+  c.Field("RegisteredFields", &TGameObject::RegisteredFields, "TList");
+  c.Field("GameObjectSpecialVars", &TGameObject::GameObjectSpecialVars, "TList");
+  c.Field("isFieldsToBeSaved", &TGameObject::isFieldsToBeSaved);
+  c.Method("Prepare", &TGameObject::Prepare);
+}
+
+TGameObject::TGameObject() { InitCreatedGameObject(*this); }
+
+TGameObject::~TGameObject() = default;
+
+// Components (collider, animators, viewport, scripts, triggers) and named values come with the
+// presentation layer; their steps below run on whatever of them exists.
+
+void TGameObject::FreeGameObject() {
+  FreeComponents();
+  GameObjectSpecialVars.Clear();
+  RegisteredFields.clear();
+  TriggersToPlay.Clear();
+}
+
+Ref<TGameObject> TGameObject::Instantiate() { return NewGameObjectOfSameClass(*this); }
+
+Ref<TGameObject> TGameObject::InstantiateANewPrefab() { return Copy(); }
+
+void TGameObject::PrepareAssets() {
+  for (const Ref<TAppObj>& child : Children) {
+    Ref<TGameObject> g = Cast<TGameObject>(child);
+    if (!g) continue;
+    g->PrepareAsset();
+    g->PrepareAssets();
+  }
+}
+
+void TGameObject::PrepareVars() {}
+
+void TGameObject::Prepare() {
+  PrepareAsset();
+  PrepareVars();
+  OnPrepare();
+  for (const Ref<TAppObj>& child : Children)
+    if (Ref<TGameObject> g = Cast<TGameObject>(child)) g->Prepare();
+}
+
+void TGameObject::AddLuaScript(const Ref<Object>& script) { Script.push_back(script); }
+
+void TGameObject::RemoveLuaScript(const Ref<Object>& script) {
+  auto it = std::find_if(Script.begin(), Script.end(),
+                         [&](const Ref<Object>& s) { return s.Get() == script.Get(); });
+  if (it != Script.end()) Script.erase(it);
+}
+
+void TGameObject::FreeComponents() {
+  Animator = nullptr;
+  AdvAnimator = nullptr;
+  ViewPort = nullptr;
+  Collider = nullptr;
+  Script.clear();
+  Triggers.clear();
+}
+
+void TGameObject::StartComponents() {}
+
+void TGameObject::AddTrigger(const Ref<Object>&) {}
+
+void TGameObject::RemoveTrigger(const Ref<Object>&) {}
+
+void TGameObject::UpdateVars() {}
+
+void TGameObject::UpdateComponents() {}
+
+void TGameObject::CopyComponents(TGameObject&) {}
+
+void TGameObject::CopyVariables(TGameObject&) {}
+
+Ref<TGameObject> TGameObject::Copy() {
+  Ref<TGameObject> copy = Instantiate();
+  if (!copy) platform::ThrowNullObject();
+  CopyStandardData(*copy);
+  CopyVariables(*copy);
+  CopyFlags(*copy);
+  CopyChildren(*copy);
+  CopyComponents(*copy);
+  CopyOwn(*copy);
+  copy->Id = 0;
+  InitCreatedGameObject(*copy);
+  copy->Start();
+  return copy;
+}
+
+void TGameObject::RegisterField(StringView name) {
+  const FieldInfo* field = GetClass()->FindField(name);
+  if (!field)
+    throw platform::Fault(platform::FaultKind::Other,
+                          ToUtf8(S("Registering unknown field '") + ToUpper(name) + S("'!")));
+  RegisteredFields.push_back(field);
+}
+
+const MethodInfo* TGameObject::FindMethod(StringView name) {
+  const MethodInfo* method = GetClass()->FindMethod(name);
+  if (!method) AppError(S("No method '") + ToUpper(name) + S("' found!"));
+  return method;
+}
+
+String TGameObject::GetTxt(int i) {
+  TAppObj* screen = GetRootScreen();
+  if (!screen || screen == this) return String();
+  return screen->GetTxt(i);
+}
+
+void TGameObject::DrawObjectBegin() {}
+
+void TGameObject::DrawObjectEnd() {}
+
+void TGameObject::CalculateType() {}
+
+void TGameObject::ScaleAppObject_GameObject(float, float) {}

@@ -1,0 +1,74 @@
+#pragma once
+// Game objects: the TAppObj everything placed in a screen derives from (widgets, emitters,
+// primitives and the game's own objects). They carry components, fields registered by name that
+// screen files save and load through run-time type information, and the per-class hooks the
+// factory and the screens call.
+#include <vector>
+
+#include "engine/core/objects/AppObj.h"
+
+// A scene-graph node with components, registered fields and the factory's hooks.
+class TGameObject : public TAppObj {
+  QT_CLASS(TGameObject);
+
+  TGameObject();
+  ~TGameObject() override;
+
+  // Components. Their classes come with the presentation layer; until then the slots hold plain
+  // objects and stay Null.
+  Ref<Object> Collider;
+  Ref<Object> Animator;
+  Ref<Object> AdvAnimator;
+  Ref<Object> ViewPort;
+  std::vector<Ref<Object>> Script;
+  std::vector<Ref<Object>> Triggers;
+  TList<Object> TriggersToPlay;
+  std::vector<const FieldInfo*> RegisteredFields;
+  TList<Object> GameObjectSpecialVars;
+  int isFieldsToBeSaved = 1;
+
+  virtual void FreeGameObject();
+  virtual void OnPrepare() {}
+  virtual void OnCreate() {}
+  virtual void OnRegisterFields() {}
+  virtual void OnAnimEnd() {}
+  virtual void OnObjectEnter(const Ref<TGameObject>&) {}
+  virtual void OnObjectLeave(const Ref<TGameObject>&) {}
+  virtual Ref<TGameObject> Instantiate();
+  virtual Ref<TGameObject> InstantiateANewPrefab();
+  virtual void PrepareAssets();
+  virtual void PrepareAsset() {}
+  virtual void PrepareVars();
+  virtual void Prepare();
+  virtual void AddLuaScript(const Ref<Object>& script);
+  virtual void RemoveLuaScript(const Ref<Object>& script);
+  virtual void FreeComponents();
+  virtual void StartComponents();
+  virtual void AddTrigger(const Ref<Object>& trigger);
+  virtual void RemoveTrigger(const Ref<Object>& trigger);
+  virtual void UpdateVars();
+  virtual void UpdateComponents();
+  virtual void CopyComponents(TGameObject& target);
+  virtual void CopyVariables(TGameObject& target);
+  virtual void CopyOwn(TGameObject&) {}
+  virtual Ref<TGameObject> Copy();
+  virtual void RegisterField(StringView name);
+  // Null, with an error line, when the class has no such method.
+  virtual const MethodInfo* FindMethod(StringView name);
+  String GetTxt(int i) override;
+  virtual void SaveVars(const Ref<TBlockFile>& block);
+  virtual void SaveFields(const Ref<TBlockFile>& block);
+  virtual void LoadField_TGameObject(const FieldInfo& field, StringView text);
+  virtual void LoadFieldArr_TGameObject(const FieldInfo& field, int index, StringView text);
+  virtual void LoadFields(const Ref<TBlockFile>& block);
+  virtual void LoadVars(const Ref<TBlockFile>& block);
+  virtual void LoadComponents_Script(const Ref<TBlockFile>& block);
+  virtual void LoadComponents_Trigger(const Ref<TBlockFile>& block);
+
+  void DrawObjectBegin() override;
+  void DrawObjectEnd() override;
+  void CalculateType() override;
+  void SaveComponents(const Ref<TBlockFile>& block) override;
+  void LoadComponents(const Ref<TBlockFile>& block) override;
+  void ScaleAppObject_GameObject(float sx, float sy) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Object blocks of screen files and game-object files: the order an object's parts are written
+// and read in, the "Load" and "Prefab" reference forms, and reading a game-object file.
+#include "engine/core/objects/GameObject.h"
+
+// Reads the game-object file at path (macros expanded) into a new object made by the factory from
+// its "Type", added last to parent when one is given. A file that cannot be read, or one already
+// being read further up the same "Load" chain, gives a warning and Null.
+Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent);
+
+// The text forms of the "Fields" block for a plain value of a declared type ("Int", "Float",
+// "String", "TGameObject"); an empty text for any other type.
+String FieldValueText(const FieldInfo& field, const Object& obj, int index);
