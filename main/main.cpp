@@ -1,2 +1,10 @@
 // The game's entry point.
-int main() { return 0; }
+#include "platform/FaultHandler.h"
+#include "platform/System.h"
+
+int main() {
+  // Every relative path (the data folder, the marker files) resolves against the executable's folder.
+  platform::InstallFaultHandler();
+  platform::MakeExecutableFolderCurrent();
+  return 0;
+}
