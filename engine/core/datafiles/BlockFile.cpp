@@ -17,6 +17,20 @@ bool IsSeparator(char16_t c) {
          c == u';';
 }
 
+bool IsAllBlank(StringView text) {
+  for (char16_t c : text)
+    if (!platform::IsBlank(c)) return false;
+  return true;
+}
+
+// The text in upper case equals the (upper-case) word.
+bool UpperEquals(StringView text, StringView word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (platform::UpperCase(text[i]) != word[i]) return false;
+  return true;
+}
+
 std::string Latin1Bytes(StringView text) {
   std::string out(text.size(), '\0');
   for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0xFF);
@@ -54,6 +68,22 @@ String StorableQuoted(StringView text, int& replaced) {
   return out;
 }
 
+// A name is one token: separators, quotes and line breaks inside it, or no name at all, would
+// change what the file reads as.
+String StorableName(StringView name, int& replaced) {
+  if (name.empty()) {
+    ++replaced;
+    return u"_";
+  }
+  String out = Storable(name, replaced);
+  for (auto& c : out)
+    if (c == u'"' || c == u'\n' || IsSeparator(c)) {
+      c = u'_';
+      ++replaced;
+    }
+  return out;
+}
+
 void AppendValue(String& out, StringView value, int type, int& replaced) {
   switch (type) {
     case BLOCK_INT:
@@ -77,7 +107,7 @@ void AppendNode(const TBlockFile& node, String& indent, String& out, int& replac
   if (node.MyType == 1) {
     if (node.Value.empty()) return;
     out += indent;
-    out += Storable(node.name, replaced);
+    out += StorableName(node.name, replaced);
     out += u" = ";
     for (size_t i = 0; i < node.Value.size(); ++i) {
       if (i > 0) out += u", ";
@@ -87,7 +117,7 @@ void AppendNode(const TBlockFile& node, String& indent, String& out, int& replac
     return;
   }
   out += indent;
-  out += Storable(node.name, replaced);
+  out += StorableName(node.name, replaced);
   out += u"{\n";
   indent += u'\t';
   for (const auto& child : node.SubFiles)
@@ -99,16 +129,7 @@ void AppendNode(const TBlockFile& node, String& indent, String& out, int& replac
 
 void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
 
-// Tokenizer state, class-level: one text at a time.
-struct TokenizerState {
-  std::vector<TToken> tokens;
-  String current;
-  bool inQuote = false;
-  long last = -1;  // index of the last kept token
-  int column = 0;
-  int line = 1;
-};
-
+// The tokenizer's class-level state.
 TokenizerState& Tok() {
   static TokenizerState state;
   return state;
@@ -211,10 +232,12 @@ String TBlockFile::ToString2(StringView indent) const {
 // TToken
 
 int TToken::GetEntryType() const {
-  const String trimmed = platform::Trim(T);
-  if (trimmed.empty()) return BLOCK_STRING;
-  const String upper = platform::ToUpper(trimmed);
-  if (upper == u"TRUE" || upper == u"FALSE") return BLOCK_RAW;
+  size_t first = 0, end = T.size();
+  while (first < end && platform::IsBlank(T[first])) ++first;
+  while (end > first && platform::IsBlank(T[end - 1])) --end;
+  if (first == end) return BLOCK_STRING;
+  const StringView trimmed = StringView(T).substr(first, end - first);
+  if (UpperEquals(trimmed, u"TRUE") || UpperEquals(trimmed, u"FALSE")) return BLOCK_RAW;
   bool point = false;
   for (size_t i = 0; i < T.size(); ++i) {
     const char16_t c = T[i];
@@ -255,90 +278,119 @@ String TToken::ToString() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TokenCreator
+// The tokenizer
 
-void TokenCreator::Init(StringView) {
-  TokenizerState& s = Tok();
-  s.tokens.clear();
-  s.current.clear();
-  s.inQuote = false;
-  s.last = -1;
+void TokenizerState::Init() {
+  tokens.clear();
+  current.clear();
+  inQuote = false;
   // The first character goes through the same rules as every other one; starting one column
   // early keeps it at column 1.
-  s.column = 0;
-  s.line = 1;
+  column = 0;
+  line = 1;
 }
 
-void TokenCreator::AddToken(TToken token) {
-  TokenizerState& s = Tok();
-  if (token.T != u"\n" && platform::Trim(token.T).empty()) return;
-  s.tokens.push_back(std::move(token));
-  const long index = static_cast<long>(s.tokens.size()) - 1;
-  if (s.last >= 0) s.tokens[static_cast<size_t>(index)].FindType(&s.tokens[static_cast<size_t>(s.last)]);
-  s.last = index;
+void TokenizerState::AddToken(TToken token) {
+  if (token.T != u"\n" && IsAllBlank(token.T)) return;
+  TToken* last = tokens.empty() ? nullptr : &tokens.back();
+  tokens.push_back(std::move(token));
+  if (last) tokens.back().FindType(last);
 }
 
-void TokenCreator::AddText() {
-  TokenizerState& s = Tok();
-  if (s.current.empty()) return;
-  const int length = static_cast<int>(s.current.size());
-  TToken token = CreateToken(s.current, s.column - length + 1, s.line);
-  s.current.clear();
+void TokenizerState::AddText() {
+  if (current.empty()) return;
+  const int length = static_cast<int>(current.size());
+  TToken token = TokenCreator::CreateToken(current, column - length + 1, line);
+  current.clear();
   AddToken(std::move(token));
 }
 
-void TokenCreator::AddSpecialToken(StringView text) {
+void TokenizerState::AddSpecialToken(StringView text) {
   AddText();
-  TokenizerState& s = Tok();
-  ++s.column;
-  AddToken(CreateToken(text, s.column, s.line));
-  ++s.column;
+  ++column;
+  AddToken(TokenCreator::CreateToken(text, column, line));
+  ++column;
 }
 
-void TokenCreator::AddQuote() {
+void TokenizerState::AddQuote() {
   AddText();
-  TokenizerState& s = Tok();
-  ++s.column;
-  AddToken(CreateToken(u"\"", s.column, s.line));
-  s.inQuote = !s.inQuote;
+  ++column;
+  AddToken(TokenCreator::CreateToken(u"\"", column, line));
+  inQuote = !inQuote;
 }
 
-void TokenCreator::AddChar(char16_t c) {
-  TokenizerState& s = Tok();
-  s.current += c;
-  ++s.column;
+void TokenizerState::AddChar(char16_t c) {
+  current += c;
+  ++column;
 }
 
-void TokenCreator::AddLine() {
+void TokenizerState::AddLine() {
   AddText();
-  TokenizerState& s = Tok();
-  ++s.column;
-  AddToken(CreateToken(u"\n", s.column, s.line));
-  ++s.line;
-  s.column = 1;
+  ++column;
+  AddToken(TokenCreator::CreateToken(u"\n", column, line));
+  ++line;
+  column = 1;
 }
+
+void TokenizerState::Feed(char16_t c) {
+  if (c == u'"') {
+    AddQuote();
+  } else if (c == u'\n') {
+    AddLine();
+  } else if (inQuote || !IsSeparator(c)) {
+    AddChar(c);
+  } else {
+    const char16_t sep[2] = {c, 0};
+    AddSpecialToken(sep);
+  }
+}
+
+TTokenStream::TTokenStream(StringView text) : text_(text) { state_.Init(); }
+
+void TTokenStream::Fill() {
+  while (state_.tokens.size() < 2 && !flushed_) {
+    if (next_ < text_.size()) {
+      state_.Feed(text_[next_++]);
+    } else {
+      // Text after the last separator is a token too (a last line without a line break).
+      state_.AddText();
+      flushed_ = true;
+    }
+  }
+}
+
+bool TTokenStream::AtEnd() {
+  Fill();
+  return state_.tokens.empty();
+}
+
+const TToken& TTokenStream::Peek() {
+  if (AtEnd()) platform::ThrowReadPastEnd();
+  return state_.tokens.front();
+}
+
+TToken TTokenStream::Take() {
+  if (AtEnd()) platform::ThrowReadPastEnd();
+  TToken t = std::move(state_.tokens.front());
+  state_.tokens.pop_front();
+  return t;
+}
+
+void TokenCreator::Init(StringView) { Tok().Init(); }
+void TokenCreator::AddToken(TToken token) { Tok().AddToken(std::move(token)); }
+void TokenCreator::AddText() { Tok().AddText(); }
+void TokenCreator::AddSpecialToken(StringView text) { Tok().AddSpecialToken(text); }
+void TokenCreator::AddQuote() { Tok().AddQuote(); }
+void TokenCreator::AddChar(char16_t c) { Tok().AddChar(c); }
+void TokenCreator::AddLine() { Tok().AddLine(); }
 
 std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
   Init(text);
   TokenizerState& s = Tok();
-  s.tokens.reserve(text.size() / 4);
-  for (char16_t c : text) {
-    if (c == u'"') {
-      AddQuote();
-    } else if (c == u'\n') {
-      AddLine();
-    } else if (s.inQuote || !IsSeparator(c)) {
-      AddChar(c);
-    } else {
-      const char16_t sep[2] = {c, 0};
-      AddSpecialToken(sep);
-    }
-  }
-  // Text after the last separator is a token too (a last line without a line break).
-  AddText();
-  std::vector<TToken> out = std::move(s.tokens);
-  s.tokens.clear();
-  s.last = -1;
+  for (char16_t c : text) s.Feed(c);
+  s.AddText();
+  std::vector<TToken> out(std::make_move_iterator(s.tokens.begin()), std::make_move_iterator(s.tokens.end()));
+  s.Init();
   return out;
 }
 
@@ -368,9 +420,8 @@ void TBlockParser::AddEntry(StringView entryName, TTokenStream& tokens) {
   bool inQuotes = false;
   int index = 0;
   while (!tokens.AtEnd()) {
-    const TToken& t = tokens.tokens[tokens.pos];
     // "}" stays for the enclosing block; it ends the entry on the next round at the latest.
-    if (t.T != u"}") ++tokens.pos;
+    const TToken t = tokens.Peek().T == u"}" ? tokens.Peek() : tokens.Take();
     if (t.MyType == 5) return;
     if (t.MyType == 7 || t.T == u"\"") {
       if (inQuotes) {
@@ -422,7 +473,7 @@ Ref<TBlockFile> TBlockParser::Parse(StringView blockName, TTokenStream& tokens) 
   std::vector<Ref<TBlockParser>> open;  // nested parsers, innermost last
   while (!tokens.AtEnd()) {
     TBlockParser& current = open.empty() ? *this : *open.back();
-    const TToken& t = tokens.tokens[tokens.pos++];
+    const TToken t = tokens.Take();
     switch (t.MyType) {
       case 1:
         current.AddEntry(t.T, tokens);
@@ -450,8 +501,7 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
     plain = UnscrambleBlockText(text.substr(2));
     text = plain;
   }
-  TTokenStream stream;
-  stream.tokens = TokenCreator::CreateTokens(text);
+  TTokenStream stream(text);
   Ref<TBlockParser> parser = New<TBlockParser>();
   return parser->Parse(rootName, stream);
 }
@@ -473,6 +523,11 @@ String BlockFileText(const TBlockFile& root, int* replaced) {
   for (const auto& child : root.SubFiles)
     if (child) AppendNode(*child, indent, out, count);
   out += u'\n';
+  // A plain text that begins with "%%" would be read as scrambled.
+  if (out.size() >= 4 && out[0] == u'%' && out[1] == u'%') {
+    out[0] = u'_';
+    ++count;
+  }
   if (replaced) *replaced = count;
   return out;
 }

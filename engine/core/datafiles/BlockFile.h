@@ -3,6 +3,7 @@
 // kept in. Names compare without regard to case; "::" joins the names of a path.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
   String ToString2(StringView indent) const;
 };
 
-// One token of a block-file text.
-class TToken : public Object {
+// One token of a block-file text; tokens are held by value in their stream.
+class TToken {
 public:
   int Char = 0;  // column of the first character
   int Line = 0;  // 1-based
@@ -72,11 +73,44 @@ public:
   String ToString() const;
 };
 
-// The tokens of one text, consumed in order by the parser and its nested blocks.
-struct TTokenStream {
-  std::vector<TToken> tokens;
-  size_t pos = 0;
-  bool AtEnd() const { return pos >= tokens.size(); }
+// The tokenizer's state over one text: the tokens made and not yet taken, the text being
+// collected, the in-quote flag, the column and the line.
+class TokenizerState {
+public:
+  std::deque<TToken> tokens;
+  String current;
+  bool inQuote = false;
+  int column = 0;
+  int line = 1;
+
+  void Init();
+  // Keeps a token that is not blank (a line break is kept) and classifies it against the last one.
+  void AddToken(TToken token);
+  // Makes a token of the text collected so far.
+  void AddText();
+  void AddSpecialToken(StringView text);
+  void AddQuote();
+  void AddChar(char16_t c);
+  void AddLine();
+  // One character through the tokenizer's rules.
+  void Feed(char16_t c);
+};
+
+// The tokens of one text, made as the parser takes them. A token is handed out only once the
+// one after it exists, since that one may still change its kind.
+class TTokenStream {
+public:
+  explicit TTokenStream(StringView text);
+  bool AtEnd();
+  const TToken& Peek();
+  TToken Take();
+
+private:
+  void Fill();
+  StringView text_;
+  size_t next_ = 0;
+  bool flushed_ = false;
+  TokenizerState state_;
 };
 
 // The block-file tokenizer; its state is class-level and serves one text at a time.

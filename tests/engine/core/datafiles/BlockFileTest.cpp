@@ -124,6 +124,19 @@ TEST(BlockFile, EdgeCaseTable) {
        },
        "Data{A=}:0 B=;:0|,:0 C=3:1}", "Data{\n\tA = \"} \"\n\tB = \"; \", \", \"\n\tC = 3\n}\n\n", "",
        "DATA{a=} :0 b=; :0|, :0 c=3:1}"},
+      {"names that are not one token", "",
+       [](const Ref<TBlockFile>& r) {
+         Ref<TBlockFile> b = CreateBlock(u"My block", r);
+         BlockSetInt(b, u"a=b", 1);
+         BlockSetInt(b, u"", 2);
+         CreateBlock(u"\"", b);
+       },
+       "My block{a=b=1:1 =2:1 \"{}}", "My_block{\n\ta_b = 1\n\t_ = 2\n\t_{\n\t}\n}\n\n", "",
+       "MY_BLOCK{a_b=1:1 _=2:1 _{}}"},
+      {"a plain text that would read as scrambled", "",
+       [](const Ref<TBlockFile>& r) { BlockSetInt(CreateBlock(u"%%Data", r), u"A", 1); }, "%%Data{A=1:1}",
+       "_%Data{\n\tA = 1\n}\n\n", "", "_%DATA{a=1:1}"},
+      {"a quote as a block name", "\"x\"{\nA = 1\n}\n", {}, "\"{a=1:1}", "_{\n\ta = 1\n}\n\n", "", "_{a=1:1}"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
