@@ -74,6 +74,9 @@ void TAppRequest_FieldObject::Run() {
     const auto* owner = dynamic_cast<const TAppObj*>(Obj.Get());
     const String ownerName = owner ? owner->Name : String();
     // Only an object of the field's class is bound; any other stays unbound (Null).
+    if (!target)
+      ReportObjectFileProblem(S("No object ") + IntToString(ReqId) + S(" for field '") + TheField->Name() +
+                              S("' of '") + ownerName + S("'"));
     if (target && (!declared || !declared->IsInstance(target.Get()))) {
       ReportObjectFileProblem(S("Object ") + IntToString(ReqId) + S(" is not of the class of field '") +
                               TheField->Name() + S("' of '") + ownerName + S("'!"));

@@ -295,23 +295,22 @@ void TGameObject::LoadFields(const Ref<TBlockFile>& block) {
     const bool plainValue = type == u"INT" || type == u"FLOAT" || type == u"STRING";
     if (!plainValue && type != u"TGAMEOBJECT") continue;
     if (!field->IsArray()) {
-      if (entry->GetSize() < 1) {
-        ReportObjectFileProblem(S("No value for field '") + field->Name() + S("' of '") + Name + S("'"));
-        continue;
-      }
+      // A value missing from the entry reads as an empty text, as an empty pair of quotes does.
       if (plainValue)
-        field->Set(this, platform::Value(entry->GetString(0)));
+        field->Set(this, Value(entry->GetString(0)));
       else
         LoadField_TGameObject(*field, entry->GetString(0));
       continue;
     }
-    // The object's own array decides how many elements are read; it is never resized.
+    // The object's own array decides how many elements are read; it is never resized. Elements
+    // the file has no value for keep theirs (a trailing empty text is still read as one).
     const int n = field->Length(this);
-    if (entry->GetSize() - 1 < n)
+    const int saved = ToInt(entry->GetString(0));
+    if (saved < n)
       ReportObjectFileProblem(S("Too few values for field '") + field->Name() + S("' of '") + Name + S("'"));
-    for (int i = 0; i < n && i + 1 < entry->GetSize(); ++i) {
+    for (int i = 0; i < n && i < saved; ++i) {
       if (plainValue)
-        field->SetAt(this, i, platform::Value(entry->GetString(i + 1)));
+        field->SetAt(this, i, Value(entry->GetString(i + 1)));
       else
         LoadFieldArr_TGameObject(*field, i, entry->GetString(i + 1));
     }
