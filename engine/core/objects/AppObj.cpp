@@ -485,6 +485,16 @@ void TAppObj::Free() {
   FreeChildren();
   OnFreeEnd();
   if (auto* g = dynamic_cast<TGameObject*>(this)) g->FreeGameObject();
+  // Objects reached through fields (a screen's widgets, an object's target) are let go too, so
+  // that references inside one tree, such as a field naming an ancestor, keep nothing alive.
+  for (const FieldInfo* field : GetClass()->Fields()) {
+    if (field->Kind() != FieldKind::Object) continue;
+    if (field->IsArray()) {
+      for (int i = 0, n = field->Length(this); i < n; ++i) field->SetAt(this, i, Value());
+    } else {
+      field->Set(this, Value());
+    }
+  }
   // Inert from now on: a freed object that is still reached somewhere is neither drawn nor
   // updated.
   isEnabled = 0;

@@ -1,5 +1,7 @@
 #include "engine/core/objects/ObjectBlocks.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
@@ -43,6 +45,14 @@ int ValueCount(StringView text) {
 bool IsDefaultDim(const TDim& d) { return d.x == 0 && d.y == 0 && d.w == 0 && d.h == 0; }
 bool IsDefaultTFR(const TTFR& t) { return t.sx == 1 && t.sy == 1 && t.Rotation == 0; }
 bool IsDefaultRGB(const TRGB& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 1; }
+
+// One spelling per file, so that "a/../a/x" and "a/x" are seen as the same file in a chain.
+String FileKey(StringView resolved) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(ToUtf8(resolved), error);
+  if (error) path = ToUtf8(resolved);
+  return FromUtf8(path.lexically_normal().string());
+}
 
 String FolderOf(StringView path) {
   const size_t slash = path.find_last_of(u"/\\");
@@ -183,8 +193,9 @@ void TAppObj::LoadChildren(const Ref<TBlockFile>& block) {
 Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent) {
   const String expanded = ExpandPath(path);
   const String resolved = ResolvedPath(expanded);
+  const String key = FileKey(resolved);
   for (const String& open : FilesBeingLoaded()) {
-    if (EqualsNoCase(open, resolved)) {
+    if (EqualsNoCase(open, key)) {
       AppWarning(S("Game object file '") + String(path) + S("' loads itself through 'Load'!"));
       return nullptr;
     }
@@ -199,7 +210,7 @@ Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent)
                                                 BlockGetString(root, u"Type", 1));
   if (parent) parent->AddChild(obj);
   obj->MyEIUrl = FolderOf(expanded);
-  FilesBeingLoaded().push_back(resolved);
+  FilesBeingLoaded().push_back(key);
   try {
     LoadingFileScope scope(expanded);
     obj->Load(root);

@@ -252,3 +252,18 @@ TEST_F(ObjectBlocksTest, BadInputLoadsWhatItCanAndNamesTheFile) {
   EXPECT_TRUE(HasReport("Too few values for field 'Steps' of 'F'" + in));
   EXPECT_TRUE(HasReport("No object 40 for field 'Target' of 'F'" + in)) << testing::PrintToString(Reports());
 }
+
+TEST_F(ObjectBlocksTest, FreeLetsGoOfObjectsHeldInFields) {
+  auto screen = New<TTestScreen>();
+  screen->LoadText("Object{\nType = 0, \"TFielded\"\nBase = \"F\", 1\nFields{\nTarget = 1\nLinks = 2, 2, 1\n}\n"
+                   "Object{\nBase = \"Kid\", 2\n}\n}\n");
+  auto f = Cast<TFielded>(screen->FindGameObject(u"F"));
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Target, f);  // refers to itself
+  Ref<TGameObject> kid = f->Links[0];
+  screen->Free();
+  EXPECT_TRUE(f->Target.IsNull());
+  EXPECT_TRUE(f->Links[0].IsNull());
+  EXPECT_EQ(f->RefCount(), 1);  // only this test holds it now
+  EXPECT_EQ(kid->RefCount(), 1);
+}
