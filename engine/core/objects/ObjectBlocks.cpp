@@ -327,3 +327,23 @@ void TGameObject::LoadFields(const Ref<TBlockFile>& block) {
     }
   }
 }
+
+bool ParseImageFieldText(StringView text, ImageFieldText& out) {
+  std::vector<String> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t star = text.find(u'*', start);
+    parts.emplace_back(text.substr(start, star == StringView::npos ? StringView::npos : star - start));
+    if (star == StringView::npos) break;
+    start = star + 1;
+  }
+  if (parts.size() <= 3) return false;
+  out = ImageFieldText();
+  out.Url = parts[0];
+  out.HandleX = ToFloat(parts[1]);
+  out.HandleY = ToFloat(parts[2]);
+  out.Flags = ToInt(parts[3]);
+  if (parts.size() > 4) out.DrawScaleX = ToFloat(parts[4]);
+  if (parts.size() > 5) out.DrawScaleY = ToFloat(parts[5]);
+  return true;
+}

@@ -11,3 +11,14 @@ Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent)
 // The text forms of the "Fields" block for a plain value of a declared type ("Int", "Float",
 // "String", "TGameObject"); an empty text for any other type.
 String FieldValueText(const FieldInfo& field, const Object& obj, int index);
+
+// The parts of an image field's text: Url, handle, flags and draw scale joined by "*".
+struct ImageFieldText {
+  String Url;
+  float HandleX = 0, HandleY = 0;
+  int Flags = 0;
+  float DrawScaleX = 1, DrawScaleY = 1;
+};
+// False, leaving the field as it is, for a text of three parts or fewer ("NULL", empty); a text
+// of four or five parts takes the missing draw scales as 1.
+bool ParseImageFieldText(StringView text, ImageFieldText& out);

@@ -267,3 +267,32 @@ TEST_F(ObjectBlocksTest, FreeLetsGoOfObjectsHeldInFields) {
   EXPECT_EQ(f->RefCount(), 1);  // only this test holds it now
   EXPECT_EQ(kid->RefCount(), 1);
 }
+
+TEST_F(ObjectBlocksTest, ImageFieldTexts) {
+  struct Row {
+    const char16_t* text;
+    bool ok;
+    float hx, hy;
+    int flags;
+    float sx, sy;
+  };
+  const Row rows[] = {
+      {u"NULL", false, 0, 0, 0, 1, 1},
+      {u"", false, 0, 0, 0, 1, 1},
+      {u"pic.png*1*2", false, 0, 0, 0, 1, 1},
+      {u"pic.png*1*2*3", true, 1, 2, 3, 1, 1},
+      {u"pic.png*1*2*3*0.5", true, 1, 2, 3, 0.5f, 1},
+      {u"pic.png|atlas*1.5*-2*9*2*3", true, 1.5f, -2, 9, 2, 3},
+  };
+  for (const Row& r : rows) {
+    ImageFieldText t;
+    EXPECT_EQ(ParseImageFieldText(r.text, t), r.ok) << ToUtf8(r.text);
+    if (!r.ok) continue;
+    EXPECT_EQ(t.Url.substr(0, 7), u"pic.png");
+    EXPECT_FLOAT_EQ(t.HandleX, r.hx);
+    EXPECT_FLOAT_EQ(t.HandleY, r.hy);
+    EXPECT_EQ(t.Flags, r.flags);
+    EXPECT_FLOAT_EQ(t.DrawScaleX, r.sx);
+    EXPECT_FLOAT_EQ(t.DrawScaleY, r.sy);
+  }
+}
