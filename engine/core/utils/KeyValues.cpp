@@ -6,6 +6,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/utils/TextUtils.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 
@@ -13,33 +14,11 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// The pieces of text between commas: empty pieces in the middle count, a trailing empty piece is
-// dropped and the empty text gives none. Stands in for the shared text cutter until it exists.
-std::vector<StringView> SplitAtCommas(StringView text) {
-  std::vector<StringView> pieces;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u',') {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) pieces.push_back(text.substr(start));
-  return pieces;
-}
-
-// A whole value as its integer, anything else with nine significant digits.
-String NumberText(float value) {
-  const int32_t whole = platform::FloatToInt(value);
-  if (static_cast<double>(whole) == static_cast<double>(value)) return platform::IntToString(whole);
-  return platform::FloatToString(value);
-}
-
 // Joins values with ",", optionally ending with one more.
 class TextForm {
 public:
   explicit TextForm(bool trailingComma) : trailing_(trailingComma) {}
-  TextForm& Add(float value) { return Append(NumberText(value)); }
+  TextForm& Add(float value) { return Append(NumberToText(value)); }
   TextForm& Add(int value) { return Append(platform::IntToString(value)); }
   String Done() const { return trailing_ ? text_ + u',' : text_; }
 
@@ -57,7 +36,7 @@ private:
 // Assigns the pieces in field order; fields beyond the pieces keep their values.
 class FieldReader {
 public:
-  explicit FieldReader(StringView text) : pieces_(SplitAtCommas(text)) {}
+  explicit FieldReader(StringView text) : pieces_(SplitToArray(text, u",")) {}
   FieldReader& Read(float& field) {
     if (next_ < pieces_.size()) field = platform::ToFloat(pieces_[next_]);
     ++next_;
@@ -70,7 +49,7 @@ public:
   }
 
 private:
-  std::vector<StringView> pieces_;
+  std::vector<String> pieces_;
   size_t next_ = 0;
 };
 
