@@ -19,6 +19,7 @@ QT_REGISTER_CLASS(TAppScreen, TAppObj) {
   c.Field("FileUrl", &TAppScreen::FileUrl);
   c.Field("Assets", &TAppScreen::Assets, "TList");
   c.Field("Requests", &TAppScreen::Requests, "TList");
+  c.Field("TxtFile", &TAppScreen::TxtFile);
   c.Field("TextUrl", &TAppScreen::TextUrl);
   c.Field("PopUps", &TAppScreen::PopUps, "TList");
   c.Field("Objects_Draw", &TAppScreen::Objects_Draw, "TList");
@@ -172,13 +173,12 @@ Ref<TGameObject> TAppScreen::GetReleasedUI() { return isLocked ? nullptr : HoldE
 
 Ref<TGameObject> TAppScreen::GetLeftUI() { return isLocked ? nullptr : OverEnd_UIObject; }
 
-String TAppScreen::GetTxt(int) {
-  // The screen's text lines come with the text-file reader, which is not part of the engine yet;
-  // without it every screen reads as one with no text file.
-  return String();
-}
+String TAppScreen::GetTxt(int i) { return TxtFile ? GetTxtLine(TxtFile, i) : String(); }
 
-std::vector<String> TAppScreen::GetTxtArray() { return {String()}; }
+std::vector<String> TAppScreen::GetTxtArray() {
+  if (!TxtFile) return {String()};
+  return TxtFile->txt;
+}
 
 void TAppScreen::DrawScreen() {
   if (!isEnabled) return;
@@ -320,7 +320,7 @@ void TAppScreen::SetupFolders() {
 }
 
 void TAppScreen::SetupText() {
-  // The text file is read by the text-file reader, which is not part of the engine yet.
+  if (!TextUrl.empty() && platform::FileType(TextUrl) == platform::FILETYPE_FILE) TxtFile = LoadTxtFile(TextUrl);
 }
 
 void TAppScreen::SetupFile() {

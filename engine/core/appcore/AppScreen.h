@@ -9,6 +9,7 @@
 #include "engine/core/appcore/AppAsset.h"
 #include "engine/core/objects/AppObj.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/utils/TxtFile.h"
 #include "platform/List.h"
 
 class TAppPopUp;
@@ -40,6 +41,7 @@ class TAppScreen : public TAppObj {
   String FileUrl;
   TList<TAppAsset> Assets;
   TList<TAppRequest> Requests;
+  Ref<TTxtFile> TxtFile;  // the screen's text lines; Null without a text file
   String TextUrl;
   TList<TAppPopUp> PopUps;  // shown pop-ups, oldest first; the last is the top
   TList<TAppObj> Objects_Draw;

@@ -8,6 +8,7 @@
 #include "engine/core/appcore/ScreenCrosser.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
+#include "engine/core/system/GlobalAccess.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -95,6 +96,8 @@ Ref<TAppScreen> MainLoop::FindScreenId(int id) {
     if (popup->Id == id) return popup;
   return nullptr;
 }
+
+void MainLoop::RegisterVariables() { RegisterVarBool(&FPSCounterOn, u"FPSCounterOn"); }
 
 // ---- The frame
 
@@ -308,6 +311,8 @@ void CloseApp() {
   }
   EndProcess(0);
 }
+
+void RegisterMainLoopVariables() { MainLoop::RegisterVariables(); }
 
 void AddAtEndFunction(std::function<void()> func, const Ref<TAppScreen>& screen) {
   Ref<TAtEndFunction> fn = New<TAtEndFunction>();

@@ -52,6 +52,8 @@ class MainLoop : public Object {
   // Without regard to case; screens first, then pop-ups. Null when none.
   static Ref<TAppScreen> FindScreen(StringView name);
   static Ref<TAppScreen> FindScreenId(int id);
+  // The FPS flag as the boolean variable "FPSCounterOn".
+  static void RegisterVariables();
   static void Update();
   static void Draw();
   static void Interface();
@@ -112,6 +114,8 @@ void SetOnExitFunction(std::function<void()> func);
 void SetOnSuspendFunction(std::function<void()> func);
 // The engine's own shutdown, used only when no application-end function is set.
 void CloseApp();
+// MainLoop::RegisterVariables (engine start-up).
+void RegisterMainLoopVariables();
 void AddAtEndFunction(std::function<void()> func, const Ref<TAppScreen>& screen = nullptr);
 void AddUpdateFunction(std::function<void()> func);
 void AddDrawFunction(std::function<void()> func);

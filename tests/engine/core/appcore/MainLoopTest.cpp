@@ -8,6 +8,7 @@
 
 #include "Recording.h"
 #include "engine/core/system/AppTime.h"
+#include "engine/core/system/GlobalAccess.h"
 #include "support/TempDir.h"
 
 using namespace appcoretest;
@@ -314,6 +315,20 @@ TEST_F(MainLoopTest, ChangeScreenInstantlyStartsRunsTheFunctionThenPrepares) {
   EXPECT_EQ(GetCurrentScreen(), B);
   // The old screen is not left.
   EXPECT_EQ(Log().Count("A.OnLeave"), 0);
+}
+
+TEST_F(MainLoopTest, TheFPSFlagIsARegisteredVariable) {
+  RegisterMainLoopVariables();
+  const Ref<TRegVar> var = FindRegisteredVar(u"fpscounteron");
+  ASSERT_FALSE(var.IsNull());
+  var->SetValue(u"TRUE");
+  EXPECT_EQ(MainLoop::FPSCounterOn, 1);
+  MainLoop::HideFPS();
+  EXPECT_EQ(var->GetValueString(), u"false");
+  MainLoop::ShowFPS();
+  EXPECT_EQ(var->GetValueString(), u"true");
+  auto& vars = GlobalAccessManager::Variables();
+  vars.erase(std::remove(vars.begin(), vars.end(), var), vars.end());
 }
 
 TEST_F(MainLoopTest, TheScreenshotNameIsTheFirstFreeNumber) {

@@ -40,6 +40,30 @@ TEST_F(ScreenTest, SetupRunsOnceAndLaysOutTheFolders) {
   EXPECT_EQ(Log().Count("Ask.OnInit"), 1);
 }
 
+TEST_F(ScreenTest, TextsComeFromTheScreensTextFile) {
+  platform::SaveText(LocalFolder + u"txt/Texts.txt", u"first\r\nsecond\n");
+  Ref<RecScreen> s = MakeScreen<RecScreen>("Texts");
+  Ref<RecObject> o = AddObject(s, "o");
+  s->Setup();
+  struct Case {
+    int line;
+    const char16_t* text;
+  };
+  for (const Case& c : {Case{1, u"first"}, Case{2, u"second"}, Case{0, u""}, Case{3, u""}, Case{-1, u""}}) {
+    EXPECT_EQ(s->GetTxt(c.line), c.text) << c.line;
+    EXPECT_EQ(o->GetTxt(c.line), c.text) << c.line;  // an object asks its screen
+  }
+  EXPECT_EQ(s->GetTxtArray(), (std::vector<String>{u"first", u"second"}));
+
+  AutoSaveScreensTextFiles = 0;
+  Ref<RecScreen> none = MakeScreen<RecScreen>("NoTexts");
+  none->Setup();
+  AutoSaveScreensTextFiles = 1;
+  EXPECT_TRUE(none->TxtFile.IsNull());
+  EXPECT_EQ(none->GetTxt(1), u"");
+  EXPECT_EQ(none->GetTxtArray(), std::vector<String>{u""});
+}
+
 TEST_F(ScreenTest, EnteredTwiceStartsOnceAndPreparesTwice) {
   Ref<RecScreen> s = MakeScreen<RecScreen>("S");
   AddObject(s, "o");
