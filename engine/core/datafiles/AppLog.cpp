@@ -29,6 +29,14 @@ void WriteLine(std::FILE* f, StringView text) {
 
 }  // namespace
 
+QT_REGISTER_CLASS(TAppLog, Object) {
+  c.Field("Url", &TAppLog::Url);
+  c.Field("Stream", &TAppLog::Stream, "TStream");
+  c.Method("Start", &TAppLog::Start);
+  c.Method("AddEntry", [](TAppLog& self, const String& text) { self.AddEntry(text); });
+  c.Method("Finish", &TAppLog::Finish);
+}
+
 TAppLog::~TAppLog() {
   if (Stream) std::fclose(Stream);
 }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 #include "platform/String.h"
 
 inline int AppLogOn = 0;
 
 // One log file, open from Start to Finish.
 class TAppLog : public Object {
-public:
+  QT_CLASS(TAppLog);
   ~TAppLog() override;
 
   String Url;

@@ -140,6 +140,28 @@ TokenizerState& Tok() {
 // ---------------------------------------------------------------------------------------------
 // TBlockFile
 
+QT_REGISTER_CLASS(TBlockFile, Object) {
+  c.Field("SubFiles", &TBlockFile::SubFiles);
+  c.Field("MyType", &TBlockFile::MyType);
+  c.Field("name", &TBlockFile::name);
+  c.Field("Value", &TBlockFile::Value);
+  c.Field("typ", &TBlockFile::typ);
+  c.Method("isABlock", &TBlockFile::isABlock);
+  c.Method("isIndex", &TBlockFile::isIndex);
+  c.Method("isBlock", [](TBlockFile& self, const String& n) { return self.isBlock(n); });
+  c.Method("GetBlock", [](TBlockFile& self, const String& n) { return self.GetBlock(n); });
+  c.Method("GetBlockNO_NEW", [](TBlockFile& self, const String& n) { return self.GetBlockNO_NEW(n); });
+  c.Method("GetString", &TBlockFile::GetString);
+  c.Method("GetFloat", &TBlockFile::GetFloat);
+  c.Method("GetInt", &TBlockFile::GetInt);
+  c.Method("GetBool", &TBlockFile::GetBool);
+  c.Method("AddBlock", &TBlockFile::AddBlock);
+  c.Method("AddEntry", [](TBlockFile& self, const String& v, int i, int t) { self.AddEntry(v, i, t); });
+  c.Method("Resize", &TBlockFile::Resize);
+  c.Method("GetSize", &TBlockFile::GetSize);
+  c.Method("ToString2", [](TBlockFile& self, const String& indent) { return self.ToString2(indent); });
+}
+
 TBlockFile::~TBlockFile() {
   // Deep trees are released one level at a time, so their depth never reaches the stack.
   std::vector<Ref<TBlockFile>> pending = std::move(SubFiles);
@@ -404,6 +426,8 @@ TToken TokenCreator::CreateToken(StringView text, int column, int line) {
 
 // ---------------------------------------------------------------------------------------------
 // TBlockParser
+
+QT_REGISTER_CLASS(TBlockParser, Object) { c.Field("BlockFile", &TBlockParser::BlockFile); }
 
 TBlockParser::TBlockParser() : BlockFile(New<TBlockFile>()) {}
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 #include "platform/String.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ enum : int { BLOCK_STRING = 0, BLOCK_INT = 1, BLOCK_FLOAT = 2, BLOCK_RAW = 3 };
 // One node of a block-file tree: a named block with ordered children, or a named entry with
 // typed values.
 class TBlockFile : public Object {
-public:
+  QT_CLASS(TBlockFile);
   TBlockFile() = default;
   ~TBlockFile() override;
 
@@ -129,7 +130,7 @@ public:
 
 // Fills one block from a token stream; nested blocks get parsers of their own.
 class TBlockParser : public Object {
-public:
+  QT_CLASS(TBlockParser);
   TBlockParser();
   Ref<TBlockFile> BlockFile;
 

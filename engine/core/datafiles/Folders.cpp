@@ -64,6 +64,11 @@ void ReadFoldersList() {
 
 }  // namespace
 
+QT_REGISTER_CLASS(TAppPath, Object) {
+  c.Field("Variable", &TAppPath::Variable);
+  c.Field("Path", &TAppPath::Path);
+}
+
 void SetFolderTitles(StringView appData, StringView screens, StringView popUps, StringView local) {
   FolderNames::SetAppDataFolderTitle(appData);
   FolderNames::SetScreensFolderTitle(screens);

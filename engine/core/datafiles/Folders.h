@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 #include "platform/String.h"
 
 // The titles of the data folder's sub-folders, set before InitFolders.
@@ -77,7 +78,7 @@ String ResolvedPath(StringView path);
 
 // One path macro of "FoldersList.txt".
 class TAppPath : public Object {
-public:
+  QT_CLASS(TAppPath);
   String Variable;  // the text to replace, as written
   String Path;      // what it stands for
 };

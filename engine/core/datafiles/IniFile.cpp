@@ -4,6 +4,27 @@
 
 using platform::S;
 
+QT_REGISTER_CLASS(TIniParam, Object) {
+  c.Field("id", &TIniParam::id);
+  c.Field("data", &TIniParam::data);
+  c.Method("ToString", &TIniParam::ToString);
+  c.Method("GetBool", &TIniParam::GetBool);
+  c.Method("GetFloat", &TIniParam::GetFloat);
+  c.Method("GetInt", &TIniParam::GetInt);
+}
+
+QT_REGISTER_CLASS(TIniBlock, Object) {
+  c.Field("name", &TIniBlock::name);
+  c.Field("params", &TIniBlock::params);
+  c.Method("GetParam", [](TIniBlock& self, const String& id) { return self.GetParam(id); });
+  c.Method("GetParamInt", [](TIniBlock& self, const String& id) { return self.GetParamInt(id); });
+  c.Method("GetParamFloat", [](TIniBlock& self, const String& id) { return self.GetParamFloat(id); });
+  c.Method("SetParamInt", [](TIniBlock& self, const String& id, int v) { self.SetParamInt(id, v); });
+  c.Method("SetParamFloat", [](TIniBlock& self, const String& id, float v) { self.SetParamFloat(id, v); });
+  c.Method("SetParam", [](TIniBlock& self, const String& id, const String& v) { self.SetParam(id, v); });
+  c.Method("ToString", &TIniBlock::ToString);
+}
+
 String TIniParam::ToString() const { return id + S(" = ") + data; }
 
 int TIniParam::GetBool() const { return platform::ToUpper(data) == u"TRUE" ? 1 : 0; }

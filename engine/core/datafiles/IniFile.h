@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 #include "platform/String.h"
 
 // One id-value pair of an ini section.
 class TIniParam : public Object {
-public:
+  QT_CLASS(TIniParam);
   String id;
   String data;
 
@@ -20,7 +21,7 @@ public:
 
 // One section of an ini file.
 class TIniBlock : public Object {
-public:
+  QT_CLASS(TIniBlock);
   String name;
   std::vector<Ref<TIniParam>> params;
 

@@ -19,6 +19,23 @@ float& Factor() {
 
 }  // namespace
 
+QT_REGISTER_CLASS(TDeltaTime, Object) {
+  c.Field("TheDelta", &TDeltaTime::TheDelta);
+  c.Field("OldTime", &TDeltaTime::OldTime, "Long");
+  c.Field("ElapsedTime", &TDeltaTime::ElapsedTime, "Long");
+  c.Field("dFps", &TDeltaTime::dFps);
+  c.Field("dDelta", &TDeltaTime::dDelta);
+  c.Field("CurrFps", &TDeltaTime::CurrFps);
+  c.Field("FPSCounter", &TDeltaTime::FPSCounter);
+  c.Field("CurrTime", &TDeltaTime::CurrTime, "Long");
+  c.Field("CheckTime", &TDeltaTime::CheckTime, "Long");
+  c.Method("SetFPS", &TDeltaTime::SetFPS);
+  c.Method("Update", &TDeltaTime::Update);
+  c.Method("FPS", &TDeltaTime::FPS);
+  c.Method("CurrDelta", &TDeltaTime::CurrDelta);
+  c.Method("Destroy", &TDeltaTime::Destroy);
+}
+
 Ref<TDeltaTime> TDeltaTime::Create(float fps) {
   Ref<TDeltaTime> d = New<TDeltaTime>();
   d->SetFPS(fps);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 
 // Measures the time between its updates in frames of a target rate, and counts frames a second.
 class TDeltaTime : public Object {
-public:
+  QT_CLASS(TDeltaTime);
   float TheDelta = 0.0f;    // the last frame factor handed out
   int64_t OldTime = 0;      // platform time of the previous update
   int64_t ElapsedTime = 0;  // milliseconds between the last two updates, never below 0

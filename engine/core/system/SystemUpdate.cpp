@@ -18,6 +18,11 @@ SystemStep& Step() {
 
 }  // namespace
 
+QT_REGISTER_CLASS(TInSystemFunction, Object) {
+  c.Field("f", &TInSystemFunction::f, "Function");
+  c.Method("run", &TInSystemFunction::run);
+}
+
 void AddSystemFunction(std::function<void()> f) {
   Ref<TInSystemFunction> fn = New<TInSystemFunction>();
   fn->f = std::move(f);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Rtti.h"
 
 // A function run by every system step.
 class TInSystemFunction : public Object {
-public:
+  QT_CLASS(TInSystemFunction);
   std::function<void()> f;
   void run() const {
     if (f) f();

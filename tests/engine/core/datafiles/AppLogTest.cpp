@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 #include "engine/core/datafiles/AppLog.h"
 #include "platform/Files.h"
@@ -10,10 +11,25 @@ using platform::FromUtf8;
 
 namespace {
 
-// Every line of a log as it should read, with the date and time left out.
+// "15 Dec 2026-06:20:31 : " at the start of a line.
+bool HasStamp(const std::string& line) {
+  const std::string shape = "00 Aaa 0000-00:00:00 : ";
+  if (line.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const bool ok = shape[i] == '0' ? std::isdigit(c) != 0 : shape[i] == 'A' ? std::isupper(c) != 0
+                                     : shape[i] == 'a' ? std::islower(c) != 0 : line[i] == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Every line of a log as it should read, with the date and time of stamped lines left out.
 std::string WithoutStamps(const std::string& text) {
-  static const std::regex stamp("^\\d\\d [A-Z][a-z][a-z] \\d{4}-\\d\\d:\\d\\d:\\d\\d : ", std::regex::multiline);
-  return std::regex_replace(text, stamp, "");
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) out += (HasStamp(line) ? line.substr(23) : line) + "\n";
+  return out;
 }
 
 }  // namespace
@@ -39,7 +55,8 @@ TEST(AppLog, LinesAreAppended) {
   LogLine(u"screen changed");
   LogLine(u"to the second", second);
   const std::string written = dir.Read("app.log");
-  EXPECT_TRUE(std::regex_search(written, std::regex("^old line\n\\d\\d [A-Z][a-z][a-z] \\d{4}-\\d\\d:\\d\\d:\\d\\d : ")));
+  ASSERT_EQ(written.substr(0, 9), "old line\n");
+  EXPECT_TRUE(HasStamp(written.substr(9)));
   FinishAllLogs();
   EXPECT_TRUE(OpenLogs().empty());
   EXPECT_EQ(WithoutStamps(dir.Read("app.log")), "old line\n== LOG STARTED ==\nscreen changed\n== LOG FINISHED ==\n");

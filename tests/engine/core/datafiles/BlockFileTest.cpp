@@ -385,3 +385,17 @@ TEST(BlockFile, SaveDataDump) {
   const std::string le0("\0\0\0\0", 4), le1("\1\0\0\0", 4), minus514("\xFE\xFD\xFF\xFF", 4);
   EXPECT_EQ(dir.Read("dump"), "B" + le0 + "e" + le1 + le0 + "x" + minus514 + "#}#" + "#}#");
 }
+
+TEST(BlockFile, ReachableByName) {
+  TBlockFile::StaticClass();
+  const platform::ClassInfo* info = platform::FindClass(u"tblockfile");
+  ASSERT_NE(info, nullptr);
+  Ref<Object> obj = info->New();
+  ASSERT_TRUE(obj);
+  ASSERT_TRUE(info->FindField(u"NAME")->Set(obj.Get(), platform::Value(String(u"Data"))));
+  info->FindMethod(u"AddEntry")->Invoke(obj.Get(), {platform::Value(String(u"12")), platform::Value(1),
+                                                    platform::Value(BLOCK_INT)});
+  EXPECT_EQ(info->FindMethod(u"GetInt")->Invoke(obj.Get(), {platform::Value(1)}).AsInt(), 12);
+  EXPECT_EQ(info->FindField(u"Value")->Length(obj.Get()), 2);
+  EXPECT_EQ(Cast<TBlockFile>(obj)->name, u"Data");
+}
