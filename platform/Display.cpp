@@ -237,6 +237,8 @@ void ShutdownDisplay() {
   g.rendererName.clear();
   if (g.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g.videoUp = false;
+  // With nothing else of SDL in use, SDL_Quit also lets go of what video start-up took (D-Bus).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 SDL_Window* DisplayWindow() { return g.window; }

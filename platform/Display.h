@@ -19,7 +19,8 @@ namespace platform {
 // nearest display mode of that size and refresh rate `hertz`). Full screen waits for vertical sync
 // at each Flip; a window is paced by FramePacer. The drawing state is reset to its defaults over
 // the new size. False plus a warning when no display could be opened, or full screen could not be
-// entered (the window is then left as a window of its former size).
+// entered (the window is then left as a window of its former size). Headless, every display is a
+// window.
 bool OpenDisplay(int width, int height, int depth = 0, int hertz = 60);
 bool IsDisplayOpen();
 bool IsFullScreen();

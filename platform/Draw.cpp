@@ -131,6 +131,11 @@ Pass PassFor(Texture* texture) {
     return p;
   }
   p.blend = ModeOf(g_state.blend);
+  // Blending or adding at alpha 0 changes nothing; such draws (faded-out objects) cost no fill.
+  if (p.color.a == 0 && (p.blend == SDL_BLENDMODE_BLEND || p.blend == SDL_BLENDMODE_ADD)) {
+    p.skip = true;
+    return p;
+  }
   if (texture) {
     p.texture = texture->Get();
     p.skip = !p.texture;

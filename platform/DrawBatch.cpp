@@ -53,11 +53,8 @@ SDL_Vertex* DrawBatch::AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL
 void DrawBatch::Flush(SDL_Renderer* renderer) {
   if (vertexCount_ == 0) return;
   if (renderer) {
-    if (!clipApplied_ || !SameRect(clip_, appliedClip_)) {
-      SDL_RenderSetClipRect(renderer, &clip_);
-      appliedClip_ = clip_;
-      clipApplied_ = true;
-    }
+    // Set every time: others may have used the renderer since, and SDL drops unchanged settings.
+    SDL_RenderSetClipRect(renderer, &clip_);
     if (software_ && !texture_)
       for (size_t i = 1; i < vertexCount_; i += 4) vertices_[i].position.x += 1.0f / 1024.0f;
     if (texture_)
@@ -76,7 +73,6 @@ void DrawBatch::Discard() {
   vertexCount_ = 0;
   indexCount_ = 0;
   texture_ = nullptr;
-  clipApplied_ = false;
 }
 
 }  // namespace platform

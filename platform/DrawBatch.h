@@ -22,7 +22,7 @@ public:
   SDL_Vertex* AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
 
   void Flush(SDL_Renderer* renderer);
-  // Forgets what is queued and what was set on the renderer (the renderer was replaced).
+  // Forgets what is queued (the renderer is being replaced).
   void Discard();
   int64_t Flushes() const { return flushes_; }
   bool Uses(SDL_Texture* texture) const { return vertexCount_ > 0 && texture == texture_; }
@@ -41,8 +41,6 @@ private:
   SDL_Texture* texture_ = nullptr;
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   SDL_Rect clip_{0, 0, 0, 0};
-  SDL_Rect appliedClip_{0, 0, 0, 0};
-  bool clipApplied_ = false;
   bool software_ = false;
   int64_t flushes_ = 0;
 };

@@ -1,6 +1,8 @@
 // The display: frame pacing, the headless display and a real window under a virtual X server.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 #include "platform/Display.h"
@@ -76,10 +78,16 @@ TEST(HeadlessDisplay, ImagesOfAReplacedRendererDrawNothingAndDoNoHarm) {
   image = nullptr;
 }
 
+// Mesa unloads its GL driver when the window's X connection closes, and the leak checker then no
+// longer sees what the driver's globals still hold; keeping the driver loaded to the end keeps the
+// check meaningful. Nothing happens where the driver lives elsewhere.
+void KeepGlDriverLoaded() { dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE); }
+
 // Under a virtual X server (scripts/test runs the tests under xvfb-run): a real window with the
 // accelerated renderer, one frame drawn, read back, presented and the window closed.
 TEST(WindowDisplay, DrawsAFrameInARealWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  KeepGlDriverLoaded();
   SetHeadlessDisplay(false);
   ASSERT_TRUE(OpenDisplay(160, 120)) << "no window";
   EXPECT_EQ(DisplayWidth(), 160);

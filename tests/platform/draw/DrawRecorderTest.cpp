@@ -150,6 +150,7 @@ TEST_F(DrawingState, ImagesWorkWithoutADisplay) {
   EXPECT_FALSE(Image::Create(Pixmap()));
   EXPECT_FALSE(Image::Create(pixels, 0)->Filtered());
   EXPECT_TRUE(Image::Create(pixels)->Filtered());
+  EXPECT_FALSE(Image::Load(u"no such picture.png"));
 }
 
 }  // namespace
