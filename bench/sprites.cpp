@@ -45,6 +45,8 @@ struct Scene {
 Scene& GetScene() {
   static Scene scene = [] {
     Scene s;
+    // Mesa would otherwise keep a shader cache in the user's home folder.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
     s.image = platform::Image::Create(SpritePixels());
     uint32_t seed = 12345;

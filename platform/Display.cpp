@@ -26,7 +26,8 @@ struct DisplayState {
   std::string rendererName;
 };
 
-DisplayState g;
+// Never destroyed: images held by other statics may still let go of their textures at exit.
+DisplayState& g = *new DisplayState;
 
 bool StartVideo() {
   if (g.videoUp) return true;

@@ -25,9 +25,10 @@ struct Derived {
   bool clipEmpty = true;
 };
 
-DrawState g_state;
-Derived g_d;
-DrawBatch g_batch;
+// Never destroyed: textures released by other statics at exit still ask the batch about them.
+DrawState& g_state = *new DrawState;
+Derived& g_d = *new Derived;
+DrawBatch& g_batch = *new DrawBatch;
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 

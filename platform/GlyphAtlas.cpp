@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 std::unordered_map<uint64_t, std::unique_ptr<GlyphAtlas>>& Atlases() {
-  static std::unordered_map<uint64_t, std::unique_ptr<GlyphAtlas>> atlases;
-  return atlases;
+  static auto* atlases = new std::unordered_map<uint64_t, std::unique_ptr<GlyphAtlas>>;
+  return *atlases;
 }
 
 int PageSide(int need, int least) {
