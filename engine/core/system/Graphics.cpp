@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/FatalError.h"
+#include "engine/core/system/Mouse.h"
+#include "engine/core/system/SystemUpdate.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
@@ -54,6 +57,11 @@ bool OpenDevice(int width, int height, int depth, int hertz) {
 }
 int DesktopWidth() { return Device().DesktopWidth ? Device().DesktopWidth() : platform::DesktopWidth(); }
 int DesktopHeight() { return Device().DesktopHeight ? Device().DesktopHeight() : platform::DesktopHeight(); }
+
+std::function<void(const String&)>& SpecialInfoHook() {
+  static std::function<void(const String&)> hook;
+  return hook;
+}
 
 TAspectLayer g_aspect;
 
@@ -176,10 +184,14 @@ int OpenedGraphics::Open_Windowed() {
   if (DeveloperMode && Init(DeveloperMode, 0)) return 1;
   const int desktopW = DesktopWidth(), desktopH = DesktopHeight();
   const size_t element = static_cast<size_t>(StretchedIndex());
+  bool anyFits = false;
   for (const ModePair& pair : WindowedModes) {
     const Ref<TGraphicsSettings>& mode = pair[element];
-    if (mode->Width < desktopW && mode->Height < desktopH && Init(mode, 0)) return 1;
+    if (mode->Width >= desktopW || mode->Height >= desktopH) continue;
+    anyFits = true;
+    if (Init(mode, 0)) return 1;
   }
+  if (!anyFits && SpecialInfoHook()) SpecialInfoHook()(u"No windowed mode settings found for such a small display device!");
   const Ref<TGraphicsSettings>& full = FullscreenModes[element];
   if (full && Init(full, 1)) return 1;
   FatalError(u"Can't open any display mode of 'Graphics.ini'! App terminated.");
@@ -214,6 +226,17 @@ void OpenedGraphics::ResetState() {
 }
 
 void SetDisplayDevice(TDisplayDevice device) { Device() = std::move(device); }
+
+void SetDisplaySpecialInfoHook(std::function<void(const String&)> hook) { SpecialInfoHook() = std::move(hook); }
+
+void InstallDisplayHooks() {
+  TMainLoopHooks& hooks = MainLoop::Hooks();
+  hooks.ToggleFullScreen = ToggleFullScreen;
+  hooks.ToggleStretched = ToggleStretched;
+  hooks.DrawCursor = Mouse::Draw;
+  hooks.MouseResetVectors = Mouse::ResetVectors;
+  SetSystemMouseUpdate(Mouse::Update);
+}
 
 // ---- Opening
 

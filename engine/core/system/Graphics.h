@@ -80,6 +80,14 @@ struct TDisplayDevice {
 };
 void SetDisplayDevice(TDisplayDevice device);
 
+// Where the on-screen message for a desktop too small for every windowed mode goes (the frame
+// loop's special infos, in red); nothing is shown while none is set.
+void SetDisplaySpecialInfoHook(std::function<void(const String& text)> hook);
+
+// Start-up: the frame loop's window keys reopen the display, its cursor step draws the mouse's
+// cursor, a suspension resets the mouse's movement, and the system step samples the mouse.
+void InstallDisplayHooks();
+
 // (Re)opens the display from AppDataFolder + "Graphics.ini"; a missing file is fatal.
 void OpenGraphicsFromIni();
 void LoadGraphicsIni();

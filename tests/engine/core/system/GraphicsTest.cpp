@@ -6,7 +6,9 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/appcore/MainLoop.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/system/SystemUpdate.h"
 #include "platform/Input.h"
 #include "tests/engine/core/system/DisplayFixture.h"
 
@@ -299,7 +301,11 @@ TEST_F(ModeChoice, AModeThatFailsToOpenGivesWayToTheNextOne) {
 TEST_F(ModeChoice, NoFittingWindowOpensFullScreenAtTheDesktopSize) {
   desktopW = 800;
   desktopH = 600;
+  std::vector<String> infos;
+  SetDisplaySpecialInfoHook([&infos](const String& text) { infos.push_back(text); });
   Open(Standard());
+  SetDisplaySpecialInfoHook({});
+  EXPECT_EQ(infos, (std::vector<String>{u"No windowed mode settings found for such a small display device!"}));
   EXPECT_EQ(requests, (std::vector<Request>{{800, 600, 32}}));
   EXPECT_TRUE(platform::IsDisplayOpen());
   EXPECT_EQ(AspectLayer().Mode, ASPECT_LETTERBOX_BORDER);
@@ -336,6 +342,24 @@ TEST_F(ModeChoice, TheWindowKeysReopenOnTheSameWindowWithTheOtherMode) {
   EXPECT_EQ(requests, (std::vector<Request>{{1024, 768, 0}, {1024, 768, 0}, {1280, 1024, 32}}));
   EXPECT_EQ(platform::DisplayWindow(), window);
   EXPECT_EQ(OpenedGraphics::WindowedModes.size(), 9u);  // every reading appends its pairs
+}
+
+TEST_F(ModeChoice, TheFrameLoopsHooksReopenTheDisplayAndServeTheMouse) {
+  Open(Standard());
+  InstallDisplayHooks();
+  TMainLoopHooks& hooks = MainLoop::Hooks();
+  ASSERT_TRUE(hooks.ToggleStretched && hooks.ToggleFullScreen && hooks.DrawCursor && hooks.MouseResetVectors);
+  hooks.ToggleStretched();
+  EXPECT_EQ(Stretched, 1);
+  EXPECT_EQ(requests.size(), 2u);
+  Mouse::dx = 7;
+  hooks.MouseResetVectors();
+  EXPECT_EQ(Mouse::dx, 0);
+  platform::HidePointer();
+  hooks.DrawCursor();
+  EXPECT_TRUE(platform::PointerShown());
+  MainLoop::ResetState();
+  SetSystemMouseUpdate({});
 }
 
 TEST_F(ModeChoice, FatalSettingsEndTheProgramWithTheirExactTexts) {
