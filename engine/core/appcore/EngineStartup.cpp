@@ -1,0 +1,334 @@
+#include "engine/core/appcore/EngineStartup.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/appcore/AppAsset.h"
+#include "engine/core/appcore/AppScreen.h"
+#include "engine/core/appcore/Loader.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenCrosser.h"
+#include "engine/core/datafiles/AppLog.h"
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/datafiles/IniFile.h"
+#include "engine/core/datafiles/Settings.h"
+#include "engine/core/objects/Factory.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/system/AppError.h"
+#include "engine/core/system/DeltaTime.h"
+#include "engine/core/system/FatalError.h"
+#include "engine/core/system/GlobalAccess.h"
+#include "engine/core/system/Graphics.h"
+#include "engine/core/system/Mouse.h"
+#include "engine/core/system/SystemUpdate.h"
+#include "engine/core/utils/Helpers.h"
+#include "engine/core/utils/TaggedTexts.h"
+#include "engine/core/utils/TextUtils.h"
+#include "engine/core/utils/TxtFile.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+#include "platform/Zip.h"
+
+QT_REGISTER_CLASS(TWinProc, Object) {
+  c.Field("dwSize", &TWinProc::dwSize);
+  c.Field("cntUsage", &TWinProc::cntUsage);
+  c.Field("th32ProcessID", &TWinProc::th32ProcessID);
+  c.Field("th32DefaultHeapID", &TWinProc::th32DefaultHeapID);
+  c.Field("th32ModuleID", &TWinProc::th32ModuleID);
+  c.Field("cntThreads", &TWinProc::cntThreads);
+  c.Field("th32ParentProcessID", &TWinProc::th32ParentProcessID);
+  c.Field("pcProClassBase", &TWinProc::pcProClassBase);
+  c.Field("dwFlags", &TWinProc::dwFlags);
+  c.Field("szExeFile", &TWinProc::szExeFile);
+}
+
+namespace {
+
+struct StartupState {
+  TList<TWinProc> processes;
+  std::function<bool(std::vector<platform::ProcessEntry>&)> snapshot;
+  bool globalsDone = false;
+  std::array<float, 361> cosTable{};
+  std::array<float, 361> sinTable{};
+  std::vector<Ref<TRGB>> presets;
+  TEngineStartupHooks hooks;
+};
+
+StartupState& St() {
+  static StartupState s;
+  return s;
+}
+
+bool Exists(StringView file) { return platform::FileType(file) == platform::FILETYPE_FILE; }
+
+int CountIn(StringView name, const TList<TWinProc>& list) {
+  int n = 0;
+  for (const Ref<TWinProc>& p : list) {
+    if (p->szExeFile == name) ++n;
+    n += CountIn(name, p->kids);
+  }
+  return n;
+}
+
+Ref<TWinProc> FindIn(StringView name, const TList<TWinProc>& list) {
+  for (const Ref<TWinProc>& p : list) {
+    if (p->szExeFile == name) return p;
+    if (Ref<TWinProc> kid = FindIn(name, p->kids)) return kid;
+  }
+  return nullptr;
+}
+
+// The engine's own classes in the order the engine names them.
+void RegisterCoreClasses() {
+  TWinProc::StaticClass();
+  TAppScreen::StaticClass();
+  TAppPopUp::StaticClass();
+  TAppScreenCrosser::StaticClass();
+  TAppAsset::StaticClass();
+  TAppObj::StaticClass();
+  TAppRequest::StaticClass();
+  TAppRequest_FieldObject::StaticClass();
+  TAppRequest_IntLabelPointer::StaticClass();
+  TGameObject::StaticClass();
+  TBlockFile::StaticClass();
+  TBlockParser::StaticClass();
+  TIniParam::StaticClass();
+  TIniBlock::StaticClass();
+  TFloatObj::StaticClass();
+  TIntObj::StaticClass();
+  TTxtFile::StaticClass();
+  TTextTag::StaticClass();
+  StringObject::StaticClass();
+  TAtEndFunction::StaticClass();
+  MainLoop::StaticClass();
+  TAppLog::StaticClass();
+  TAppRegisteredGlobal::StaticClass();
+  TAppRegisteredObject::StaticClass();
+  TAppRegisteredInt::StaticClass();
+  TAppRegisteredFloat::StaticClass();
+  GlobalAccessManager::StaticClass();
+  TRegFunc::StaticClass();
+  TRegVar::StaticClass();
+  TRegVarFloat::StaticClass();
+  TRegVarInt::StaticClass();
+  TRegVarBool::StaticClass();
+  TInSystemFunction::StaticClass();
+  TDeltaTime::StaticClass();
+  TAppPath::StaticClass();
+  TGraphicsSettings::StaticClass();
+  OpenedGraphics::StaticClass();
+  Mouse::StaticClass();
+  TLoaderFunction::StaticClass();
+  Loader::StaticClass();
+}
+
+std::vector<TEngineStep> DefaultSteps() {
+  TEngineStartupHooks& h = St().hooks;
+  return {
+      {"App.ini", LoadAppIni},
+      {"Settings", LoadSettings},
+      {"Graphics.ini",
+       [] {
+         InstallDisplayHooks();
+         OpenGraphicsFromIni();
+       }},
+      {"Formats.BlockFile",
+       [&h] {
+         if (h.LoadFormats) h.LoadFormats();
+       }},
+      {"Classes.txt",
+       [&h] {
+         if (h.LoadTextClasses) h.LoadTextClasses();
+       }},
+      {"Crosser", [] { GetScreenCrosser(); }},
+      {"Loader", QueueScreensForLoader},
+      {"MainLoop variables", RegisterMainLoopVariables},
+      {"GlobalVariables.ini",
+       [] {
+         LoadGlobalVariables();
+         SetupPrototypes();
+       }},
+      {"Cursor", LoadCursorImage},
+      {"TaggedTexts.txt", LoadTaggedTexts},
+  };
+}
+
+}  // namespace
+
+// ---- Processes
+
+int TWinProc::GetProcesses() {
+  StartupState& s = St();
+  for (const Ref<TWinProc>& p : s.processes.ToArray()) p->Free();
+  s.processes.Clear();
+  std::vector<platform::ProcessEntry> entries;
+  bool taken = s.snapshot ? s.snapshot(entries) : platform::ListProcesses(entries);
+  if (!taken) return 0;
+  for (const platform::ProcessEntry& e : entries) CreateFromBank(e);
+  // A process arranged before its parent is moved, kids and all, when the parent's turn comes.
+  for (const Ref<TWinProc>& p : s.processes.ToArray())
+    if (s.processes.Contains(p)) p->ArrangeProcess();
+  return 1;
+}
+
+Ref<TWinProc> TWinProc::CreateFromBank(const platform::ProcessEntry& entry) {
+  Ref<TWinProc> p = New<TWinProc>();
+  p->th32ProcessID = entry.Id;
+  p->th32ParentProcessID = entry.ParentId;
+  p->szExeFile = entry.ExeFile;
+  St().processes.AddLast(p);
+  return p;
+}
+
+void TWinProc::ArrangeProcess() {
+  TList<TWinProc>& list = St().processes;
+  for (const Ref<TWinProc>& p : list.ToArray()) {
+    if (p.Get() == this || p->th32ParentProcessID != th32ProcessID) continue;
+    if (!list.Remove(p)) continue;  // taken by a kid arranged meanwhile
+    kids.AddLast(p);
+    p->ArrangeProcess();
+  }
+}
+
+Ref<TWinProc> TWinProc::Find(StringView name, const TList<TWinProc>* list) {
+  return FindIn(name, list ? *list : St().processes);
+}
+
+int TWinProc::Count(StringView name, const TList<TWinProc>* list) {
+  return CountIn(name, list ? *list : St().processes);
+}
+
+void TWinProc::Free() {
+  St().processes.Remove(Ref<TWinProc>(this));
+  kids.Clear();
+}
+
+TList<TWinProc>& ProcessList() { return St().processes; }
+
+void SetProcessSnapshotFunction(std::function<bool(std::vector<platform::ProcessEntry>&)> snapshot) {
+  St().snapshot = std::move(snapshot);
+}
+
+void CheckSingleInstance() {
+  if (!Exists(u"Instances.dat")) return;
+  String text;
+  platform::LoadText(u"Instances.dat", text);
+  int allowed = platform::ToInt(platform::Trim(text));
+  if (allowed == 0) allowed = 1;
+  // Our executables carry no extension, so the running copies are counted by the file name as is.
+  if (TWinProc::Count(platform::ExecutableName()) > allowed) {
+    ShowAppMessage(u"One instance of program is allready running!");
+    EndProcess(0);
+  }
+}
+
+// ---- Tables
+
+const std::array<float, 361>& CosTable() { return St().cosTable; }
+const std::array<float, 361>& SinTable() { return St().sinTable; }
+const std::vector<Ref<TRGB>>& ColorPresets() { return St().presets; }
+TEngineStartupHooks& EngineStartupHooks() { return St().hooks; }
+
+// ---- The sequence
+
+void InitEngineGlobals() {
+  StartupState& s = St();
+  if (s.globalsDone) return;
+  s.globalsDone = true;
+  platform::RegisterZipProtocol();
+  RoutePlatformWarnings();
+  RegisterCoreClasses();
+  if (s.hooks.RegisterClasses) s.hooks.RegisterClasses();
+  isConsoleOn = Exists(u"console.txt") ? 1 : 0;
+
+  TWinProc::GetProcesses();
+  CheckSingleInstance();
+
+  for (int k = 0; k <= 360; ++k) {
+    double rad = k * std::numbers::pi / 180.0;
+    s.cosTable[k] = static_cast<float>(std::cos(rad));
+    s.sinTable[k] = static_cast<float>(std::sin(rad));
+  }
+  // The block-file scramble key is a constant of the block-file code (BlockScrambleKey).
+  MainLoop::isSuspendInsensitive = Exists(u"AppSuspendInsensitive.txt") ? 1 : 0;
+  isNoSounds = Exists(u"NoSounds.txt") ? 1 : 0;
+
+  static const int kPresets[10][3] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},    {0, 0, 255}, {255, 255, 0},
+                                      {255, 0, 255},   {0, 255, 255}, {255, 155, 55}, {0, 0, 0},   {0, 0, 0}};
+  s.presets.clear();
+  for (const auto& rgb : kPresets) {
+    Ref<TRGB> c = New<TRGB>();
+    c->SetData(rgb[0], rgb[1], rgb[2], 1, 1, 0);
+    s.presets.push_back(c);
+  }
+  EngineDeltaTime()->SetFPS(60);
+}
+
+void InitEngineFolders(StringView company, StringView gameId, StringView language, StringView baseFolder) {
+  InitFolders(company, gameId, language, baseFolder);
+}
+
+void SetAppTitle(StringView folder) {
+  String file;
+  if (!folder.empty()) {
+    file = String(folder) + u"AppName.txt";
+  } else {
+    file = LocalFolder + u"txt/AppName.txt";
+    if (!Exists(file)) {
+      AppTitle = u"App Engine Application";
+      platform::SetWindowTitle(AppTitle);
+      return;
+    }
+  }
+  String text;
+  platform::LoadText(file, text);
+  AppTitle = platform::Trim(text);
+  platform::SetWindowTitle(AppTitle);
+}
+
+void LoadAppIni() {
+  String path = AppDataFolder + u"App.ini";
+  if (!Exists(path)) {
+    WarningFileNotFound(path, u"");
+    return;
+  }
+  for (const Ref<TIniBlock>& block : LoadIniFile(path)) {
+    for (const Ref<TIniParam>& param : block->params) {
+      String id = platform::ToUpper(platform::Trim(param->id));
+      if (id == u"AUTOCREATESCREENSFOLDER") AutoCreateScreensFolder = param->GetBool();
+      else if (id == u"AUTOCREATEPOPUPSFOLDER") AutoCreatePopUpsFolder = param->GetBool();
+      else if (id == u"AUTOSAVESCREENSTEXTFILES") AutoSaveScreensTextFiles = param->GetBool();
+      else if (id == u"MAXSOUNDSCOUNT") MaxSoundsCount = param->GetInt();
+    }
+  }
+}
+
+std::vector<TEngineStep>& InitEngineSteps() {
+  static std::vector<TEngineStep> steps = DefaultSteps();
+  return steps;
+}
+
+void InitEngine() {
+  for (const TEngineStep& step : InitEngineSteps()) step.Run();
+}
+
+void RunEngine() { MainLoop::Start(); }
+
+void DoNothing() {}
+
+void ResetEngineStartup() {
+  StartupState& s = St();
+  for (const Ref<TWinProc>& p : s.processes.ToArray()) p->Free();
+  s.processes.Clear();
+  s.snapshot = nullptr;
+  s.globalsDone = false;
+  s.presets.clear();
+  s.hooks = TEngineStartupHooks();
+  InitEngineSteps() = DefaultSteps();
+  isConsoleOn = 0;
+  isNoSounds = 0;
+  MaxSoundsCount = 100;
+  AppTitle = u"App Engine Application";
+}
