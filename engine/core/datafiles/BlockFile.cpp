@@ -37,51 +37,56 @@ std::string Latin1Bytes(StringView text) {
   return out;
 }
 
-// What an 8-bit block file can hold of a name or raw value: codes above 255 become "?".
-String Storable(StringView text, int& replaced) {
-  String out(text);
-  for (auto& c : out)
+// What an 8-bit block file can hold of a raw value: codes above 255 become "?".
+void AppendStorable(String& out, StringView text, int& replaced) {
+  for (char16_t c : text) {
     if (c > 0xFF) {
       c = u'?';
       ++replaced;
     }
-  return out;
+    out += c;
+  }
 }
 
 // A quoted value has no escapes: a quote or a line break inside it would end it early, and a
 // value that is exactly ";", "," or "}" reads as that separator, so those are replaced.
-String StorableQuoted(StringView text, int& replaced) {
-  String out = Storable(text, replaced);
-  for (auto& c : out) {
-    if (c == u'"') {
+void AppendQuoted(String& out, StringView text, int& replaced) {
+  out += u'"';
+  for (char16_t c : text) {
+    if (c > 0xFF) {
+      c = u'?';
+      ++replaced;
+    } else if (c == u'"') {
       c = u'\'';
       ++replaced;
     } else if (c == u'\n') {
       c = u' ';
       ++replaced;
     }
+    out += c;
   }
-  if (out == u";" || out == u"," || out == u"}") {
+  if (text == u";" || text == u"," || text == u"}") {
     out += u' ';
     ++replaced;
   }
-  return out;
+  out += u'"';
 }
 
 // A name is one token: separators, quotes and line breaks inside it, or no name at all, would
 // change what the file reads as.
-String StorableName(StringView name, int& replaced) {
+void AppendName(String& out, StringView name, int& replaced) {
   if (name.empty()) {
     ++replaced;
-    return u"_";
+    out += u'_';
+    return;
   }
-  String out = Storable(name, replaced);
-  for (auto& c : out)
-    if (c == u'"' || c == u'\n' || IsSeparator(c)) {
-      c = u'_';
+  for (char16_t c : name) {
+    if (c > 0xFF || c == u'"' || c == u'\n' || IsSeparator(c)) {
+      c = c > 0xFF ? u'?' : u'_';
       ++replaced;
     }
-  return out;
+    out += c;
+  }
 }
 
 void AppendValue(String& out, StringView value, int type, int& replaced) {
@@ -93,38 +98,78 @@ void AppendValue(String& out, StringView value, int type, int& replaced) {
       out += platform::FloatToString(platform::ToFloat(value));
       break;
     case BLOCK_RAW:
-      out += Storable(value, replaced);
+      AppendStorable(out, value, replaced);
       break;
     default:
-      out += u'"';
-      out += StorableQuoted(value, replaced);
-      out += u'"';
+      AppendQuoted(out, value, replaced);
       break;
   }
 }
 
-void AppendNode(const TBlockFile& node, String& indent, String& out, int& replaced) {
-  if (node.MyType == 1) {
-    if (node.Value.empty()) return;
-    out += indent;
-    out += StorableName(node.name, replaced);
-    out += u" = ";
-    for (size_t i = 0; i < node.Value.size(); ++i) {
-      if (i > 0) out += u", ";
-      AppendValue(out, node.Value[i], i < node.typ.size() ? node.typ[i] : BLOCK_STRING, replaced);
-    }
-    out += u'\n';
+void AppendEntry(const TBlockFile& node, const String& indent, String& out, int& replaced) {
+  if (node.Value.empty()) return;
+  out += indent;
+  AppendName(out, node.name, replaced);
+  out += u" = ";
+  for (size_t i = 0; i < node.Value.size(); ++i) {
+    if (i > 0) out += u", ";
+    AppendValue(out, node.Value[i], i < node.typ.size() ? node.typ[i] : BLOCK_STRING, replaced);
+  }
+  out += u'\n';
+}
+
+// The node's text, walked with a stack of its open blocks rather than by recursion, so no tree
+// is too deep to write.
+void AppendNode(const TBlockFile& top, String& indent, String& out, int& replaced) {
+  if (top.MyType == 1) {
+    AppendEntry(top, indent, out, replaced);
     return;
   }
-  out += indent;
-  out += StorableName(node.name, replaced);
-  out += u"{\n";
-  indent += u'\t';
-  for (const auto& child : node.SubFiles)
-    if (child) AppendNode(*child, indent, out, replaced);
-  indent.pop_back();
-  out += indent;
-  out += u"}\n";
+  struct Open {
+    const TBlockFile* block;
+    size_t next;
+  };
+  std::vector<Open> open;
+  auto enter = [&](const TBlockFile& block) {
+    out += indent;
+    AppendName(out, block.name, replaced);
+    out += u"{\n";
+    indent += u'\t';
+    open.push_back({&block, 0});
+  };
+  enter(top);
+  while (!open.empty()) {
+    Open& o = open.back();
+    if (o.next == o.block->SubFiles.size()) {
+      indent.pop_back();
+      out += indent;
+      out += u"}\n";
+      open.pop_back();
+      continue;
+    }
+    const TBlockFile* child = o.block->SubFiles[o.next++].Get();
+    if (!child) continue;
+    if (child->MyType == 1) {
+      AppendEntry(*child, indent, out, replaced);
+    } else {
+      enter(*child);
+    }
+  }
+}
+
+// About the length of a tree's text, so the writer's text grows only once.
+size_t EstimatedText(const TBlockFile& root) {
+  size_t n = 0;
+  std::vector<std::pair<const TBlockFile*, size_t>> pending = {{&root, 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    n += 2 * depth + node->name.size() + 6;
+    for (const auto& v : node->Value) n += v.size() + 4;
+    for (const auto& child : node->SubFiles)
+      if (child) pending.push_back({child.Get(), depth + 1});
+  }
+  return n;
 }
 
 void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
@@ -542,6 +587,7 @@ Ref<TBlockFile> LoadBlockFile(StringView path) {
 
 String BlockFileText(const TBlockFile& root, int* replaced) {
   String out;
+  out.reserve(EstimatedText(root) + 1);
   String indent;
   int count = 0;
   for (const auto& child : root.SubFiles)
