@@ -1,0 +1,55 @@
+# The shipped data folder "DataFolder" beside the executable: the text sources of data/ copied
+# over, the pictures MakeArt draws and the DejaVu fonts the text styles name.
+set(QT_DATA_FOLDER ${CMAKE_BINARY_DIR}/DataFolder)
+set(QT_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
+
+file(GLOB_RECURSE qt_data_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(qt_data_stamp ${CMAKE_BINARY_DIR}/generated/data/copied.stamp)
+add_custom_command(
+  OUTPUT ${qt_data_stamp}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${QT_DATA_FOLDER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/data
+  COMMAND ${CMAKE_COMMAND} -E touch ${qt_data_stamp}
+  DEPENDS ${qt_data_sources}
+  COMMENT "Copying the data folder's text sources"
+  VERBATIM)
+
+# What MakeArt writes; keep in step with tools/MakeArt.cpp.
+set(qt_art_files
+  Branding/Logos/Logo-1.png Branding/Logos/Logo-2.png
+  LoadingScreen/LoadingBack.png LoadingScreen/BarBack.png LoadingScreen/Bar.png LoadingScreen/Cover.png
+  Backgrounds/Background-1/Background.png Backgrounds/Background-2/Background.png
+  Backgrounds/Background-3/Background.png Backgrounds/Background-4/Background.png
+  App/Particles/Dot.png App/Particles/Ring.png App/Particles/Star.png)
+list(TRANSFORM qt_art_files PREPEND ${QT_DATA_FOLDER}/ OUTPUT_VARIABLE qt_art_outputs)
+set(qt_art_fonts DejaVuSans.ttf DejaVuSerif-Bold.ttf DejaVuSerif-Italic.ttf)
+list(TRANSFORM qt_art_fonts PREPEND ${QT_DEJAVU_DIR}/ OUTPUT_VARIABLE qt_art_font_files)
+add_custom_command(
+  OUTPUT ${qt_art_outputs}
+  COMMAND MakeArt ${QT_DEJAVU_DIR} ${QT_DATA_FOLDER}
+  DEPENDS MakeArt ${qt_art_font_files}
+  COMMENT "Drawing the data folder's pictures"
+  VERBATIM)
+
+# The fonts "App/Classes.txt" names; fonts named without a folder are looked for in the
+# application data folder.
+set(qt_shipped_fonts DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSerif-Bold.ttf)
+set(qt_font_outputs "")
+foreach(font IN LISTS qt_shipped_fonts)
+  add_custom_command(
+    OUTPUT ${QT_DATA_FOLDER}/App/${font}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QT_DEJAVU_DIR}/${font} ${QT_DATA_FOLDER}/App/${font}
+    DEPENDS ${QT_DEJAVU_DIR}/${font}
+    VERBATIM)
+  list(APPEND qt_font_outputs ${QT_DATA_FOLDER}/App/${font})
+endforeach()
+
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs})
+if(TARGET QuillmereTapestry)
+  add_dependencies(QuillmereTapestry data_folder)
+endif()
+# The data lint test reads the laid-out folder.
+if(TARGET test_engine_core_datalint)
+  target_compile_definitions(test_engine_core_datalint PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
+  add_dependencies(test_engine_core_datalint data_folder)
+endif()

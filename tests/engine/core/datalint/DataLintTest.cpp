@@ -1,0 +1,200 @@
+// The shipped data folder, read through the engine's own readers: no parse error, no missing
+// picture, and the values the start-up, the logos and the loading screen rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DataLint.h"
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/datafiles/IniFile.h"
+#include "engine/core/utils/TextUtils.h"
+#include "engine/core/utils/TxtFile.h"
+#include "platform/ImageDecode.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using platform::FromUtf8;
+using platform::ToUtf8;
+
+namespace {
+
+const fs::path kDataFolder = QT_DATA_FOLDER;
+
+Ref<TBlockFile> Shipped(const std::string& file) { return LoadBlockFile(FromUtf8((kDataFolder / file).string())); }
+
+platform::Pixmap ShippedPicture(const std::string& file) {
+  return platform::LoadImageFile(FromUtf8((kDataFolder / file).string()));
+}
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST(DataLint, ShippedFolderReadsCleanly) {
+  const std::vector<std::string> problems = datalint::LintDataFolder(kDataFolder.parent_path());
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(DataLint, GraphicsOffersAWindowForEverySmallDesktop) {
+  const Ref<TBlockFile> root = Shipped("App/Graphics.ini");
+  EXPECT_EQ(BlockGetInt(root, u"Workbench::AppWidth"), 1920);
+  EXPECT_EQ(BlockGetInt(root, u"Workbench::AppHeight"), 1080);
+  const std::vector<String> aspects = {u"ASPECT_STRETCH", u"ASPECT_KEEP", u"ASPECT_LETTERBOX_FILL",
+                                       u"ASPECT_LETTERBOX_BORDER", u"ASPECT_BESTFIT_FILL", u"ASPECT_BESTFIT_BORDER"};
+  auto validAspect = [&](const Ref<TBlockFile>& mode) {
+    return std::find(aspects.begin(), aspects.end(), BlockGetString(mode, u"VRO")) != aspects.end();
+  };
+  EXPECT_TRUE(validAspect(GetBlockByPath(root, u"Fullscreen::StretchedOptionOn")));
+  EXPECT_TRUE(validAspect(GetBlockByPath(root, u"Fullscreen::StretchedOptionOff")));
+  const std::vector<Ref<TBlockFile>> windowed = GetChildBlocks(root, u"Windowed");
+  ASSERT_FALSE(windowed.empty());
+  for (const Ref<TBlockFile>& pair : windowed)
+    for (const char16_t* option : {u"StretchedOptionOn", u"StretchedOptionOff"}) {
+      const Ref<TBlockFile> mode = GetBlockByPath(pair, option);
+      EXPECT_GT(BlockGetInt(mode, u"Width"), 0);
+      EXPECT_GT(BlockGetInt(mode, u"Height"), 0);
+      EXPECT_TRUE(validAspect(mode)) << ToUtf8(BlockGetString(mode, u"VRO"));
+    }
+  // The offscreen driver's desktop, the smallest common desktops and a full HD one: a window is
+  // used only when strictly smaller in both directions.
+  const int desktops[][2] = {{1024, 768}, {1280, 720}, {1366, 768}, {1920, 1080}};
+  for (const auto& desktop : desktops)
+    for (const char16_t* option : {u"StretchedOptionOn", u"StretchedOptionOff"}) {
+      bool fits = false;
+      for (const Ref<TBlockFile>& pair : windowed) {
+        const Ref<TBlockFile> mode = GetBlockByPath(pair, option);
+        fits = fits || (BlockGetInt(mode, u"Width") < desktop[0] && BlockGetInt(mode, u"Height") < desktop[1]);
+      }
+      EXPECT_TRUE(fits) << desktop[0] << " x " << desktop[1];
+    }
+}
+
+TEST(DataLint, StartUpFilesHoldEveryKey) {
+  const Ref<TBlockFile> settings = Shipped("App/Settings.ini");
+  for (const char16_t* key : {u"SoundVolume", u"MusicVolume", u"AmbientVolume", u"Fullscreen", u"MusicOn", u"SoundOn",
+                              u"Stretched", u"CustomCursor"})
+    EXPECT_TRUE(BlockExists(settings, key)) << ToUtf8(key);
+
+  std::vector<String> appKeys;
+  for (const Ref<TIniBlock>& section : LoadIniFile(FromUtf8((kDataFolder / "App/App.ini").string())))
+    for (const Ref<TIniParam>& param : section->params) appKeys.push_back(param->id);
+  EXPECT_EQ(appKeys, (std::vector<String>{u"AUTOCREATESCREENSFOLDER", u"AUTOCREATEPOPUPSFOLDER",
+                                          u"AUTOSAVESCREENSTEXTFILES", u"MAXSOUNDSCOUNT"}));
+
+  const Ref<TTxtFile> title = LoadTxtFile(FromUtf8((kDataFolder / "Local/en/txt/AppName.txt").string()));
+  ASSERT_GE(title->Lines(), 1);
+  EXPECT_EQ(platform::Trim(title->txt[0]), u"Quillmere Tapestry");
+}
+
+TEST(DataLint, LogosCoverTheWorkbench) {
+  const std::vector<Ref<TBlockFile>> logos = GetChildBlocks(Shipped("Branding/Logos/Splash.BlockFile"), u"Splash");
+  ASSERT_GE(logos.size(), 2u);
+  for (const Ref<TBlockFile>& logo : logos) {
+    // Drawn at the origin at scale 1: a smaller picture would leave the screen's edge uncovered.
+    const platform::Pixmap picture = ShippedPicture("Branding/Logos/" + ToUtf8(BlockGetString(logo, u"Url")));
+    EXPECT_GE(picture.width, 1920);
+    EXPECT_GE(picture.height, 1080);
+    EXPECT_GT(BlockGetInt(logo, u"Time"), 0);
+  }
+}
+
+TEST(DataLint, LoadingScreenHasTheImagesItBinds) {
+  const Ref<TBlockFile> root = Shipped("LoadingScreen/LoadingScreen.AppScreen");
+  // The screen keeps running without focus; its file's flags are read over the code's.
+  const std::vector<String> flags = SplitToArray(BlockGetString(root, u"Data::Flags"), u" ");
+  ASSERT_EQ(flags.size(), 6u);
+  EXPECT_EQ(flags[5], u"1");
+  std::map<String, Ref<TBlockFile>> byName;
+  for (const Ref<TBlockFile>& object : GetChildBlocks(root, u"Object")) byName[BlockGetString(object, u"Base")] = object;
+  for (const char16_t* name : {u"ImageBack", u"ImageBack2", u"BarBack", u"Bar"}) {
+    ASSERT_TRUE(byName.count(name)) << ToUtf8(name);
+    EXPECT_EQ(BlockGetString(byName[name], u"Type", 1), u"TUIImage");
+  }
+  // The bar is drawn from its top-left corner up to 1024 x 147 pixels.
+  const platform::Pixmap bar = ShippedPicture("LoadingScreen/" + ToUtf8(BlockGetString(byName[u"Bar"], u"Url")));
+  EXPECT_GE(bar.width, 1024);
+  EXPECT_GE(bar.height, 147);
+}
+
+TEST(DataLint, FourBackgroundsKnowTheirIndex) {
+  for (int n = 1; n <= 4; ++n) {
+    const Ref<TBlockFile> root =
+        Shipped("Backgrounds/Background-" + std::to_string(n) + "/Background.GameObject");
+    EXPECT_EQ(BlockGetString(root, u"Type", 1), u"TBackground") << n;
+    EXPECT_EQ(BlockGetInt(root, u"Fields::BackgroundIndex"), n);
+  }
+}
+
+// One broken file in an otherwise empty data folder, and what the lint must say about it.
+struct BrokenCase {
+  const char* file;
+  const char* text;
+  const char* expected;
+};
+
+class DataLintBroken : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(DataLintBroken, IsReported) {
+  const BrokenCase& c = GetParam();
+  testsupport::TempDir dir;
+  dir.Write(std::string("DataFolder/") + c.file, c.text);
+  // A real picture and a one-entry atlas beside it, for the references that need one.
+  const std::string dot = Bytes(kDataFolder / "App/Particles/Dot.png");
+  dir.Write("DataFolder/Pics/Dot.png", dot);
+  dir.Write("DataFolder/Pics/Dot.txt", "1\nStem\n0\n0\n4\n4\n");
+  const std::vector<std::string> problems = datalint::LintDataFolder(dir.Path());
+  const std::string all = Joined(problems);
+  EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+  EXPECT_NE(all.find(c.file), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DataLintBroken,
+    testing::Values(
+        BrokenCase{"App/Formats.BlockFile", "Format{\n\tTag = , \"r\"\n}\n", "ERROR (Line 2"},
+        BrokenCase{"App/Formats.BlockFile", "Format{\n\tTag \"r\"\n}\n", "outside an entry"},
+        BrokenCase{"App/Formats.BlockFile", "Format\n{\n\tTag = \"r\"\n}\n", "not on its block name's line"},
+        BrokenCase{"App/Formats.BlockFile", "Format{\n\tTag = r\n}\n", "is not quoted"},
+        BrokenCase{"App/Formats.BlockFile", "Format{\n\tTag = \"r\"\n", "not closed"},
+        BrokenCase{"App/Formats.BlockFile", "Format{\n}", "line break"},
+        BrokenCase{"App/App.ini", "[App]\nMaxSoundsCount 8\nSoundOn = TRUE\n", "not one id"},
+        BrokenCase{"App/ParticlesList.txt", "Particles/None.png\n", "None.png is missing"},
+        BrokenCase{"Local/en/txt/TaggedTexts.txt", "{A} a\n {B} b\n", "Syntax error"},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tType = 2, \"TUIImage\"\n\tUrl = \"Gone.png\"\n}\n",
+                   "DataFolder/Screen/Gone.png is missing"},
+        BrokenCase{"Screen/Screen.AppScreen",
+                   "Object{\n\tObject{\n\t\tUrl = \"[BDIR]Pics/Dot.png|Leaf\"\n\t}\n}\n", "no sub-image LEAF"},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tUrl = \"[BDIR]Pics/Dot.txt\"\n}\n", "does not decode"},
+        // A game object is no screen: a bare name is not taken from the object's folder.
+        BrokenCase{"Pics/Back.GameObject", "Type = 0, \"TBackground\"\nObject{\n\tUrl = \"Dot.png\"\n}\n",
+                   "picture Dot.png is missing"},
+        BrokenCase{"Branding/Logos/Splash.BlockFile", "Splash{\n\tUrl = \"Gone.png\"\n}\n", "no \"Time\""},
+        BrokenCase{"App/Stray.dat", "x", "no reader"}));
+
+TEST(DataLint, GoodReferencesPass) {
+  testsupport::TempDir dir;
+  dir.Write("DataFolder/Pics/Dot.png", Bytes(kDataFolder / "App/Particles/Dot.png"));
+  dir.Write("DataFolder/Pics/Dot.txt", "1\nStem\n0\n0\n4\n4\n");
+  dir.Write("DataFolder/Screen/Screen.AppScreen",
+            "Data{\n\tFlags = \"1 0 0 0 1 0\"\n}\nObject{\n\tUrl = \"[BDIR]Pics/Dot.png| stem\"\n}\n");
+  dir.Write("DataFolder/Pics/Back.GameObject", "Object{\n\tUrl = \"[BDIR]Pics/Dot.png\"\n}\n");
+  const std::vector<std::string> problems = datalint::LintDataFolder(dir.Path());
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+}  // namespace
