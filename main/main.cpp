@@ -1,4 +1,5 @@
 // The game's entry point.
+#include "game/shell/GameStartup.h"
 #include "platform/FaultHandler.h"
 #include "platform/System.h"
 
@@ -6,5 +7,6 @@ int main() {
   // Every relative path (the data folder, the marker files) resolves against the executable's folder.
   platform::InstallFaultHandler();
   platform::MakeExecutableFolderCurrent();
+  AppInit();
   return 0;
 }

@@ -1,0 +1,50 @@
+#include "engine/presentation/PresentationStartup.h"
+
+#include "engine/core/appcore/EngineStartup.h"
+#include "engine/presentation/media/AppFont.h"
+#include "engine/presentation/media/AppImage.h"
+#include "engine/presentation/text/TextBox.h"
+#include "engine/presentation/text/TextClass.h"
+#include "engine/presentation/ui/RasterAnim.h"
+#include "engine/presentation/ui/UIAnimImage.h"
+#include "engine/presentation/ui/UIImage.h"
+#include "engine/presentation/ui/UIObject.h"
+
+namespace {
+
+// In the order the engine names them, after the core's own.
+void RegisterPresentationClasses() {
+  TRasterAnimFrame::StaticClass();
+  TRasterAnim::StaticClass();
+  TTextBox::StaticClass();
+  TWord::StaticClass();
+  TWordLine::StaticClass();
+  TTextClass::StaticClass();
+  TClass::StaticClass();
+  ClassManager::StaticClass();
+  ImagesManager::StaticClass();
+  TAppImage::StaticClass();
+  TAppImageAnim::StaticClass();
+  TAppTexture::StaticClass();
+  TAppImagePack::StaticClass();
+  TAppImageArray::StaticClass();
+  TAppImageFramesInside::StaticClass();
+  TAppImageFrames::StaticClass();
+  TAppFont::StaticClass();
+  TAppTextFormat::StaticClass();
+  TUIObject::StaticClass();
+  TUIImage::StaticClass();
+  TUIAnimImage::StaticClass();
+}
+
+}  // namespace
+
+void InstallPresentationStartup() {
+  TEngineStartupHooks& hooks = EngineStartupHooks();
+  hooks.RegisterClasses = [] {
+    RegisterPresentationClasses();
+    InstallWidgetScreenHooks();
+  };
+  hooks.LoadFormats = LoadFormats;
+  hooks.LoadTextClasses = ClassManager::LoadClasses;
+}

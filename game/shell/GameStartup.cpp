@@ -1,0 +1,96 @@
+#include "game/shell/GameStartup.h"
+
+#include "branding/splash/SplashScreen.h"
+#include "engine/core/appcore/EngineStartup.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/objects/Factory.h"
+#include "engine/core/system/GlobalAccess.h"
+#include "engine/presentation/PresentationStartup.h"
+#include "game/shell/AppEnd.h"
+#include "game/shell/LoadingScreen.h"
+#include "game/shell/TempScreen.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+
+namespace {
+
+bool g_ran = false;
+
+std::vector<Ref<TRGB>> MakeMineColors() {
+  static const int kColors[8][3] = {{0, 0, 255},   {0, 255, 0},   {255, 0, 0},   {150, 0, 250},
+                                    {200, 200, 0}, {0, 200, 200}, {200, 0, 200}, {255, 255, 255}};
+  std::vector<Ref<TRGB>> colors;
+  for (const auto& rgb : kColors) {
+    Ref<TRGB> c = New<TRGB>();
+    c->SetData(rgb[0], rgb[1], rgb[2], 1, 1, 0);
+    colors.push_back(c);
+  }
+  return colors;
+}
+
+}  // namespace
+
+const std::vector<String>& StatNames() {
+  static const std::vector<String> names = {u"LevelsWith4or5Mistakes", u"LevelsWithNoMistakes", u"HintsUsed",
+                                            u"TilesUncovered",         u"TilesDoted",           u"MistakesDone",
+                                            u"CashEarned",             u"Stars"};
+  return names;
+}
+
+const std::vector<Ref<TRGB>>& MineSweeperColors() {
+  static const std::vector<Ref<TRGB>> colors = MakeMineColors();
+  return colors;
+}
+
+void RegisterGameClasses() {
+  TBackground::StaticClass();
+  TLoadingScreen::StaticClass();
+  TSplash::StaticClass();
+  TSplashScreen::StaticClass();
+  TTempScreen::StaticClass();
+}
+
+void CreateGameGlobals() {
+  StatNames();
+  RegisterVarInt(&StarTimes[0], u"StarTime3");
+  RegisterVarInt(&StarTimes[1], u"StarTime2");
+  RegisterVarInt(&StarTimes[2], u"StarTime1");
+  MineSweeperColors();
+  RegisterPrototype(New<TBackground>());
+  CreateLoadingScreen();
+  CreateSplashScreen();
+}
+
+void AppInit() {
+  if (g_ran) return;
+  g_ran = true;
+  MainProgram();
+}
+
+void MainProgram() {
+  InstallPresentationStartup();
+  InitEngineGlobals();
+  RegisterGameClasses();
+  CreateGameGlobals();
+  // Only an "App.ini" that names them turns these on.
+  AutoCreateScreensFolder = 0;
+  AutoSaveScreensTextFiles = 0;
+  CheatsEnabled = platform::FileType(u"Cheats.txt") == platform::FILETYPE_FILE ? 1 : 0;
+  platform::SeedRnd(static_cast<int32_t>(platform::Millisecs()));
+
+  FolderNames::SetScreensFolderTitle(u"");
+  FolderNames::SetPopUpsFolderTitle(u"");
+  SetBaseFolder(u"DataFolder");
+  InitEngineFolders(u"", u"QuillmereTapestry", u"en", u"DataFolder");
+  SetAppTitle(u"");
+  InitEngine();
+
+  SetOnExitFunction(OnAppEnd);
+  FindScreenByName(u"LoadingScreen")->Setup();
+  Ref<TAppScreen> logos = FindScreenByName(u"Logos");
+  logos->SetupNow();
+  ChangeScreen(logos);
+  RunEngine();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The game's main program: the engine brought up, the game's classes, prototypes, screens and
+// pop-ups made, the folders, title and seed set, and the logos started before the frame loop.
+#include <array>
+#include <vector>
+
+#include "engine/core/utils/KeyValues.h"
+#include "platform/String.h"
+
+// 1 when "Cheats.txt" existed at start-up: the developer keys of the game screens work.
+inline int CheatsEnabled = 0;
+
+// The statistics of a profile by name, in the order of its stats.
+const std::vector<String>& StatNames();
+// Seconds for three, two and one stars ("StarTime3", "StarTime2", "StarTime1").
+inline std::array<int, 3> StarTimes = {240, 240, 240};
+// The prices of the six mini-games, set by the mini-game frame.
+inline std::array<int, 6> MiniGamePrices = {};
+// The colours of the minesweeper numbers 1 to 8.
+const std::vector<Ref<TRGB>>& MineSweeperColors();
+
+// The game's classes made known to the type registry, in the game's order.
+void RegisterGameClasses();
+// The program-wide values, prototypes and every screen and pop-up, in creation order.
+void CreateGameGlobals();
+// Runs MainProgram once; a second call does nothing.
+void AppInit();
+// The start-up sequence; ends in the frame loop.
+void MainProgram();

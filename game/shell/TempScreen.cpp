@@ -1,0 +1,3 @@
+#include "game/shell/TempScreen.h"
+
+QT_REGISTER_CLASS(TTempScreen, TAppScreen) {}
