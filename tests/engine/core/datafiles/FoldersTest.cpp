@@ -39,6 +39,15 @@ TEST_F(DataFolderTest, InitFoldersLaysOutTheFolders) {
   EXPECT_EQ(RecentReports().back().text, u"File 'DataFolder/App/FoldersList.txt' not found! ");
 }
 
+TEST_F(DataFolderTest, BackslashesOfTheRoamingFolder) {
+  // The roaming folder as another system names it (made here inside the temporary folder).
+  platform::SetUserDataRoot(u"C:\\Users\\A\\AppData\\Roaming");
+  InitFolders(u"", u"QuillmereTapestry", u"en", u"DataFolder");
+  EXPECT_EQ(ToUtf8(UserFolder), "C:/Users/A/AppData/Roaming/QuillmereTapestry/");
+  EXPECT_EQ(ToUtf8(EditorFolder), "C:/Users/A/AppData/Roaming/OrlenquiApps/AppEditor/");
+  EXPECT_EQ(ToUtf8(CompanyFolder), "C:\\Users\\A\\AppData\\Roaming/");
+}
+
 TEST_F(DataFolderTest, CompanyTitlesAndSwitches) {
   fs::create_directories(roam / "Orlenqui" / "QuillmereTapestry");
   fs::permissions(roam / "Orlenqui" / "QuillmereTapestry", fs::perms(0755));
