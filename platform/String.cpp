@@ -1,5 +1,6 @@
 #include "platform/String.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -233,7 +234,11 @@ double ToDouble(StringView text) {
         if (!afterPoint) ++magnitude;
       }
     }
-    if (k < used.size()) magnitude += std::strtol(std::string(used.substr(k + 1)).c_str(), nullptr, 10);
+    if (k < used.size()) {
+      // Only the sign of the result matters, so a clamped exponent is enough.
+      long exponent = std::strtol(std::string(used.substr(k + 1)).c_str(), nullptr, 10);
+      magnitude += std::clamp(exponent, -100000L, 100000L);
+    }
     value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (result.ec != std::errc()) {
     value = 0.0;

@@ -37,6 +37,7 @@ TEST(TextToFloat, OutOfRangeKeepsItsDirection) {
   EXPECT_TRUE(std::isinf(ToDouble(u"-2e999")));
   EXPECT_LT(ToDouble(u"-2e999"), 0.0);
   EXPECT_EQ(ToDouble(u"1e-999"), 0.0);
+  EXPECT_TRUE(std::isinf(ToDouble(String(400, u'1') + u"e99999999999999999999")));
   EXPECT_EQ(ToDouble(String(u"0.") + String(400, u'0') + u"1"), 0.0);
 }
 
