@@ -1,0 +1,161 @@
+// The loading screen's bar and cover over the loader's queues, the background loader, and the
+// application end that saves once and ends with exit code 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/appcore/Loader.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
+#include "engine/core/system/DeltaTime.h"
+#include "engine/presentation/media/MediaFixture.h"
+#include "engine/presentation/ui/UIImage.h"
+#include "game/shell/AppEnd.h"
+#include "game/shell/LoadingScreen.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* kLoadingScreenFile =
+    "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 1\"\n}\n"
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack\", 1\n\tUrl = \"Back.bmp\"\n}\n"
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"BarBack\", 2\n\tUrl = \"Bar.bmp\"\n}\n"
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"Bar\", 3\n\tUrl = \"Bar.bmp\"\n}\n"
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Back.bmp\"\n}\n";
+
+class ShellTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    platform::ForgetFolderCache();
+    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder};
+    const String root = platform::FromUtf8(dir_.Path().string()) + u"/";
+    BaseDir = ScreensFolder = PopUpsFolder = root;
+    LocalFolder = root + u"Local/en/";
+    UserFolder = root + u"User/";
+    std::filesystem::create_directories(dir_.Path() / "User");
+    TUIImage::StaticClass();
+    TLoadingScreen::StaticClass();
+    TBackground::StaticClass();
+    MainLoop::ResetState();
+    Loader::Clear();
+    ResetAppEnd();
+    ClearRecentReports();
+    // Every read of the clock is one 60-fps frame later.
+    platform::SetMillisecsSource([this] { return now_ += 17; });
+  }
+  void TearDown() override {
+    platform::SetMillisecsSource(nullptr);
+    MainLoop::ResetState();
+    Loader::Clear();
+    BaseDir = saved_[0];
+    ScreensFolder = saved_[1];
+    PopUpsFolder = saved_[2];
+    LocalFolder = saved_[3];
+    UserFolder = saved_[4];
+    std::filesystem::current_path(old_);
+    platform::ForgetFolderCache();
+  }
+  testsupport::TempDir dir_;
+  std::filesystem::path old_;
+  std::vector<String> saved_;
+  int64_t now_ = 1000;
+};
+
+TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
+  platform::SetHeadlessDisplay(true);
+  ASSERT_TRUE(platform::OpenDisplay(320, 240));
+  dir_.Write("LoadingScreen/LoadingScreen.AppScreen", kLoadingScreenFile);
+  dir_.Write("LoadingScreen/Back.bmp", mediatest::Bmp(4, 4));
+  dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+
+  struct Case {
+    int functions;      // queued besides the loading screen itself
+    int counterAtLoad;  // the bar's steps when the loader answers that all is done
+  };
+  for (const Case& c : {Case{3, 5}, Case{40, 29}}) {
+    SCOPED_TRACE(c.functions);
+    MainLoop::ResetState();
+    Loader::Clear();
+    Ref<TLoadingScreen> screen = CreateLoadingScreen();
+    EXPECT_EQ(screen->isNotSuspentionAware, 1);
+    EXPECT_EQ(FindScreenByName(u"loadingscreen"), screen);
+    screen->Setup();
+    ASSERT_TRUE(screen->LoadingImage);
+    ASSERT_TRUE(screen->LoadingCover);
+    EXPECT_FLOAT_EQ(screen->LoadingImage->DrawRectW, 0);
+    int ran = 0;
+    for (int i = 0; i < c.functions; ++i) QueueLoaderFunction([&ran] { ++ran; });
+
+    // One step per frame: the screen itself, then one function each frame, then "all done".
+    int frames = 0;
+    while (screen->State == 0 && frames < 100) {
+      screen->UpdateScreen();
+      ++frames;
+      if (screen->State == 0) {
+        EXPECT_EQ(screen->Counter, std::min(frames, 29));
+        EXPECT_FLOAT_EQ(screen->LoadingImage->DrawRectW, 1024.0f * std::min(frames, 29) / 29.0f);
+        EXPECT_FLOAT_EQ(screen->LoadingImage->DrawRectH, 147);
+      }
+    }
+    EXPECT_EQ(ran, c.functions);
+    EXPECT_EQ(screen->isGameLoaded, 1);
+    EXPECT_EQ(screen->Counter, c.counterAtLoad);
+    EXPECT_EQ(screen->Per, 0);
+
+    // The cover fades in over about 20 frames, stays one more at full alpha, then the switch.
+    frames = 0;
+    while (screen->State == 1 && frames < 100) {
+      screen->UpdateScreen();
+      ++frames;
+    }
+    EXPECT_EQ(screen->State, 2);
+    EXPECT_FLOAT_EQ(screen->Per, 1);
+    EXPECT_GE(frames, 19);
+    EXPECT_LE(frames, 23);
+    screen->UpdateScreen();
+    EXPECT_FLOAT_EQ(screen->LoadingCover->Alpha, 1);
+  }
+  platform::ShutdownDisplay();
+}
+
+TEST_F(ShellTest, BackgroundsLoadAsUnsavedStartedObjectsOrNotAtAll) {
+  dir_.Write("Backgrounds/Background-2/Background.GameObject",
+             "Type = 0, \"TBackground\"\nBase = \"Background-2\", 0\nFields{\n\tBackgroundIndex = 2\n}\n");
+  dir_.Write("Backgrounds/Background-3/Background.GameObject", "Type = 0, \"TGameObject\"\nBase = \"Plain\", 0\n");
+
+  Ref<TBackground> background = LoadBackgroundObject(2);
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->BackgroundIndex, 2);
+  EXPECT_EQ(background->isNotSaved, 1);
+  EXPECT_EQ(background->Parent, nullptr);
+
+  // Another class, and a missing file, give no background; the missing one says so.
+  EXPECT_FALSE(LoadBackgroundObject(3));
+  ClearRecentReports();
+  EXPECT_FALSE(LoadBackgroundObject(4));
+  ASSERT_EQ(RecentReports().size(), 1u);
+  EXPECT_NE(RecentReports()[0].text.find(u"Background-4/Background.GameObject"), String::npos);
+}
+
+TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
+  std::vector<int> ends;
+  MainLoop::SetProcessEndFunction([&ends](int code) { ends.push_back(code); });
+  const std::filesystem::path saved = dir_.Path() / "User" / "Settings.txt";
+  OnAppEnd();
+  EXPECT_TRUE(AppEndDone());
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  std::filesystem::remove(saved);
+  OnAppEnd();
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_EQ(ends, (std::vector<int>{0, 0}));
+}
+
+}  // namespace
