@@ -125,6 +125,11 @@ TEST(DataLint, LoadingScreenHasTheImagesItBinds) {
     ASSERT_TRUE(byName.count(name)) << ToUtf8(name);
     EXPECT_EQ(BlockGetString(byName[name], u"Type", 1), u"TUIImage");
   }
+  // The cover fades in from clear; drawn opaque before the screen's first update, it would hide
+  // the cross-fade into the screen.
+  const std::vector<String> cover = SplitToArray(BlockGetString(byName[u"ImageBack2"], u"State", 2), u",");
+  ASSERT_GE(cover.size(), 4u);
+  EXPECT_EQ(platform::ToFloat(cover[3]), 0.0f);
   // The bar is drawn from its top-left corner up to 1024 x 147 pixels.
   const platform::Pixmap bar = ShippedPicture("LoadingScreen/" + ToUtf8(BlockGetString(byName[u"Bar"], u"Url")));
   EXPECT_GE(bar.width, 1024);
