@@ -10,7 +10,7 @@
 #include "platform/Fault.h"
 #include "tests/engine/presentation/ui/UIFixture.h"
 
-using mediatest::Bmp;
+using uitest::Bmp;
 using platform::DrawOp;
 using uitest::UIFixture;
 

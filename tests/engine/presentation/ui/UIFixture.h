@@ -22,9 +22,33 @@
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
-#include "tests/engine/presentation/media/MediaFixture.h"
 
 namespace uitest {
+
+// A w x h 32-bit BMP of one colour.
+inline std::string Bmp(int w, int h, uint32_t argb = 0xFFFFFFFF) {
+  std::string s = "BM";
+  auto le = [&s](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  };
+  const uint32_t pixels = static_cast<uint32_t>(w * h * 4);
+  le(54 + pixels, 4);
+  le(0, 4);
+  le(54, 4);
+  le(40, 4);
+  le(static_cast<uint32_t>(w), 4);
+  le(static_cast<uint32_t>(h), 4);
+  le(1, 2);
+  le(32, 2);
+  le(0, 4);
+  le(pixels, 4);
+  le(2835, 4);
+  le(2835, 4);
+  le(0, 4);
+  le(0, 4);
+  for (int i = 0; i < w * h; ++i) le(argb, 4);
+  return s;
+}
 
 class UIFixture : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 #include "platform/DrawRecorder.h"
 #include "tests/engine/presentation/ui/UIFixture.h"
 
-using mediatest::Bmp;
+using uitest::Bmp;
 using platform::DrawOp;
 using uitest::UIFixture;
 
