@@ -58,6 +58,8 @@ class TGameObject : public TAppObj {
   String GetTxt(int i) override;
   virtual void SaveVars(const Ref<TBlockFile>& block);
   virtual void SaveFields(const Ref<TBlockFile>& block);
+  virtual void LoadFieldArr_TAppImage(const FieldInfo& field, int index, StringView text);
+  virtual void LoadField_TAppImage(const FieldInfo& field, StringView text);
   virtual void LoadField_TGameObject(const FieldInfo& field, StringView text);
   virtual void LoadFieldArr_TGameObject(const FieldInfo& field, int index, StringView text);
   virtual void LoadFields(const Ref<TBlockFile>& block);

@@ -240,6 +240,33 @@ void TGameObject::SaveVars(const Ref<TBlockFile>&) {}
 
 void TGameObject::LoadVars(const Ref<TBlockFile>&) {}
 
+namespace {
+
+ImageFieldCodec& ImageCodec() {
+  static ImageFieldCodec codec;
+  return codec;
+}
+
+// The image a field text stands for; false, leaving the field alone, for a text that names none.
+bool ImageOfText(StringView text, Ref<Object>& image) {
+  ImageFieldText parts;
+  if (!HasImageFieldCodec() || !ParseImageFieldText(text, parts)) return false;
+  image = ImageCodec().FromText(parts);
+  return true;
+}
+
+}  // namespace
+
+void SetImageFieldCodec(ImageFieldCodec codec) { ImageCodec() = std::move(codec); }
+
+bool HasImageFieldCodec() { return ImageCodec().FromText && ImageCodec().ToText; }
+
+bool IsImageField(const FieldInfo& field) {
+  const ClassInfo* declared = field.ObjectClass();
+  const ClassInfo* image = FindClass(u"TAppImage");
+  return declared && image && declared->IsA(*image);
+}
+
 String FieldValueText(const FieldInfo& field, const Object& obj, int index) {
   const String type = ToUpper(field.TypeName());
   const platform::Value v = field.IsArray() ? field.GetAt(&obj, index) : field.Get(&obj);
@@ -247,6 +274,10 @@ String FieldValueText(const FieldInfo& field, const Object& obj, int index) {
   if (type == u"TGAMEOBJECT") {
     Ref<TAppObj> target = Cast<TAppObj>(v.AsObject());
     return target ? IntToString(target->Id) : String();
+  }
+  if (IsImageField(field) && HasImageFieldCodec()) {
+    Ref<Object> image = v.AsObject();
+    return image ? ImageCodec().ToText(*image) : S("NULL");
   }
   return String();
 }
@@ -266,6 +297,8 @@ void TGameObject::SaveFields(const Ref<TBlockFile>& block) {
   if (!isFieldsToBeSaved || RegisteredFields.empty()) return;
   Ref<TBlockFile> fields = CreateBlock(u"Fields", block);
   for (const FieldInfo* field : RegisteredFields) {
+    // Without its conversions an image field would be written as nothing, and read back as that.
+    if (!HasImageFieldCodec() && IsImageField(*field)) continue;
     Ref<TBlockFile> entry = CreateBlockEntry(fields, field->Name());
     const int type = BlockTypeOf(*field);
     auto put = [&](int index, const String& text) {
@@ -291,6 +324,20 @@ void TGameObject::LoadFieldArr_TGameObject(const FieldInfo& field, int index, St
   AddFieldRequest(nullptr, &field, RefTo(this), ToInt(text), index);
 }
 
+void TGameObject::LoadField_TAppImage(const FieldInfo& field, StringView text) {
+  Ref<Object> image;
+  if (ImageOfText(text, image) && !field.Set(this, Value(image)))
+    ReportObjectFileProblem(S("Image '") + String(text) + S("' does not fit field '") + field.Name() + S("' of '") +
+                            Name + S("'"));
+}
+
+void TGameObject::LoadFieldArr_TAppImage(const FieldInfo& field, int index, StringView text) {
+  Ref<Object> image;
+  if (ImageOfText(text, image) && !field.SetAt(this, index, Value(image)))
+    ReportObjectFileProblem(S("Image '") + String(text) + S("' does not fit field '") + field.Name() + S("' of '") +
+                            Name + S("'"));
+}
+
 void TGameObject::LoadFields(const Ref<TBlockFile>& block) {
   if (RegisteredFields.empty() || !isFieldsToBeSaved) return;
   Ref<TBlockFile> fields = block->isBlock(u"Fields");
@@ -304,11 +351,14 @@ void TGameObject::LoadFields(const Ref<TBlockFile>& block) {
     }
     const String type = ToUpper(field->TypeName());
     const bool plainValue = type == u"INT" || type == u"FLOAT" || type == u"STRING";
-    if (!plainValue && type != u"TGAMEOBJECT") continue;
+    const bool image = !plainValue && type != u"TGAMEOBJECT" && IsImageField(*field);
+    if (!plainValue && type != u"TGAMEOBJECT" && !(image && HasImageFieldCodec())) continue;
     if (!field->IsArray()) {
       // A value missing from the entry reads as an empty text, as an empty pair of quotes does.
       if (plainValue)
         field->Set(this, Value(entry->GetString(0)));
+      else if (image)
+        LoadField_TAppImage(*field, entry->GetString(0));
       else
         LoadField_TGameObject(*field, entry->GetString(0));
       continue;
@@ -322,6 +372,8 @@ void TGameObject::LoadFields(const Ref<TBlockFile>& block) {
     for (int i = 0; i < n && i < saved; ++i) {
       if (plainValue)
         field->SetAt(this, i, Value(entry->GetString(i + 1)));
+      else if (image)
+        LoadFieldArr_TAppImage(*field, i, entry->GetString(i + 1));
       else
         LoadFieldArr_TGameObject(*field, i, entry->GetString(i + 1));
     }
