@@ -386,6 +386,8 @@ TEST_F(ModeChoice, FatalSettingsEndTheProgramWithTheirExactTexts) {
       {"missing file", "", false,
        u"Can't open graphics settings file '" + AppDataFolder + u"Graphics.ini' - file not found! App terminated."},
       {"zero workbench", IniText(zeroWorkbench), false, u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"damaged file", "Workbench { AppWidth = \"\n}}} = , {\x01\xff", false,
+       u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
       {"zero developer", IniText(zeroDeveloper), true, u"One of dimensions is 0 in 'DEVELOPER'! App terminate!"},
       {"zero full screen", IniText(zeroFull), false, u"One of dimensions is 0 in 'STRETCHEDOPTIONON'! App terminate!"},
       {"lower-case aspect", IniText(lowerCase), false, u"Unrecognized VR Option: 'aspect_stretch'! App terminated"},
