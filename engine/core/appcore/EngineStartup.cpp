@@ -283,7 +283,7 @@ void SetAppTitle(StringView folder) {
     }
   }
   String text;
-  platform::LoadText(file, text);
+  if (!platform::LoadText(file, text)) return;
   AppTitle = platform::Trim(text);
   platform::SetWindowTitle(AppTitle);
 }

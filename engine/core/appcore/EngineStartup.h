@@ -81,7 +81,8 @@ void InitEngineGlobals();
 // InitFolders with the same arguments.
 void InitEngineFolders(StringView company, StringView gameId, StringView language, StringView baseFolder);
 // The title from folder + "AppName.txt", or with an empty folder from the language folder's
-// "txt/AppName.txt", trimmed; kept as it was when the file is missing.
+// "txt/AppName.txt", trimmed. Without the language folder's file the title is "App Engine
+// Application"; a named folder without the file keeps the title as it was.
 void SetAppTitle(StringView folder);
 // "App.ini" of the application data folder; a missing file is warned about and the defaults stay.
 void LoadAppIni();

@@ -152,6 +152,8 @@ TEST_F(EngineStartupTest, TitleComesTrimmedFromTheTitleFile) {
   dir_.Write("Other/AppName.txt", "\tOther\n");
   SetAppTitle(platform::FromUtf8(dir_.Path().string()) + u"/Other/");
   EXPECT_EQ(AppTitle, u"Other");
+  SetAppTitle(platform::FromUtf8(dir_.Path().string()) + u"/Missing/");
+  EXPECT_EQ(AppTitle, u"Other");
 }
 
 TEST_F(EngineStartupTest, AppIniSetsTheFourOptionsFromAnySection) {
