@@ -125,20 +125,26 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   std::string id;
   while (ids >> window) id = window;  // the last window the search names
 
-  // The first logo has faded in after the cross-fade's 1.2 s.
-  std::this_thread::sleep_for(2000ms);
+  // The first logo shows once the cross-fade's 1.2 s are over; a slow build may take longer to
+  // get there, so the screen is looked at every half second for a while.
   const std::string shot = dir_.File("shot.png");
-  ASSERT_EQ(RunTool({"import", "-window", "root", shot}), 0);
-  std::ifstream in(shot, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  platform::Pixmap frame = platform::DecodeImage(bytes, "shot.png");
-  ASSERT_FALSE(frame.Empty());
   int lit = 0;
-  for (uint32_t argb : frame.pixels) {
-    const unsigned r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
-    if (r + g + b > 60) ++lit;
+  size_t size = 0;
+  for (int i = 0; i < 30 && lit <= static_cast<int>(size / 100); ++i) {
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(RunTool({"import", "-window", "root", shot}), 0);
+    std::ifstream in(shot, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    platform::Pixmap frame = platform::DecodeImage(bytes, "shot.png");
+    ASSERT_FALSE(frame.Empty());
+    size = frame.pixels.size();
+    lit = 0;
+    for (uint32_t argb : frame.pixels) {
+      const unsigned r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+      if (r + g + b > 60) ++lit;
+    }
   }
-  EXPECT_GT(lit, static_cast<int>(frame.pixels.size() / 100)) << "the screenshot is black";
+  EXPECT_GT(lit, static_cast<int>(size / 100)) << "the screenshot is black";
 
   // Left Alt held while F4 is hit, sent to the game's window.
   RunTool({"xdotool", "windowfocus", "--sync", id});
