@@ -10,6 +10,7 @@
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenCrosser.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/media/MediaFixture.h"
@@ -33,6 +34,10 @@ protected:
     MainLoop::ResetState();
     Mouse::ResetState();
     platform::SetMillisecsSource([this] { return now_; });
+    // The application clock has run for a while, as it has after the engine's first frames.
+    AppTime();
+    now_ += 100;
+    AppTime();
     platform::SetHeadlessDisplay(true);
     ASSERT_TRUE(platform::OpenDisplay(320, 240));
     dir_.Write("Branding/Logos/Splash.BlockFile",
