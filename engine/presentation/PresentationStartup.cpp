@@ -3,6 +3,7 @@
 #include "engine/core/appcore/EngineStartup.h"
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
+#include "engine/presentation/media/ImageFieldCodec.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/RasterAnim.h"
@@ -44,6 +45,8 @@ void InstallPresentationStartup() {
   hooks.RegisterClasses = [] {
     RegisterPresentationClasses();
     InstallWidgetScreenHooks();
+    // Image fields of screen files go through the image assets, which core cannot see.
+    InstallImageFieldCodec();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
