@@ -1,6 +1,8 @@
 #include "engine/presentation/PresentationStartup.h"
 
 #include "engine/core/appcore/EngineStartup.h"
+#include "engine/presentation/curves/Controller.h"
+#include "engine/presentation/curves/Shape.h"
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
@@ -36,6 +38,9 @@ void RegisterPresentationClasses() {
   TUIObject::StaticClass();
   TUIImage::StaticClass();
   TUIAnimImage::StaticClass();
+  TAppShape::StaticClass();
+  TContValStat::StaticClass();
+  TAppController::StaticClass();
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ QT_REGISTER_CLASS(TGameObject, TAppObj) {
 
 TGameObject::TGameObject() { InitCreatedGameObject(*this); }
 
-TGameObject::~TGameObject() = default;
+TGameObject::~TGameObject() { ReleaseVars(); }
 
 // Components (collider, animators, viewport, scripts, triggers) and named values come with the
 // presentation layer; their steps below run on whatever of them exists.
 
 void TGameObject::FreeGameObject() {
   FreeComponents();
-  GameObjectSpecialVars.Clear();
+  ReleaseVars();
   RegisteredFields.clear();
   TriggersToPlay.Clear();
 }
@@ -48,8 +48,6 @@ void TGameObject::PrepareAssets() {
     g->PrepareAssets();
   }
 }
-
-void TGameObject::PrepareVars() {}
 
 void TGameObject::Prepare() {
   PrepareAsset();
@@ -82,13 +80,9 @@ void TGameObject::AddTrigger(const Ref<Object>&) {}
 
 void TGameObject::RemoveTrigger(const Ref<Object>&) {}
 
-void TGameObject::UpdateVars() {}
-
 void TGameObject::UpdateComponents() {}
 
 void TGameObject::CopyComponents(TGameObject&) {}
-
-void TGameObject::CopyVariables(TGameObject&) {}
 
 Ref<TGameObject> TGameObject::Copy() {
   Ref<TGameObject> copy = Instantiate();

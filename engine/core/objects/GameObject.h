@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/objects/AppObj.h"
+#include "engine/core/objects/AppVar.h"
 
 // A scene-graph node with components, registered fields and the factory's hooks.
 class TGameObject : public TAppObj {
@@ -24,10 +25,12 @@ class TGameObject : public TAppObj {
   std::vector<Ref<Object>> Triggers;
   TList<Object> TriggersToPlay;
   std::vector<const FieldInfo*> RegisteredFields;
-  TList<Object> GameObjectSpecialVars;
+  TList<TAppVar> GameObjectSpecialVars;
   int isFieldsToBeSaved = 1;
 
   virtual void FreeGameObject();
+  // Unbinds every named value from this object and lets go of them.
+  void ReleaseVars();
   virtual void OnPrepare() {}
   virtual void OnCreate() {}
   virtual void OnRegisterFields() {}
@@ -53,6 +56,17 @@ class TGameObject : public TAppObj {
   virtual void CopyOwn(TGameObject&) {}
   virtual Ref<TGameObject> Copy();
   virtual void RegisterField(StringView name);
+  // Named values, names compared exactly.
+  virtual void AddAppVar(const Ref<TAppVar>& var);
+  virtual void RemAppVar(const Ref<TAppVar>& var);
+  virtual void SetAppVarDValue_Id(int id, float v);
+  virtual void SetAppVarDVAlue(StringView name, float v);
+  virtual void SetAppVarValue_Id(int id, float v);
+  virtual void SetAppVarValue(StringView name, float v);
+  virtual float GetAppVarValue(StringView name);
+  virtual float GetAppVarValue_id(int id);
+  virtual Ref<TAppVar> GetAppVar(StringView name);
+  virtual Ref<TAppVar> GetAppVar_Id(int id);
   // Null, with an error line, when the class has no such method.
   virtual const MethodInfo* FindMethod(StringView name);
   String GetTxt(int i) override;

@@ -236,10 +236,6 @@ void TGameObject::LoadComponents_Script(const Ref<TBlockFile>&) {}
 
 void TGameObject::LoadComponents_Trigger(const Ref<TBlockFile>&) {}
 
-void TGameObject::SaveVars(const Ref<TBlockFile>&) {}
-
-void TGameObject::LoadVars(const Ref<TBlockFile>&) {}
-
 namespace {
 
 ImageFieldCodec& ImageCodec() {
