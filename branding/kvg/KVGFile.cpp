@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
@@ -146,7 +147,8 @@ String TKVGFile::ToString() {
 
 int TKVGFile::Load(StringView path) {
   _path = String(path);
-  _realPath = platform::FromUtf8(std::filesystem::absolute(platform::ResolvePath(path)).lexically_normal().string());
+  std::error_code ec;
+  _realPath = platform::FromUtf8(std::filesystem::absolute(platform::ResolvePath(path), ec).lexically_normal().string());
   _grupa = NewGroup(u"");
   _txt.clear();
   if (platform::FileType(path) != platform::FILETYPE_FILE) {

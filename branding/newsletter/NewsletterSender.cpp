@@ -16,6 +16,14 @@ TNewsletterServer& NewsletterServer() {
   return server;
 }
 
+Ref<TNewsletterSender> NewNewsletterSender(const TNewsletterServer& server) {
+  auto sender = New<TNewsletterSender>();
+  sender->limits = server.limits;
+  sender->init(server.path, server.host, u"");
+  sender->target_port = server.port;
+  return sender;
+}
+
 TNewsletterSender::TNewsletterSender() : http_post(New<tsendhttp>()) {}
 
 void TNewsletterSender::init(StringView script, StringView host, StringView referer_) {

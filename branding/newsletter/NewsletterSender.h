@@ -39,3 +39,6 @@ class TNewsletterSender : public Object {
   // "Too Fast" within a second of the last send, without sending.
   virtual String SendSub(StringView name, StringView email);
 };
+
+// A sender aimed at the server's script, with its port and limits.
+Ref<TNewsletterSender> NewNewsletterSender(const TNewsletterServer& server);

@@ -23,10 +23,12 @@ protected:
   void TearDown() override { platform::SetMillisecsSource(nullptr); }
 
   Ref<TNewsletterSender> SenderFor(const FormServer& server) {
-    auto sender = New<TNewsletterSender>();
-    sender->limits.exchangeTimeoutMs = 4000;
-    sender->init(u"/newsletter/subscribe", u"127.0.0.1", u"");
-    sender->target_port = server.Port();
+    TNewsletterServer aim;
+    aim.host = u"127.0.0.1";
+    aim.port = server.Port();
+    aim.limits.exchangeTimeoutMs = 4000;
+    auto sender = NewNewsletterSender(aim);
+    EXPECT_EQ(sender->target_script, u"/newsletter/subscribe");
     return sender;
   }
 
