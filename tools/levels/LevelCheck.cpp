@@ -222,10 +222,11 @@ std::vector<std::string> CheckLevel(const Level& level, int paletteCount) {
     return problems;
   }
   if (level.rows > kMaxLine || level.cols > kMaxLine)
-    problems.push_back("is " + std::to_string(level.rows) + " x " + std::to_string(level.cols) + ": a line is longer than " +
-                       std::to_string(kMaxLine) + " cells");
+    problems.push_back("is " + std::to_string(level.rows) + " x " + std::to_string(level.cols) +
+                       ": a line is longer than " + std::to_string(kMaxLine) + " cells");
   if (level.colors.empty() || static_cast<int>(level.colors.size()) > kMaxLayers)
-    problems.push_back("has " + std::to_string(level.colors.size()) + " colours, not 1 to " + std::to_string(kMaxLayers));
+    problems.push_back("has " + std::to_string(level.colors.size()) + " colours, not 1 to " +
+                       std::to_string(kMaxLayers));
   for (size_t i = 0; i < level.colors.size(); ++i) {
     const int p = level.colors[i];
     if (p <= 0 || (paletteCount >= 0 && p > paletteCount))
