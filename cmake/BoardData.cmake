@@ -47,4 +47,16 @@ if(QT_TESTS)
   add_test(NAME level_checker
     COMMAND LevelChecker --palette ${QT_DATA_FOLDER}/MainGame/DurezezData/RGBS.txt --count ${qt_level_count}
       ${QT_DATA_FOLDER}/MainGame/Levels)
+  # The checker program itself refuses broken level files, each with its reason.
+  set(qt_checker_files ${CMAKE_SOURCE_DIR}/tests/tools/levels/checkerfiles)
+  add_test(NAME level_checker_passes_sound COMMAND LevelChecker ${qt_checker_files}/Sound.ml)
+  foreach(pair "TwoSolutions|two or more solutions" "GuessNeeded|needs a guess"
+               "LineTooLong|longer than 25 cells")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 file)
+    list(GET pair 1 reason)
+    add_test(NAME level_checker_refuses_${file} COMMAND LevelChecker ${qt_checker_files}/${file}.ml)
+    set_tests_properties(level_checker_refuses_${file} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${reason}.*1 failed")
+  endforeach()
 endif()
