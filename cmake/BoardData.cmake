@@ -1,6 +1,6 @@
 # The board's data: the level files built from data/MainGame/LevelSources and checked by line
-# logic, and the board pictures rendered from the SVG templates of tools/boardart. Included by
-# DataFolder.cmake; adds its outputs to qt_board_outputs.
+# logic, and the board pictures rendered from the SVG templates of data/MainGame/BoardArt.
+# Included by DataFolder.cmake; adds its outputs to qt_board_outputs.
 set(qt_level_sources ${CMAKE_SOURCE_DIR}/data/MainGame/LevelSources/Tutorial.txt)
 foreach(stage RANGE 1 20)
   string(LENGTH "${stage}" digits)
@@ -30,11 +30,11 @@ add_custom_command(
   COMMENT "Building and checking the level files"
   VERBATIM)
 
-file(GLOB qt_board_templates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/boardart/*.svg)
+file(GLOB qt_board_templates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt/*.svg)
 set(qt_board_art_stamp ${CMAKE_BINARY_DIR}/generated/boardart/rendered.stamp)
 add_custom_command(
   OUTPUT ${qt_board_art_stamp}
-  COMMAND MakeBoardArt ${CMAKE_SOURCE_DIR}/tools/boardart ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
+  COMMAND MakeBoardArt ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${qt_board_art_stamp}
   DEPENDS MakeBoardArt ${qt_board_templates}
   COMMENT "Rendering the board pictures"

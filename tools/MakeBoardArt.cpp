@@ -1,6 +1,6 @@
 // Draws the board's pictures: tiles, covered cells, dots and crosses in the seven tile sizes, the
 // light and dark clue numbers 0 to 25 in the six number sizes, the crosses over done clues and the
-// bands behind hovered clue lines. Each family is one SVG template of tools/boardart with
+// bands behind hovered clue lines. Each family is one SVG template of data/MainGame/BoardArt with
 // "{NAME}" holes; this fills them in and renders every picture with rsvg-convert.
 //   MakeBoardArt <template folder> <folder for the filled-in SVGs> <DataFolder>
 #include <spawn.h>

@@ -280,7 +280,7 @@ public:
       LintTextFile(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
-    } else if (!EndsWithNoCase(file, ".ttf")) {
+    } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources
       Problem(file, "is of a kind no reader of the game takes");
     }
   }
