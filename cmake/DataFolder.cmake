@@ -44,7 +44,10 @@ foreach(font IN LISTS qt_shipped_fonts)
   list(APPEND qt_font_outputs ${QT_DATA_FOLDER}/App/${font})
 endforeach()
 
-add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs})
+# The board's levels and pictures.
+include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
+
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs} ${qt_board_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()

@@ -256,7 +256,8 @@ public:
     const bool isConfigBlockFile =
         inApp && (name == "Graphics.ini" || name == "Settings.ini" || name == "Classes.txt" || name == "FoldersList.txt");
     if (EndsWithNoCase(file, ".BlockFile") || EndsWithNoCase(file, ".AppScreen") ||
-        EndsWithNoCase(file, ".GameObject") || isConfigBlockFile) {
+        EndsWithNoCase(file, ".GameObject") || isConfigBlockFile || EndsWithNoCase(file, ".ml") ||
+        name == "RGBS.txt") {
       const Ref<TBlockFile> root = LintBlockFile(file);
       const String folder = FromUtf8(fs::path(file).parent_path().generic_string() + "/");
       if (EndsWithNoCase(file, ".AppScreen")) {
@@ -279,7 +280,7 @@ public:
       LintTextFile(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
-    } else if (!EndsWithNoCase(file, ".ttf")) {
+    } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources
       Problem(file, "is of a kind no reader of the game takes");
     }
   }
