@@ -228,10 +228,10 @@ void TAppScreen::ClearIds() {
 }
 
 void TAppScreen::AutoIds() {
+  // The count moves on only when it gives an id, and does not skip ids already in use.
   int next = 0;
   for (const Ref<TGameObject>& obj : GameObjectsOf(*this)) {
-    ++next;
-    if (obj->Id == 0) obj->Id = next;
+    if (obj->Id == 0) obj->Id = ++next;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/appcore/AppAsset.h"
 #include "engine/core/appcore/AppScreen.h"
+#include "engine/core/appcore/Console.h"
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenCrosser.h"
@@ -15,6 +16,7 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Prefabs.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/core/system/FatalError.h"
@@ -142,14 +144,11 @@ std::vector<TEngineStep> DefaultSteps() {
        [&h] {
          if (h.LoadTextClasses) h.LoadTextClasses();
        }},
+      {"Console", InitConsole},
       {"Crosser", [] { GetScreenCrosser(); }},
       {"Loader", QueueScreensForLoader},
       {"MainLoop variables", RegisterMainLoopVariables},
-      {"GlobalVariables.ini",
-       [] {
-         LoadGlobalVariables();
-         SetupPrototypes();
-       }},
+      {"GlobalVariables.ini", LoadGlobalsAndPrefabs},
       {"Cursor", LoadCursorImage},
       {"TaggedTexts.txt", LoadTaggedTexts},
   };
@@ -253,6 +252,7 @@ void InitEngineGlobals() {
   }
   // The block-file scramble key is a constant of the block-file code (BlockScrambleKey).
   MainLoop::isSuspendInsensitive = Exists(u"AppSuspendInsensitive.txt") ? 1 : 0;
+  CreateConsoleCommands();
   isNoSounds = Exists(u"NoSounds.txt") ? 1 : 0;
 
   static const int kPresets[10][3] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},    {0, 0, 255}, {255, 255, 0},
@@ -328,6 +328,7 @@ void ResetEngineStartup() {
   s.hooks = TEngineStartupHooks();
   InitEngineSteps() = DefaultSteps();
   isConsoleOn = 0;
+  Console::ResetState();
   isNoSounds = 0;
   MaxSoundsCount = 100;
   AppTitle = u"App Engine Application";

@@ -184,8 +184,9 @@ void SetupPrototypes() {
     return a->GetType() < b->GetType();
   });
   for (const Ref<TGameObject>& proto : list) {
-    proto->Name = proto->GetClass()->Name();
+    // Named after the after-create step, so a class's OnCreate cannot rename its prototype.
     InitCreatedGameObject(*proto);
+    proto->Name = proto->GetClass()->Name();
   }
 }
 

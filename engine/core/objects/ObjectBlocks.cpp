@@ -7,6 +7,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
+#include "engine/core/objects/Prefabs.h"
 #include "engine/core/system/AppError.h"
 #include "platform/Files.h"
 
@@ -179,9 +180,11 @@ void TAppObj::LoadChildren(const Ref<TBlockFile>& block) {
       LoadGameObjectFile(MyEIUrl + load, RefTo(this));
       continue;
     }
-    // Prefabs are looked up by path in the prefab registry; a path that names no prefab skips
-    // the block.
-    if (!BlockGetString(objBlock, u"Prefab").empty()) continue;
+    const String prefabUrl = BlockGetString(objBlock, u"Prefab");
+    if (!prefabUrl.empty()) {
+      LoadPrefabChild(*this, objBlock, prefabUrl);
+      continue;
+    }
     const String className = BlockGetString(objBlock, u"Type", 1);
     const int typeId = FloatToInt(ToDouble(BlockGetString(objBlock, u"Type", 0)));
     Ref<TGameObject> child = CreateGameObjectByType(typeId, className);

@@ -1,6 +1,7 @@
 #include "engine/presentation/ui/UIObject.h"
 
 #include "engine/core/appcore/AppScreen.h"
+#include "engine/core/appcore/Console.h"
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/system/Mouse.h"
 
@@ -63,10 +64,12 @@ void TUIObject::SetFuncOnClick(StringView name) { SetHandler(name, StringOnClick
 void TUIObject::SetFuncOnHold(StringView name) { SetHandler(name, StringOnHold, FuncOnHold); }
 void TUIObject::SetFuncOnRelease(StringView name) { SetHandler(name, StringOnRelease, FuncOnRelease); }
 
-void TUIObject::RunHandler(const RegFunction& function, const String&) {
-  // A name that is no registered function is a console command line; the console is not part of
-  // the engine yet, so such a handler does nothing.
-  if (function) function();
+void TUIObject::RunHandler(const RegFunction& function, const String& name) {
+  // A name that is no registered function is a console command line.
+  if (function)
+    function();
+  else if (!name.empty())
+    Console::Execute(name);
 }
 
 // ---- State

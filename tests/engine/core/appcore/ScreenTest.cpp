@@ -193,7 +193,7 @@ TEST_F(ScreenTest, NewIdsAndTheEditingOperations) {
   c->Id = 0;
   EXPECT_EQ(s->GetNewId(), 8);
   s->AutoIds();
-  EXPECT_EQ(c->Id, 3);  // the count does not look at ids already used
+  EXPECT_EQ(c->Id, 1);  // the count moves on only when it gives an id, and ignores ids in use
   s->ClearIds();
   EXPECT_EQ(s->GetNewId(), 1);
   s->AutoLayers();

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/appcore/Console.h"
 #include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/system/Graphics.h"
 #include "tests/engine/presentation/ui/UIFixture.h"
 
 using uitest::UIFixture;
@@ -185,12 +187,19 @@ TEST_F(UIObjectTest, HandlersAreRegisteredFunctionsByNameAndNullMeansNone) {
     EXPECT_EQ(widget->StringOnClick, c.stored) << platform::ToUtf8(c.name);
     EXPECT_EQ(static_cast<bool>(widget->FuncOnClick), c.resolved) << platform::ToUtf8(c.name);
   }
-  // A console command line runs nothing while there is no console.
+  // A name that is no registered function runs as a console command line, also while the
+  // console is disabled.
   ran.clear();
+  OpenedGraphics::isOpened = 1;
+  OpenedGraphics::AppWidth = 1920;
   widget->SetFuncOnClick(u"say hello");
   Step(20, 20, true, 1);
   Step(20, 20, false);
   EXPECT_EQ(ran, (std::vector<std::string>{"over", "hold", "over", "release"}));
+  EXPECT_EQ(Console::GetLogFile(), u"say hello \nERROR: Unknown command \"say\" ! \n");
+  Console::ResetState();
+  OpenedGraphics::isOpened = 0;
+  OpenedGraphics::AppWidth = 0;
 }
 
 TEST_F(UIObjectTest, TheUIBlockOfAScreenFileNamesTheHandlersAndIsWrittenOnlyWithOne) {
