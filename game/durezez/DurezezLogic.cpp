@@ -280,8 +280,10 @@ int TDurezezLogic::GetHoldType() {
 Ref<TList<TDurezezTile>> TDurezezLogic::GetAllUncoveredTiles() {
   Ref<TList<TDurezezTile>> list = New<TList<TDurezezTile>>();
   if (!Level) return list;
-  for (int i = 0; i < Level->LayerCount(); ++i)
-    for (Ref<TDurezezTile> t : *GetAllUncoveredTilesForColor(i)) list->AddLast(t);
+  for (int i = 0; i < Level->LayerCount(); ++i) {
+    const Ref<TList<TDurezezTile>> layer = GetAllUncoveredTilesForColor(i);
+    for (Ref<TDurezezTile> t : *layer) list->AddLast(t);
+  }
   return list;
 }
 
