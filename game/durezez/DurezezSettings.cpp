@@ -40,11 +40,6 @@ Ref<TDurezezLevel> g_level;
 
 String Dec(int v) { return platform::IntToString(v); }
 
-// Each distinct request past the sets is reported once, not every frame it is drawn.
-void WarnPastSet(const String& what) {
-  static std::set<String> warned;
-  if (warned.insert(what).second) AppWarning(u"Board picture past its set: " + what);
-}
 
 Ref<TAppImage> LoadBoardImage(const String& url, int loadLater, int flags = 6) {
   Ref<TAppImage> image = LoadAppImage(url, flags, loadLater, 1.0f, 1.0f);
@@ -127,10 +122,15 @@ Ref<TRGB> DurezezSettings::Get_RGB(int index) {
   return RGBS[index];
 }
 
+// One warning per kind of picture, naming the first request past its set, not one every frame.
+void DurezezSettings::WarnPastSet(const char* kind, const String& what) {
+  if (warnedKinds_.insert(kind).second) AppWarning(u"Board picture past its set: " + what);
+}
+
 Ref<TAppImage> DurezezSettings::GetSetImage(const ImageSets& sets, int set, int size, const char* kind) {
   if (size == -1) size = LevelTileSize();
   if (set < 0 || set >= static_cast<int>(sets.size()) || size < 0 || size >= kDurezezTileSizes) {
-    WarnPastSet(platform::FromUtf8(kind) + u" set " + Dec(set) + u" size " + Dec(size));
+    WarnPastSet(kind, platform::FromUtf8(kind) + u" set " + Dec(set) + u" size " + Dec(size));
     return nullptr;
   }
   return sets[set][size];
@@ -142,7 +142,7 @@ Ref<TAppImage> DurezezSettings::Get_NumberImage(int dark, int value, int size) {
   const int s = CurrNumberSet;
   if (d >= static_cast<int>(NumberImg.size()) || s < 0 || s >= static_cast<int>(NumberImg[d].size()) || size < 0 ||
       size >= kDurezezNumberSizes || value < 0 || value >= kDurezezNumberValues) {
-    WarnPastSet(u"number dark " + Dec(d) + u" set " + Dec(s) + u" size " + Dec(size) + u" value " + Dec(value));
+    WarnPastSet("number", u"number dark " + Dec(d) + u" set " + Dec(s) + u" size " + Dec(size) + u" value " + Dec(value));
     return nullptr;
   }
   return NumberImg[d][s][size][value];

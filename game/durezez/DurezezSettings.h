@@ -2,6 +2,8 @@
 // The board's settings that no level changes (picture sets in every size, the palette, tuning
 // values), the palette reader, and the module's facade: the program-wide current logic and level
 // and the small functions through which tiles, numbers, covers and panels reach them.
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/utils/KeyValues.h"
@@ -52,7 +54,7 @@ class DurezezSettings : public Object {
   virtual void SetupData();
   virtual Ref<TRGB> Get_RGB(int index);
   // Size -1 stands for the current level's size. A picture past its set (a size, value or set
-  // that has none) is Null, with one warning per kind of request.
+  // that has none) is Null, with one warning per kind of picture.
   virtual Ref<TAppImage> Get_NumberImage(int dark, int value, int size);
   virtual Ref<TAppImage> Get_TileImage(int size);
   virtual Ref<TAppImage> Get_DotImage(int size);
@@ -64,6 +66,8 @@ class DurezezSettings : public Object {
 private:
   void SetupSet(ImageSets& sets, int counter, StringView kind, int loadLater);
   Ref<TAppImage> GetSetImage(const ImageSets& sets, int set, int size, const char* kind);
+  void WarnPastSet(const char* kind, const String& what);
+  std::set<std::string> warnedKinds_;
 };
 
 // The palette of a block file: block "RGBS", count "i", entries "RGB1" ... (0-based in memory).

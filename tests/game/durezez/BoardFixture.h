@@ -88,6 +88,12 @@ protected:
     }
     logic->TileSize = {10, 15, 20, 30, 40, 50, 60};
     logic->isLoaded = 1;
+    // One picture set of each kind with nothing in it: pictures draw as nothing, and no request
+    // within the sets is a fault.
+    for (auto* sets : {&logic->TileImg, &logic->DotImg, &logic->XImg, &logic->EmptyImg})
+      sets->assign(1, std::vector<Ref<TAppImage>>(7));
+    logic->NumberImg.assign(2, std::vector<DurezezSettings::ImageSets>(
+                                   1, DurezezSettings::ImageSets(6, std::vector<Ref<TAppImage>>(26))));
   }
   void TearDown() override {
     if (level) level->Free();

@@ -57,12 +57,14 @@ TEST_F(BoardFixture, SetCountersCountOnePastTheHighestSetAndSetupDataMeasuresTil
   SetCurrentDurezezLogic(logic);
 }
 
-TEST_F(BoardFixture, PicturesPastTheirSetsAreNullWithOneWarningEach) {
+TEST_F(BoardFixture, PicturesPastTheirSetsAreNullWithOneWarningPerKind) {
   logic->TileImg.assign(1, std::vector<Ref<TAppImage>>(7));
   logic->TileImg[0][6] = New<TAppImage>();
   logic->NumberImg.assign(2, {});
   logic->NumberImg[0].assign(1, DurezezSettings::ImageSets(6, std::vector<Ref<TAppImage>>(26)));
   logic->NumberImg[0][0][5][25] = New<TAppImage>();
+  logic->DotImg.clear();
+  logic->XImg.clear();
   EXPECT_TRUE(logic->Get_TileImage(6));
   EXPECT_TRUE(logic->Get_NumberImage(0, 25, 5));
   EXPECT_TRUE(Warnings().empty());
@@ -82,7 +84,8 @@ TEST_F(BoardFixture, PicturesPastTheirSetsAreNullWithOneWarningEach) {
       {"no cross set", logic->Get_XImage(0)},
   };
   for (const Case& c : cases) EXPECT_FALSE(c.image) << c.what;
-  EXPECT_EQ(Warnings().size(), 7u);
+  EXPECT_EQ(Warnings().size(), 4u);  // tile, number, dot, cross
+  EXPECT_NE(Warnings()[0].find(u"tile set 0 size 7"), String::npos);
   EXPECT_EQ(GetCurrentTileSize(9), 0);
 }
 
