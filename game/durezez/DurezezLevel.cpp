@@ -496,7 +496,8 @@ String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
       if (static_cast<int>(cells.size()) < cols) return u"row " + Dec(r) + u" is shorter than " + Dec(cols) + u" cells";
       for (int c = 0; c < cols; ++c) {
         if (saved) {
-          const int index = platform::ToInt(SplitOnChar(cells[c], u"|").empty() ? String() : SplitOnChar(cells[c], u"|")[0]);
+          const std::vector<String> fields = SplitOnChar(cells[c], u"|");
+          const int index = fields.empty() ? -1 : platform::ToInt(fields[0]);
           if (index != -1 && index != numbers[i] - 1)
             return u"cell (" + Dec(r) + u", " + Dec(c) + u") of layer " + Dec(static_cast<int>(i)) +
                    u" holds a colour not of its layer";

@@ -51,8 +51,8 @@ TDurezezTile::TDurezezTile() = default;
 TDurezezTile::~TDurezezTile() = default;
 
 String TDurezezTile::Save() {
-  return platform::IntToString(ColorIndex) + u"|" + platform::IntToString(isUncovered) + u"|" + platform::IntToString(isX) + u"|" +
-         platform::IntToString(isDot);
+  using platform::IntToString;
+  return IntToString(ColorIndex) + u"|" + IntToString(isUncovered) + u"|" + IntToString(isX) + u"|" + IntToString(isDot);
 }
 
 void TDurezezTile::Load(StringView text) {
