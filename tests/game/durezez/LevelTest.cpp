@@ -212,3 +212,18 @@ TEST_F(BoardFixture, TheTestLevelHasThreeLayersAndClues) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST_F(BoardFixture, CluesOfADarkColourTakeTheDarkNumberSet) {
+  Ref<TAppImage> light = New<TAppImage>(), dark = New<TAppImage>();
+  logic->NumberImg[0][0][1][2] = light;
+  logic->NumberImg[1][0][1][2] = dark;
+  Play(MlText("1 5", {"1 1 5 5", "0 0 0 0", "0 0 0 0", "0 0 0 0"}));  // palette 5 is (20, 20, 30)
+  EXPECT_EQ(level->LeftNumbers[0][0]->Numbers.First()->Image, light);
+  EXPECT_EQ(level->LeftNumbers[1][0]->Numbers.First()->Image, dark);
+}
+
+}  // namespace
+}  // namespace boardtest
