@@ -193,3 +193,26 @@ TEST_F(BoardFixture, TheLevelIsWonWhenEveryLineOfEveryLayerIsDone) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST_F(BoardFixture, TheHoverPulseRunsUpAndDownWithoutOvershooting) {
+  TDurezezTileCover::CoverPulse = 0;
+  TDurezezTileCover::CoverPulseTarget = 0;
+  int frames = 0;
+  do {
+    TDurezezTileCover::UpdateTileCoverA();
+    ++frames;
+  } while (TDurezezTileCover::CoverPulse < 1.0f && frames < 1000);
+  EXPECT_NEAR(frames, 50, 1);  // 0.02 a frame at 60 frames per second
+  EXPECT_FLOAT_EQ(TDurezezTileCover::CoverPulse, 1.0f);
+  TDurezezTileCover::UpdateTileCoverA();
+  EXPECT_FLOAT_EQ(TDurezezTileCover::CoverPulseTarget, 0.0f);
+  EXPECT_LT(TDurezezTileCover::CoverPulse, 1.0f);
+  TDurezezTileCover::CoverPulse = 0;
+  TDurezezTileCover::CoverPulseTarget = 0;
+}
+
+}  // namespace
+}  // namespace boardtest
