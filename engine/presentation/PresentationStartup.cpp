@@ -1,6 +1,10 @@
 #include "engine/presentation/PresentationStartup.h"
 
 #include "engine/core/appcore/EngineStartup.h"
+#include "engine/presentation/components/Animator.h"
+#include "engine/presentation/curves/Gradient.h"
+#include "engine/presentation/curves/Track.h"
+#include "engine/presentation/curves/Transform.h"
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
@@ -36,6 +40,11 @@ void RegisterPresentationClasses() {
   TUIObject::StaticClass();
   TUIImage::StaticClass();
   TUIAnimImage::StaticClass();
+  TTrack::StaticClass();
+  TTransform::StaticClass();
+  TGradient::StaticClass();
+  TAppAnim::StaticClass();
+  TAppAnimator::StaticClass();
 }
 
 }  // namespace
@@ -47,6 +56,7 @@ void InstallPresentationStartup() {
     InstallWidgetScreenHooks();
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
+    InstallAnimatorComponent();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
