@@ -11,8 +11,8 @@ namespace {
 
 bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// A decimal number with optional sign, fraction and exponent (what the writer gives), or an
-// integer with the "$" or "%" prefix of the integer reader.
+// A decimal number with optional sign, fraction and exponent (what the writer gives) that fits a
+// float, or an integer with the "$" or "%" prefix of the integer reader.
 bool ReadsAsNumber(StringView raw) {
   const String t = Trim(raw);
   size_t i = 0;
@@ -42,7 +42,8 @@ bool ReadsAsNumber(StringView raw) {
     while (i < t.size() && IsDigitChar(t[i])) ++i, ++exponent;
     if (exponent == 0) return false;
   }
-  return i == t.size();
+  // A value too large for a float would be written back as no number at all.
+  return i == t.size() && std::isfinite(ToFloat(t));
 }
 
 bool IsSoundKeyText(StringView piece, std::initializer_list<int> counts) {

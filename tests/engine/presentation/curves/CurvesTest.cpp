@@ -132,6 +132,7 @@ TEST(CurveText, TextFormsRoundTripAndDamagedTextsGiveNoKeys) {
            Case{"gradient", "255,128,0,0.5,0,0#", 1},
            Case{"gradient", "$FF,%101,0,1,1,0", 1},
            Case{"gradient", "255,--1,0,1,1,0", 0},
+           Case{"gradient", "0,0,0,1.0e410,1,0", 0},
        }) {
     ClearRecentReports();
     const String text = FromUtf8(c.text);
