@@ -181,6 +181,27 @@ TEST_F(AnimatorTest, PlayCallsThatFindNothingWarnAndChangeNothing) {
   EXPECT_FLOAT_EQ(obj_->x, 100);
 }
 
+TEST_F(AnimatorTest, AMissingTimeMeansASecondAndADamagedCurveChangesNothing) {
+  Ref<TBlockFile> block = CreateBlock(u"Anim");
+  BlockSetInt(block, u"Id", 4);
+  BlockSetString(block, u"Name", u"Bad");
+  BlockSetString(block, u"Track", u"1,2,3");
+  Ref<TAppAnim> a = New<TAppAnim>();
+  a->Transform = CreateIdentityTransform();
+  ClearRecentReports();
+  a->Load(block);
+  EXPECT_EQ(a->StandardPlayTime, 1000);
+  EXPECT_FALSE(a->Transform.IsNull());  // no entry: kept
+  ASSERT_FALSE(a->Track.IsNull());
+  EXPECT_TRUE(a->Track->dim.empty());
+  EXPECT_EQ(RecentReports().size(), 1u);
+  animator_->AddAnim(a);
+  animator_->PlayAnimId(4, 0, 1);
+  At(500);
+  EXPECT_FLOAT_EQ(obj_->x, 100);
+  EXPECT_FLOAT_EQ(obj_->ScaleX, 1);
+}
+
 TEST_F(AnimatorTest, StartCopiesAndTheOwnersSteps) {
   animator_->AddAnim(MoveRight(1, "Idle"));
   animator_->AddAnim(MoveRight(2, "Other"));
@@ -191,8 +212,8 @@ TEST_F(AnimatorTest, StartCopiesAndTheOwnersSteps) {
   animator_->Start();
   EXPECT_EQ(animator_->CurrAnim.Get(), animator_->Anims[0].Get());
   EXPECT_EQ(animator_->isLooped, 1);
-  EXPECT_GE(animator_->AnimTimer->StartTime, now_ - 1000);
-  EXPECT_LE(animator_->AnimTimer->StartTime, now_);
+  EXPECT_GE(animator_->AnimTimer->StartTime, AppTime() - 1000);
+  EXPECT_LE(animator_->AnimTimer->StartTime, AppTime());
 
   Ref<TGameObject> copy = obj_->Copy();  // the owner's copy starts it, playing the default
   Ref<TAppAnimator> c = AnimatorOf(*copy);
