@@ -150,6 +150,10 @@ std::vector<TEngineStep> DefaultSteps() {
          LoadGlobalVariables();
          SetupPrototypes();
        }},
+      {"Sounds",
+       [&h] {
+         if (h.InitSound) h.InitSound();
+       }},
       {"Cursor", LoadCursorImage},
       {"TaggedTexts.txt", LoadTaggedTexts},
   };
