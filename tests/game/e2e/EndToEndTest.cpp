@@ -104,7 +104,7 @@ protected:
     setenv("DISPLAY", (":" + number).c_str(), 1);
     game_ = Spawn({QT_GAME_EXECUTABLE});
     std::string window;
-    for (int i = 0; i < 100 && window.empty() && game_ > 0 && WaitFor(game_, 100ms) == -2; ++i)
+    for (int i = 0; i < 300 && window.empty() && game_ > 0 && WaitFor(game_, 100ms) == -2; ++i)
       RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
     std::istringstream ids(window);
     std::string id;
