@@ -122,7 +122,8 @@ void TAppSound::OnLoad() {
   if (Url.empty()) return;
   // Music is long: it stays compressed and is decoded as it plays.
   const bool looped = isLooped != 0;
-  Snd = platform::CastPtr<TAppMusic>(this) != nullptr ? platform::LoadStreamedSound(Url, looped) : platform::LoadSound(Url, looped);
+  const bool music = platform::CastPtr<TAppMusic>(this) != nullptr;
+  Snd = music ? platform::LoadStreamedSound(Url, looped) : platform::LoadSound(Url, looped);
   SoundTime = Snd ? static_cast<int>(Snd->LengthMs()) : 0;
 }
 

@@ -75,7 +75,8 @@ TEST(ShippedSounds, EverySoundIsCleanAndEveryLoopIsSeamless) {
     // The step from the last frame back to the first is no bigger than the steps inside.
     const int ch = s->channels;
     double steps = 0;
-    for (size_t i = static_cast<size_t>(ch); i < v.size(); ++i) steps += std::abs(v[i] - v[i - static_cast<size_t>(ch)]);
+    const size_t stride = static_cast<size_t>(ch);
+    for (size_t i = stride; i < v.size(); ++i) steps += std::abs(v[i] - v[i - stride]);
     const double mean = steps / static_cast<double>(v.size() - static_cast<size_t>(ch));
     for (int c = 0; c < ch; ++c) {
       const int seam = std::abs(v[static_cast<size_t>(c)] - v[v.size() - static_cast<size_t>(ch - c)]);
