@@ -10,6 +10,7 @@
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/RasterAnim.h"
@@ -27,6 +28,12 @@ void RegisterPresentationClasses() {
   TWord::StaticClass();
   TWordLine::StaticClass();
   TTextClass::StaticClass();
+  TAppSound::StaticClass();
+  TAppMusic::StaticClass();
+  TAppSoundObj::StaticClass();
+  TAppMusicObj::StaticClass();
+  TAppAmbientObj::StaticClass();
+  SoundManager::StaticClass();
   TClass::StaticClass();
   ClassManager::StaticClass();
   ImagesManager::StaticClass();
@@ -65,4 +72,5 @@ void InstallPresentationStartup() {
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
+  InstallSoundManager();
 }

@@ -107,6 +107,15 @@ TScreenUIHooks& TAppScreen::UIHooks() {
   return hooks;
 }
 
+TScreenMusicHooks& TAppScreen::MusicHooks() {
+  static TScreenMusicHooks hooks;
+  return hooks;
+}
+
+void TAppScreen::PrepareMusic() {
+  if (ScreenMusic && MusicHooks().Start) MusicHooks().Start(ScreenMusic);
+}
+
 TAppScreen::TAppScreen() = default;
 TAppScreen::~TAppScreen() = default;
 
@@ -454,14 +463,13 @@ void TAppScreen::SaveType(const Ref<TBlockFile>& block) { BlockSetInt(block, u"T
 
 void TAppScreen::SaveData(const Ref<TBlockFile>& block) {
   BlockSetString(block, u"Flags", GetFlagsString());
-  // The screen's music is written by the sound manager's music, which is not part of the engine
-  // yet.
+  if (ScreenMusic && MusicHooks().Save) MusicHooks().Save(block, ScreenMusic);
 }
 
 void TAppScreen::LoadData(const Ref<TBlockFile>& block) {
   if (const Ref<TBlockFile> flags = block->isBlock(u"Flags")) SetFlagsFromString(flags->GetString(0));
-  // "Music" names a global music or holds a music of the screen's own; both come with the sound
-  // manager, which is not part of the engine yet.
+  // "Music" names a global music or holds a music of the screen's own.
+  if (block->isBlock(u"Music") && MusicHooks().Load) ScreenMusic = MusicHooks().Load(block);
 }
 
 // ---- Pop-ups

@@ -149,6 +149,10 @@ std::vector<TEngineStep> DefaultSteps() {
       {"Loader", QueueScreensForLoader},
       {"MainLoop variables", RegisterMainLoopVariables},
       {"GlobalVariables.ini", LoadGlobalsAndPrefabs},
+      {"Sounds",
+       [&h] {
+         if (h.InitSound) h.InitSound();
+       }},
       {"Cursor", LoadCursorImage},
       {"TaggedTexts.txt", LoadTaggedTexts},
   };

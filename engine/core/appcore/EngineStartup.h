@@ -73,6 +73,7 @@ struct TEngineStartupHooks {
   std::function<void()> RegisterClasses;  // their classes, after the core's own
   std::function<void()> LoadFormats;      // "Formats.BlockFile": the colour tags of texts
   std::function<void()> LoadTextClasses;  // "Classes.txt": the text styles
+  std::function<void()> InitSound;        // the sound manager, its lists and its channel pool
 };
 TEngineStartupHooks& EngineStartupHooks();
 
