@@ -2,6 +2,7 @@
 // back, and the tree is freed. Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     FindAllObjects(all);
     for (const Ref<TAppObj>& obj : all)
       if (dynamic_cast<TGameObject*>(obj.Get()) && obj->Id > highest) highest = obj->Id;
-    return highest + 1;
+    return highest == std::numeric_limits<int>::max() ? 0 : highest + 1;
   }
   void AddRequest(const Ref<TAppRequest>& request) override { requests.push_back(request); }
 };
