@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/media/MediaFixture.h"
@@ -156,6 +158,18 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
   OnAppEnd();
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_EQ(ends, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  MainLoop::SetProcessEndFunction([](int) {});
+  const std::filesystem::path own = dir_.Path() / "User" / "Settings.txt";
+  dir_.Write("User/Settings.txt", "SoundVolume = 0.8\nMusicOn = 1\n");
+  std::filesystem::permissions(own, std::filesystem::perms::none);
+  LoadSettings();
+  OnAppEnd();
+  std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(dir_.Read("User/Settings.txt"), "SoundVolume = 0.8\nMusicOn = 1\n");
 }
 
 }  // namespace
