@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/DeltaTime.h"
+#include "engine/core/system/FatalError.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "game/shell/AppEnd.h"
@@ -158,6 +161,45 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
   OnAppEnd();
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_EQ(ends, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ShellTest, AShippedLoadingScreenFileCutShortEndsNamingTheFileTheObjectAndTheClass) {
+  std::string shipped;
+  {
+    std::ifstream in(QT_SOURCE_DIR "/data/LoadingScreen/LoadingScreen.AppScreen", std::ios::binary);
+    shipped.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_NE(shipped.find("\"ImageBack2\""), std::string::npos);
+  std::string unknownClass = shipped;
+  unknownClass.replace(unknownClass.find("\"TUIImage\""), 10, "\"TNoSuchClass\"");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* says;
+  };
+  const Case cases[] = {
+      {"empty", "", u"needs an object 'ImageBack' of class 'TUIImage', but has none"},
+      // Cut inside the cover's block: its name is never read.
+      {"cut short", shipped.substr(0, shipped.find("\"ImageBack2\"") - 12),
+       u"needs an object 'ImageBack2' of class 'TUIImage', but has none"},
+      {"unknown class", unknownClass, u"needs an object 'ImageBack' of class 'TUIImage', but its 'ImageBack' is a"},
+  };
+  std::vector<String> fatal;
+  SetFatalErrorFunction([&fatal](const String& text) { fatal.push_back(text); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fatal.clear();
+    MainLoop::ResetState();
+    dir_.Write("LoadingScreen/LoadingScreen.AppScreen", c.text);
+    platform::ForgetFolderCache();
+    Ref<TLoadingScreen> screen = CreateLoadingScreen();
+    EXPECT_THROW(screen->Setup(), AppTerminated);
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_EQ(fatal[0].rfind(u"Screen file '" + screen->FileUrl + u"' ", 0), 0u) << platform::ToUtf8(fatal[0]);
+    EXPECT_NE(screen->FileUrl.find(u"LoadingScreen.AppScreen"), String::npos);
+    EXPECT_NE(fatal[0].find(c.says), String::npos) << platform::ToUtf8(fatal[0]);
+  }
+  SetFatalErrorFunction({});
 }
 
 TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
