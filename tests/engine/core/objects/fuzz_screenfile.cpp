@@ -63,6 +63,9 @@ QT_REGISTER_CLASS(TFuzzFielded, TGameObject) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzFielded::StaticClass();
+  // Reports would otherwise go to standard error on every run.
+  static const bool quiet = (SetReportSink([](ReportKind, const String&) {}), true);
+  (void)quiet;
   const String text = DecodeText(std::string(reinterpret_cast<const char*>(data), size));
   Ref<TBlockFile> root = ParseBlockText(text, u"fuzz.AppScreen");
   auto screen = New<FuzzScreen>();
