@@ -1,12 +1,14 @@
 #include "engine/core/appcore/AppScreen.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "platform/Files.h"
@@ -258,6 +260,11 @@ void TAppScreen::AutoLayers() {
 int TAppScreen::GetNewId() {
   int largest = 0;
   for (const Ref<TGameObject>& obj : GameObjectsOf(*this)) largest = std::max(largest, obj->Id);
+  if (largest == std::numeric_limits<int>::max()) {
+    AppWarning(platform::S("No object id is left above ") + IntToString(largest) + platform::S(" in '") + FileUrl +
+               platform::S("'!"));
+    return 0;
+  }
   return largest + 1;
 }
 

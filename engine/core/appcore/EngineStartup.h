@@ -25,6 +25,7 @@ class TWinProc : public Object {
   int dwFlags = 0;
   String szExeFile;  // the executable's file name
   TList<TWinProc> kids;
+  bool isOwnUser = true;  // run by the user this program runs as
 
   // Empties the process list, takes a snapshot and arranges it into a tree; 0 when no snapshot
   // could be taken, else 1.
