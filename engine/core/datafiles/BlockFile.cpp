@@ -1,5 +1,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 
+#include "engine/core/datafiles/BlockReader.h"
+
 #include <cstdio>
 
 #include "engine/core/datafiles/Folders.h"
@@ -20,14 +22,6 @@ bool IsSeparator(char16_t c) {
 bool IsAllBlank(StringView text) {
   for (char16_t c : text)
     if (!platform::IsBlank(c)) return false;
-  return true;
-}
-
-// The text in upper case equals the (upper-case) word.
-bool UpperEquals(StringView text, StringView word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (platform::UpperCase(text[i]) != word[i]) return false;
   return true;
 }
 
@@ -298,28 +292,7 @@ String TBlockFile::ToString2(StringView indent) const {
 // ---------------------------------------------------------------------------------------------
 // TToken
 
-int TToken::GetEntryType() const {
-  size_t first = 0, end = T.size();
-  while (first < end && platform::IsBlank(T[first])) ++first;
-  while (end > first && platform::IsBlank(T[end - 1])) --end;
-  if (first == end) return BLOCK_STRING;
-  const StringView trimmed = StringView(T).substr(first, end - first);
-  if (UpperEquals(trimmed, u"TRUE") || UpperEquals(trimmed, u"FALSE")) return BLOCK_RAW;
-  bool point = false;
-  for (size_t i = 0; i < T.size(); ++i) {
-    const char16_t c = T[i];
-    if (c >= u'0' && c <= u'9') continue;
-    if (c == u'.') {
-      point = true;
-      continue;
-    }
-    if (c == u'-' && i == 0) continue;
-    if (c == u' ') return BLOCK_STRING;
-    if (c < 33) continue;
-    return BLOCK_STRING;
-  }
-  return point ? BLOCK_FLOAT : BLOCK_INT;
-}
+int TToken::GetEntryType() const { return blockfile_internal::EntryType(T); }
 
 void TToken::FindType(TToken* previous) {
   if (T == u"{") {
@@ -412,36 +385,19 @@ void TokenizerState::Feed(char16_t c) {
   }
 }
 
-TTokenStream::TTokenStream(StringView text) : text_(text) { state_.Init(); }
+TTokenStream::TTokenStream(StringView text) : lexer_(std::make_unique<blockfile_internal::Lexer>(text)) {}
+TTokenStream::~TTokenStream() = default;
+TTokenStream::TTokenStream(TTokenStream&&) noexcept = default;
+TTokenStream& TTokenStream::operator=(TTokenStream&&) noexcept = default;
 
-void TTokenStream::Fill() {
-  while (state_.tokens.size() < 2 && !flushed_) {
-    if (next_ < text_.size()) {
-      state_.Feed(text_[next_++]);
-    } else {
-      // Text after the last separator is a token too (a last line without a line break).
-      state_.AddText();
-      flushed_ = true;
-    }
-  }
-}
-
-bool TTokenStream::AtEnd() {
-  Fill();
-  return state_.tokens.empty();
-}
+bool TTokenStream::AtEnd() { return lexer_->AtEnd(); }
 
 const TToken& TTokenStream::Peek() {
-  if (AtEnd()) platform::ThrowReadPastEnd();
-  return state_.tokens.front();
+  peeked_ = lexer_->Peek().ToToken();
+  return peeked_;
 }
 
-TToken TTokenStream::Take() {
-  if (AtEnd()) platform::ThrowReadPastEnd();
-  TToken t = std::move(state_.tokens.front());
-  state_.tokens.pop_front();
-  return t;
-}
+TToken TTokenStream::Take() { return lexer_->Take().ToToken(); }
 
 void TokenCreator::Init(StringView) { Tok().Init(); }
 void TokenCreator::AddToken(TToken token) { Tok().AddToken(std::move(token)); }
@@ -452,12 +408,9 @@ void TokenCreator::AddChar(char16_t c) { Tok().AddChar(c); }
 void TokenCreator::AddLine() { Tok().AddLine(); }
 
 std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
-  Init(text);
-  TokenizerState& s = Tok();
-  for (char16_t c : text) s.Feed(c);
-  s.AddText();
-  std::vector<TToken> out(std::make_move_iterator(s.tokens.begin()), std::make_move_iterator(s.tokens.end()));
-  s.Init();
+  std::vector<TToken> out;
+  blockfile_internal::Lexer lexer(text);
+  while (!lexer.AtEnd()) out.push_back(lexer.Take().ToToken());
   return out;
 }
 
@@ -477,55 +430,11 @@ QT_REGISTER_CLASS(TBlockParser, Object) { c.Field("BlockFile", &TBlockParser::Bl
 TBlockParser::TBlockParser() : BlockFile(New<TBlockFile>()) {}
 
 void TBlockParser::ParseError(const TToken& token, StringView message) {
-  const String line = S("ERROR (Line ") + platform::IntToString(token.Line) + S(" Char ") +
-                      platform::IntToString(token.Char) + S("): ") + String(message) + S("!\n");
-  std::fputs(platform::ToUtf8(line).c_str(), stdout);
+  blockfile_internal::PrintError(token.Line, token.Char, message);
 }
 
 void TBlockParser::AddEntry(StringView entryName, TTokenStream& tokens) {
-  Ref<TBlockFile> entry = CreateBlockEntry(BlockFile, platform::ToLower(entryName));
-  bool equalsSeen = false;
-  bool valueGiven = false;
-  bool inQuotes = false;
-  int index = 0;
-  while (!tokens.AtEnd()) {
-    // "}" stays for the enclosing block; it ends the entry on the next round at the latest.
-    const TToken t = tokens.Peek().T == u"}" ? tokens.Peek() : tokens.Take();
-    if (t.MyType == 5) return;
-    if (t.MyType == 7 || t.T == u"\"") {
-      if (inQuotes) {
-        inQuotes = false;
-        valueGiven = true;
-      } else {
-        inQuotes = true;
-      }
-      continue;
-    }
-    if (!equalsSeen && t.T != u"=") {
-      ParseError(t, u"No '=' character");
-      return;
-    }
-    if (equalsSeen && t.T == u"=" && !inQuotes) {
-      ParseError(t, u"Character '=' found again in the same entry");
-      return;
-    }
-    if (t.MyType == 8 && !valueGiven) {
-      ParseError(t, u"Coma (',') before data entry!");
-      return;
-    }
-    if (!equalsSeen) {
-      equalsSeen = true;
-      continue;
-    }
-    if (t.MyType == 8) {
-      ++index;
-      valueGiven = false;
-      continue;
-    }
-    if (valueGiven) return;
-    entry->AddEntry(t.T, index, t.GetEntryType());
-    valueGiven = true;
-  }
+  blockfile_internal::TreeBuilder(*BlockFile).Entry(entryName, *tokens.lexer_);
 }
 
 Ref<TBlockParser> TBlockParser::AddBlock(StringView blockName) {
@@ -537,27 +446,7 @@ Ref<TBlockParser> TBlockParser::AddBlock(StringView blockName) {
 
 Ref<TBlockFile> TBlockParser::Parse(StringView blockName, TTokenStream& tokens) {
   BlockFile->name = platform::ToUpper(blockName);
-  // Nested blocks are parsed by a stack of parsers rather than by recursion, so no file is too
-  // deep to read.
-  std::vector<Ref<TBlockParser>> open;  // nested parsers, innermost last
-  while (!tokens.AtEnd()) {
-    TBlockParser& current = open.empty() ? *this : *open.back();
-    const TToken t = tokens.Take();
-    switch (t.MyType) {
-      case 1:
-        current.AddEntry(t.T, tokens);
-        break;
-      case 2:
-        open.push_back(current.AddBlock(t.T));
-        break;
-      case 4:
-        if (open.empty()) return BlockFile;
-        open.pop_back();
-        break;
-      default:
-        break;
-    }
-  }
+  blockfile_internal::TreeBuilder(*BlockFile).Blocks(*tokens.lexer_);
   return BlockFile;
 }
 
@@ -570,9 +459,11 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
     plain = UnscrambleBlockText(text.substr(2));
     text = plain;
   }
-  TTokenStream stream(text);
-  Ref<TBlockParser> parser = New<TBlockParser>();
-  return parser->Parse(rootName, stream);
+  Ref<TBlockFile> root = New<TBlockFile>();
+  root->name = platform::ToUpper(rootName);
+  blockfile_internal::Lexer lexer(text);
+  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  return root;
 }
 
 Ref<TBlockFile> LoadBlockFile(StringView path) {

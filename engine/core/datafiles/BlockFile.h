@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 namespace platform {
 class Stream;
+}
+namespace blockfile_internal {
+class Lexer;
 }
 
 // The cyclic key of scrambled ("%%") block files: our own seven values, the same for reading and
@@ -102,16 +106,18 @@ public:
 class TTokenStream {
 public:
   explicit TTokenStream(StringView text);
+  ~TTokenStream();
+  TTokenStream(TTokenStream&&) noexcept;
+  TTokenStream& operator=(TTokenStream&&) noexcept;
   bool AtEnd();
+  // Valid until the next call on the stream.
   const TToken& Peek();
   TToken Take();
 
 private:
-  void Fill();
-  StringView text_;
-  size_t next_ = 0;
-  bool flushed_ = false;
-  TokenizerState state_;
+  friend class TBlockParser;
+  std::unique_ptr<blockfile_internal::Lexer> lexer_;
+  TToken peeked_;
 };
 
 // The block-file tokenizer; its state is class-level and serves one text at a time.
