@@ -2,7 +2,10 @@
 
 #include "engine/core/datafiles/BlockReader.h"
 
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
@@ -31,8 +34,27 @@ std::string Latin1Bytes(StringView text) {
   return out;
 }
 
+// Each text is first scanned for a character the writer must replace; most have none and are
+// copied whole.
+template <typename NeedsReplacing>
+bool CopiesWhole(StringView text, NeedsReplacing needsReplacing) {
+  for (char16_t c : text)
+    if (needsReplacing(c)) return false;
+  return true;
+}
+
+void AppendAscii(String& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size());
+  for (size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
+}
+
 // What an 8-bit block file can hold of a raw value: codes above 255 become "?".
 void AppendStorable(String& out, StringView text, int& replaced) {
+  if (CopiesWhole(text, [](char16_t c) { return c > 0xFF; })) {
+    out.append(text);
+    return;
+  }
   for (char16_t c : text) {
     if (c > 0xFF) {
       c = u'?';
@@ -46,18 +68,22 @@ void AppendStorable(String& out, StringView text, int& replaced) {
 // value that is exactly ";", "," or "}" reads as that separator, so those are replaced.
 void AppendQuoted(String& out, StringView text, int& replaced) {
   out += u'"';
-  for (char16_t c : text) {
-    if (c > 0xFF) {
-      c = u'?';
-      ++replaced;
-    } else if (c == u'"') {
-      c = u'\'';
-      ++replaced;
-    } else if (c == u'\n') {
-      c = u' ';
-      ++replaced;
+  if (CopiesWhole(text, [](char16_t c) { return c > 0xFF || c == u'"' || c == u'\n'; })) {
+    out.append(text);
+  } else {
+    for (char16_t c : text) {
+      if (c > 0xFF) {
+        c = u'?';
+        ++replaced;
+      } else if (c == u'"') {
+        c = u'\'';
+        ++replaced;
+      } else if (c == u'\n') {
+        c = u' ';
+        ++replaced;
+      }
+      out += c;
     }
-    out += c;
   }
   if (text == u";" || text == u"," || text == u"}") {
     out += u' ';
@@ -74,8 +100,13 @@ void AppendName(String& out, StringView name, int& replaced) {
     out += u'_';
     return;
   }
+  auto needsReplacing = [](char16_t c) { return c > 0xFF || c == u'"' || c == u'\n' || IsSeparator(c); };
+  if (CopiesWhole(name, needsReplacing)) {
+    out.append(name);
+    return;
+  }
   for (char16_t c : name) {
-    if (c > 0xFF || c == u'"' || c == u'\n' || IsSeparator(c)) {
+    if (needsReplacing(c)) {
       c = c > 0xFF ? u'?' : u'_';
       ++replaced;
     }
@@ -83,13 +114,17 @@ void AppendName(String& out, StringView name, int& replaced) {
   }
 }
 
+// Numbers are written as IntToString and FloatToString write them, without a text in between.
 void AppendValue(String& out, StringView value, int type, int& replaced) {
   switch (type) {
-    case BLOCK_INT:
-      out += platform::IntToString(platform::ToInt(value));
+    case BLOCK_INT: {
+      char digits[16];
+      const auto r = std::to_chars(digits, digits + sizeof digits, platform::ToInt(value));
+      AppendAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
       break;
+    }
     case BLOCK_FLOAT:
-      out += platform::FloatToString(platform::ToFloat(value));
+      AppendAscii(out, platform::FloatToAscii(platform::ToFloat(value)));
       break;
     case BLOCK_RAW:
       AppendStorable(out, value, replaced);
@@ -201,8 +236,95 @@ QT_REGISTER_CLASS(TBlockFile, Object) {
   c.Method("ToString2", [](TBlockFile& self, const String& indent) { return self.ToString2(indent); });
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QT_BLOCK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QT_BLOCK_POOL 0
+#endif
+#endif
+#ifndef QT_BLOCK_POOL
+#define QT_BLOCK_POOL 1
+#endif
+
+#if QT_BLOCK_POOL
+// Fixed-size slots carved from large slabs, with one free list per thread. A node freed on
+// another thread than the one that made it joins that thread's list. Slabs are kept for the
+// program's life (listed here, so they stay reachable); the sanitizer build skips the pool so
+// that every node is checked.
+struct FreeSlot {
+  FreeSlot* next;
+};
+constexpr size_t kSlotSize = (sizeof(TBlockFile) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                             alignof(std::max_align_t);
+constexpr size_t kSlotsPerSlab = 4096;
+thread_local FreeSlot* t_freeSlots = nullptr;
+
+struct SlabList {
+  std::mutex mutex;
+  std::vector<void*> slabs;
+};
+SlabList& Slabs() {
+  static SlabList* list = new SlabList;  // never destroyed: nodes may outlive static destruction
+  return *list;
+}
+
+void AddSlab() {
+  char* slab = static_cast<char*>(::operator new(kSlotSize * kSlotsPerSlab));
+  {
+    std::lock_guard<std::mutex> lock(Slabs().mutex);
+    Slabs().slabs.push_back(slab);
+  }
+  for (size_t i = kSlotsPerSlab; i-- > 0;) {
+    auto* slot = reinterpret_cast<FreeSlot*>(slab + i * kSlotSize);
+    slot->next = t_freeSlots;
+    t_freeSlots = slot;
+  }
+}
+#endif
+
+}  // namespace
+
+void* TBlockFile::operator new(size_t size) {
+#if QT_BLOCK_POOL
+  if (size == sizeof(TBlockFile)) {
+    if (!t_freeSlots) AddSlab();
+    FreeSlot* slot = t_freeSlots;
+    t_freeSlots = slot->next;
+    return slot;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TBlockFile::operator delete(void* p, size_t size) {
+#if QT_BLOCK_POOL
+  if (size == sizeof(TBlockFile)) {
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = t_freeSlots;
+    t_freeSlots = slot;
+    return;
+  }
+#endif
+  static_cast<void>(size);
+  ::operator delete(p);
+}
+
+namespace {
+thread_local int t_releaseDepth = 0;
+}  // namespace
+
 TBlockFile::~TBlockFile() {
-  // Deep trees are released one level at a time, so their depth never reaches the stack.
+  // Shallow trees are released by the children's own destructors; below a few levels the rest is
+  // released one level at a time, so a deep tree's depth never reaches the stack.
+  if (t_releaseDepth < 32) {
+    ++t_releaseDepth;
+    SubFiles.clear();
+    --t_releaseDepth;
+    return;
+  }
   std::vector<Ref<TBlockFile>> pending = std::move(SubFiles);
   while (!pending.empty()) {
     Ref<TBlockFile> node = std::move(pending.back());

@@ -34,6 +34,9 @@ class TBlockFile : public Object {
   QT_CLASS(TBlockFile);
   TBlockFile() = default;
   ~TBlockFile() override;
+  // Nodes come from a pool: a file holds hundreds of thousands of them.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   std::vector<Ref<TBlockFile>> SubFiles;
   int MyType = 0;  // 0 block, 1 entry
