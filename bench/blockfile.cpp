@@ -2,7 +2,8 @@
 // (nested object blocks with typed entries, components, fields and key lists), against libxml2
 // building its tree from the same content written as XML (an element per block, a child element
 // per entry holding its values as written, no blank text between elements). MB/s count each
-// parser's own text; "vs_libxml2" is libxml2's time over ours, so above 1 is faster than it.
+// parser's own text (MBps, libxml2_MBps, in 10^6 bytes); "vs_libxml2" is libxml2's time over ours for
+// the same content, so above 1 is faster than it.
 // BM_LoadPeakMemory loads a 50 MB file in a forked child and reports its peak memory per byte.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -82,37 +83,37 @@ const std::string& Xml() {
   return xml;
 }
 
-double g_xmlSeconds = 0;  // libxml2's seconds per parse, once it has run
-
-double Seconds(std::chrono::steady_clock::time_point start, benchmark::State& state) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-         static_cast<double>(state.iterations());
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_ParseXmlLibxml2(benchmark::State& state) {
+// Each round parses our text and then, outside the timing, libxml2's, so that both see the same
+// load on the machine. Both trees are freed inside their timings.
+void BM_ParseScreenFile(benchmark::State& state) {
+  const String& text = Text();
   const std::string& xml = Xml();
-  const auto start = std::chrono::steady_clock::now();
+  double ours = 0, theirs = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      Ref<TBlockFile> root = ParseBlockText(text, u"bench.AppScreen");
+      benchmark::DoNotOptimize(root.Get());
+    }
+    ours += SecondsSince(start);
+    state.PauseTiming();
+    start = std::chrono::steady_clock::now();
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_NONET);
     if (!doc) state.SkipWithError("libxml2 failed");
     xmlFreeDoc(doc);
+    theirs += SecondsSince(start);
+    state.ResumeTiming();
   }
-  g_xmlSeconds = Seconds(start, state);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
-}
-BENCHMARK(BM_ParseXmlLibxml2)->Unit(benchmark::kMillisecond);
-
-// The tree is freed inside the timing, as libxml2's is.
-void BM_ParseScreenFile(benchmark::State& state) {
-  const String& text = Text();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    Ref<TBlockFile> root = ParseBlockText(text, u"bench.AppScreen");
-    benchmark::DoNotOptimize(root.Get());
-  }
-  const double seconds = Seconds(start, state);
+  const double rounds = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-  if (g_xmlSeconds > 0) state.counters["vs_libxml2"] = g_xmlSeconds / seconds;
+  state.counters["MBps"] = static_cast<double>(text.size()) * rounds / ours / 1e6;
+  state.counters["libxml2_MBps"] = static_cast<double>(xml.size()) * rounds / theirs / 1e6;
+  state.counters["vs_libxml2"] = theirs / ours;
+  state.SetLabel(std::to_string(text.size() >> 20) + " MB text, " + std::to_string(xml.size() >> 20) + " MB XML");
 }
 BENCHMARK(BM_ParseScreenFile)->Unit(benchmark::kMillisecond);
 
