@@ -76,7 +76,8 @@ void AppendXml(std::string& out, const TBlockFile& node) {
 const std::string& Xml() {
   static const std::string xml = [] {
     Ref<TBlockFile> root = ParseBlockText(Text(), u"bench.AppScreen");
-    std::string out = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SCREEN>";
+    // The content is ASCII, so libxml2 reads it as UTF-8 without converting it.
+    std::string out = "<?xml version=\"1.0\"?><SCREEN>";
     AppendXml(out, *root);
     return out + "</SCREEN>";
   }();
