@@ -7,6 +7,7 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -45,6 +46,8 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 }
 
 void RegisterGameClasses() {
+  TProfile::StaticClass();
+  TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
   TSplash::StaticClass();
