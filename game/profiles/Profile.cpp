@@ -226,7 +226,7 @@ void TProfile::GoSkipTutorialFunc() {
 }
 
 void TProfile::FLOW_ContinueGame() {
-  if (Screen && platform::ToLower(Screen->Name) == u"maingame" && !CurrLevel) LoadCurrLevel();
+  if (Screen && Screen == FindScreenByName(u"MainGame") && !CurrLevel) LoadCurrLevel();
   if (CurrLevel && GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
   if (Screen) ChangeScreen(Screen);
 }
@@ -443,7 +443,8 @@ void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
 }
 
 void TProfile::LoadData(const Ref<TBlockFile>& block) {
-  Name = EntryString(block, u"Name");
+  // Without a name the player's files would be looked for under another id: the list's name stays.
+  if (String name = EntryString(block, u"Name"); !name.empty()) Name = std::move(name);
   Mode = EntryInt(block, u"Mode");
   Gold = EntryInt(block, u"Gold");
   Level = EntryInt(block, u"Level");

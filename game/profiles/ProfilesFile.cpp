@@ -64,6 +64,9 @@ bool SaveProfiles() {
 }
 
 bool isNameStorable(StringView name) {
+  // The player's files are named by the id, and written through a temporary file whose name adds
+  // some thirty characters; a folder entry holds at most 255 bytes.
+  if (NameId(name).size() + 40 > 255) return false;
   // The name goes through the writer and the reader exactly as in both files.
   Ref<TBlockFile> root = CreateBlock(u"name");
   Ref<TBlockFile> block = CreateBlock(u"Profile", root);

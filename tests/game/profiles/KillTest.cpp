@@ -88,7 +88,8 @@ TEST_F(KillTest, EveryKillLeavesTheOldOrTheNewFiles) {
   MakeVersion(0);
   ASSERT_TRUE(SaveProfiles());
   std::mt19937 random(17);
-  std::uniform_int_distribution<int> pause(0, 12000);  // microseconds before the kill
+  std::uniform_int_distribution<int> saved(0, 1);      // whole saves before the kill
+  std::uniform_int_distribution<int> pause(0, 2500);  // then microseconds into the next ones
   int last = 0;
   int version = 1;
   for (int round = 0; round < 200; ++round) {
@@ -101,17 +102,20 @@ TEST_F(KillTest, EveryKillLeavesTheOldOrTheNewFiles) {
       close(ready[0]);
       const char byte = 1;
       if (write(ready[1], &byte, 1) != 1) _exit(3);
+      // A byte after every finished save, so the kill can wait for new versions on any machine.
       for (int v = version;; ++v) {
         MakeVersion(v);
         SaveProfiles();
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
       }
     }
     close(ready[1]);
     char byte = 0;
     EXPECT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    for (int saves = saved(random); saves > 0; --saves) EXPECT_EQ(read(ready[0], &byte, 1), 1);
     usleep(static_cast<useconds_t>(pause(random)));
     ::kill(child, SIGKILL);
+    close(ready[0]);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));

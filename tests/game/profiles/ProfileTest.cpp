@@ -367,6 +367,7 @@ TEST_F(ProfileTest, DamagedProfilesLoadWhatTheyCan) {
     EXPECT_EQ(q->Gold, c.gold);
     EXPECT_EQ(q->Stats, c.stats);
     EXPECT_EQ(q->MiniGamesUnlocked, c.miniGames);
+    EXPECT_EQ(q->Name, u"BO");  // a file without a name keeps the listed one
   }
 
   // A listed profile without its file starts afresh, with a warning.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/shell/AppEnd.h"
+
 namespace profiletest {
 namespace {
 
@@ -56,6 +58,20 @@ TEST_F(ProfilesFileTest, NothingIsWrittenBeforeTheListWasLoaded) {
   EXPECT_TRUE(SaveProfiles());
   EXPECT_EQ(platform::FileType(ProfilesFileUrl()), platform::FILETYPE_NONE);
   EXPECT_EQ(platform::FileType(UserFolder + u"65-66.Profile"), platform::FILETYPE_NONE);
+}
+
+TEST_F(ProfilesFileTest, TheApplicationEndSavesThePlayersOnceTheyWereLoaded) {
+  MainLoop::SetProcessEndFunction([](int) {});
+  AddPlayer(u"AB", 2);
+  ResetAppEnd();
+  OnAppEnd();  // quitting during the logos
+  EXPECT_EQ(platform::FileType(ProfilesFileUrl()), platform::FILETYPE_NONE);
+  ProfilesLoaded = 1;
+  ResetAppEnd();
+  OnAppEnd();
+  EXPECT_EQ(platform::FileType(ProfilesFileUrl()), platform::FILETYPE_FILE);
+  EXPECT_EQ(platform::FileType(UserFolder + u"65-66.Profile"), platform::FILETYPE_FILE);
+  ResetAppEnd();
 }
 
 TEST_F(ProfilesFileTest, AListLongerThanTheButtonsKeepsEveryPlayer) {
@@ -160,6 +176,7 @@ TEST_F(ProfilesFileTest, ANameIsAcceptedOnlyWhenItsProgressSurvivesARestart) {
   }
   EXPECT_GT(refused, 0);
   for (const char16_t* bad : {u"}", u";", u",", u"A\"B", u"\u0178", u"A\nB"}) EXPECT_FALSE(isNameStorable(bad));
+  EXPECT_FALSE(isNameStorable(String(80, u'W')));  // its files' names would be too long
   for (const char16_t* good : {u"ANN", u"A}", u"A;B", u"ÉMILE", u"Ö,", u"{"}) EXPECT_TRUE(isNameStorable(good));
 }
 
