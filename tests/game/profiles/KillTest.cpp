@@ -64,26 +64,7 @@ int CheckedProfileVersion(const String& path) {
   return text == ProfileText(p) ? v : -2;
 }
 
-// A per-user folder in memory when the system has one: what is tested is the rename, and the
-// disk's flush would make each save take many milliseconds.
-class MemoryFolder {
-public:
-  MemoryFolder() {
-    char pattern[] = "/dev/shm/qt-kill-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~MemoryFolder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& Path() const { return path_; }
-
-private:
-  std::string path_;
-};
-
 TEST_F(KillTest, EveryKillLeavesTheOldOrTheNewFiles) {
-  MemoryFolder memory;
-  if (!memory.Path().empty()) UserFolder = U(memory.Path()) + u"/";
   ProfilesLoaded = 1;
   MakeVersion(0);
   ASSERT_TRUE(SaveProfiles());

@@ -3,7 +3,10 @@
 // board behind the profile's level hooks.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +33,32 @@ public:
 
 inline String U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
+// A per-user folder in memory when the system has one: these tests save many times, and each
+// save waits for the disk otherwise.
+class MemoryFolder {
+public:
+  MemoryFolder() {
+    char pattern[] = "/dev/shm/qt-profiles-XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+  }
+  ~MemoryFolder() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
 class ProfileFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     saved_ = {BaseDir, UserFolder};
     const String root = U(dir_.Path().string()) + u"/";
     BaseDir = root + u"Data/";
-    UserFolder = root + u"User/";
+    UserFolder = memory_.Path().empty() ? root + u"User/" : U(memory_.Path()) + u"/";
     std::filesystem::create_directories(dir_.Path() / "User");
     platform::ForgetFolderCache();
     MainLoop::ResetState();
@@ -94,9 +116,15 @@ protected:
   String LevelPath(const Ref<TProfile>& profile) const {
     return profile->CurrLevel ? Cast<FakeLevel>(profile->CurrLevel)->path : String();
   }
+  // Raw bytes into the per-user folder, as a damaged disk or an old version may leave them.
+  static void WriteUser(const std::string& name, const std::string& bytes) {
+    std::ofstream(platform::ToUtf8(UserFolder) + name, std::ios::binary) << bytes;
+    platform::ForgetFolderCache();
+  }
   String Level(const std::string& file) const { return BaseDir + U("MainGame/Levels/" + file); }
 
   testsupport::TempDir dir_;
+  MemoryFolder memory_;
   std::vector<String> saved_;
   std::vector<String> loads;
   std::vector<Ref<Object>> setLevels;

@@ -328,7 +328,7 @@ TEST_F(ProfileTest, DamagedProfilesLoadWhatTheyCan) {
     const bool nearLineEnd = whole[cut] == u'\n' || (cut > 0 && whole[cut - 1] == u'\n');
     if (!nearLineEnd && cut % 5 != 0) continue;
     SCOPED_TRACE(cut);
-    dir_.Write("User/66-79.Profile", platform::ToUtf8(whole.substr(0, cut)));
+    WriteUser("66-79.Profile", platform::ToUtf8(whole.substr(0, cut)));
     ClearRecentReports();
     Ref<TProfile> q = Named(u"BO");
     q->Load();
@@ -359,7 +359,7 @@ TEST_F(ProfileTest, DamagedProfilesLoadWhatTheyCan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir_.Write("User/66-79.Profile", c.text);
+    WriteUser("66-79.Profile", c.text);
     ClearRecentReports();
     Ref<TProfile> q = Named(u"BO");
     q->Load();
@@ -371,7 +371,7 @@ TEST_F(ProfileTest, DamagedProfilesLoadWhatTheyCan) {
   }
 
   // A listed profile without its file starts afresh, with a warning.
-  std::filesystem::remove(dir_.Path() / "User/66-79.Profile");
+  platform::DeleteFile(UserFolder + u"66-79.Profile");
   ClearRecentReports();
   Ref<TProfile> fresh = Named(u"BO");
   fresh->Load();

@@ -45,7 +45,7 @@ TEST_F(ProfilesFileTest, TheListKeepsItsOrderAndTheCurrentPlayer) {
   EXPECT_EQ(CurrentProfile, ProfilesList[1]);
 
   // A current id that names nobody: the first player.
-  dir_.Write("User/Profiles.dat", "CurrProfile = \"1-2\"\nProfile{\nName = \"MIA\"\n}\nProfile{\nName = \"AB\"\n}\n");
+  WriteUser("Profiles.dat", "CurrProfile = \"1-2\"\nProfile{\nName = \"MIA\"\n}\nProfile{\nName = \"AB\"\n}\n");
   ResetProfiles();
   LoadProfiles();
   ASSERT_EQ(ProfilesList.size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(ProfilesFileTest, ADamagedListKeepsThePlayersItStillNames) {
   size_t seen = 0;
   for (size_t cut = 0; cut + 2 < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
-    dir_.Write("User/Profiles.dat", bytes.substr(0, cut));
+    WriteUser("Profiles.dat", bytes.substr(0, cut));
     ResetProfiles();
     ClearRecentReports();
     LoadProfiles();
@@ -125,7 +125,7 @@ TEST_F(ProfilesFileTest, ADamagedListKeepsThePlayersItStillNames) {
     }
   }
   EXPECT_EQ(seen, 3u);
-  dir_.Write("User/Profiles.dat", std::string("\xff\xfe\x00\xd8{", 5));
+  WriteUser("Profiles.dat", std::string("\xff\xfe\x00\xd8{", 5));
   ResetProfiles();
   LoadProfiles();
   EXPECT_TRUE(ProfilesList.empty());

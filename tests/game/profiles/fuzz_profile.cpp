@@ -21,7 +21,10 @@ std::string Folder() {
     const char* made = mkdtemp(shm);
     if (!made) made = mkdtemp(tmp);
     if (!made) std::abort();
-    return std::string(made) + "/";
+    static std::string path;
+    path = made;
+    std::atexit([] { std::filesystem::remove_all(path); });
+    return path + "/";
   }();
   return folder;
 }
