@@ -541,8 +541,14 @@ bool TProfile::Save() {
   Ref<TBlockFile> root = CreateBlock(url);
   SaveData(CreateBlock(u"Data", root));
   SaveLevels(CreateBlock(u"Log", root));
-  if (CurrLevel && GetProfileSeams().SaveLevel && !GetProfileSeams().SaveLevel(CurrLevel, GetProfileLevelUrl()))
-    AppWarning(S("The level in progress of '") + url + S("' could not be saved."));
+  bool levelSaved = true;
+  try {
+    const ProfileSeams& seams = GetProfileSeams();
+    if (CurrLevel && seams.SaveLevel) levelSaved = seams.SaveLevel(CurrLevel, GetProfileLevelUrl());
+  } catch (const std::exception&) {
+    levelSaved = false;
+  }
+  if (!levelSaved) AppWarning(S("The level in progress of '") + url + S("' could not be saved."));
   if (SaveBlockFile(root)) return true;
   AppWarning(S("Profile file '") + url + S("' could not be saved."));
   return false;

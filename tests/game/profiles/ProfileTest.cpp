@@ -351,7 +351,8 @@ TEST_F(ProfileTest, DamagedProfilesLoadWhatTheyCan) {
   const Case cases[] = {
       {"short lists are padded", "Data{\nName = \"BO\"\nGold = 5\nStats = \"4 5\"\nMiniGames = \"1\"\n}\nLog{\n}\n", 5,
        {4, 5}, {1}, 0},
-      {"long lists are cut", "Data{\nStats = \"1 1 1 1 1 1 1 1 1 1 1 1\"\nMiniGames = \"1 1 1 1 1 1 1 1\"\n}\nLog{\n}\n", 0,
+      {"long lists are cut",
+       "Data{\nStats = \"1 1 1 1 1 1 1 1 1 1 1 1\"\nMiniGames = \"1 1 1 1 1 1 1 1\"\n}\nLog{\n}\n", 0,
        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, 0},
       {"an entry without a value", "Data{\nGold =\nStats =\n}\nLog{\nLevel =\n}\n", 0, {}, {}, 0},
       {"garbage", std::string("\x01\xff}}{{\"=,;\n", 11), 0, {}, {}, 1},
