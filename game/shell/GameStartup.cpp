@@ -8,6 +8,7 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -47,6 +48,8 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 }
 
 void RegisterGameClasses() {
+  TProfile::StaticClass();
+  TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
   GameSounds::StaticClass();
