@@ -3,6 +3,7 @@
 #include "engine/core/appcore/EngineStartup.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
+#include "engine/presentation/components/AdvAnimator.h"
 #include "engine/presentation/components/Animator.h"
 #include "engine/presentation/curves/Gradient.h"
 #include "engine/presentation/curves/Track.h"
@@ -57,6 +58,8 @@ void RegisterPresentationClasses() {
   TGradient::StaticClass();
   TAppAnim::StaticClass();
   TAppAnimator::StaticClass();
+  TAdvAnim::StaticClass();
+  TAppAdvAnimator::StaticClass();
 }
 
 }  // namespace
@@ -69,6 +72,7 @@ void InstallPresentationStartup() {
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
     InstallAnimatorComponent();
+    InstallAdvAnimatorComponent();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

@@ -40,10 +40,11 @@ bool IsNumberPiece(StringView text) {
   return i == n && (digits > 0 || n == 0);
 }
 
+// Every value a number that a float holds, so what is read writes back as it reads.
 bool IsPointText(StringView text) {
   const std::vector<String> pieces = Explode(text, u"|");
   for (size_t i = 0; i < pieces.size() && i < 5; ++i)
-    if (!IsNumberPiece(pieces[i])) return false;
+    if (!IsNumberPiece(pieces[i]) || !std::isfinite(platform::ToFloat(pieces[i]))) return false;
   return true;
 }
 
