@@ -23,6 +23,7 @@
 #include "game/shell/LoadingScreen.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
@@ -33,7 +34,7 @@ const char* kLoadingScreenFile =
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack\", 1\n\tUrl = \"Back.bmp\"\n}\n"
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"BarBack\", 2\n\tUrl = \"Bar.bmp\"\n}\n"
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"Bar\", 3\n\tUrl = \"Bar.bmp\"\n}\n"
-    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Back.bmp\"\n}\n";
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Cover.bmp\"\n}\n";
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -81,6 +82,7 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
   dir_.Write("LoadingScreen/LoadingScreen.AppScreen", kLoadingScreenFile);
   dir_.Write("LoadingScreen/Back.bmp", mediatest::Bmp(4, 4));
   dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+  dir_.Write("LoadingScreen/Cover.bmp", mediatest::Bmp(2, 2, 0xFF000000));
 
   struct Case {
     int functions;      // queued besides the loading screen itself
@@ -96,6 +98,7 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
     screen->Setup();
     ASSERT_TRUE(screen->LoadingImage);
     ASSERT_TRUE(screen->LoadingCover);
+    screen->LoadingCover->Reload2();  // the loader would have brought the cover's picture
     EXPECT_FLOAT_EQ(screen->LoadingImage->DrawRectW, 0);
     int ran = 0;
     for (int i = 0; i < c.functions; ++i) QueueLoaderFunction([&ran] { ++ran; });
@@ -117,18 +120,30 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
     EXPECT_EQ(screen->Per, 0);
 
     // The cover fades in over about 20 frames, stays one more at full alpha, then the switch.
+    // What is drawn: the cover, the screen's last picture, rises to full alpha.
     frames = 0;
+    std::vector<float> coverAlpha;
     while (screen->State == 1 && frames < 100) {
       screen->UpdateScreen();
       ++frames;
+      platform::DrawRecorder recorder;
+      screen->DrawScreen();
+      float last = -1;
+      for (const platform::DrawCall& call : recorder.Calls())
+        if (call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) last = call.state.alpha;
+      coverAlpha.push_back(last);
     }
+    ASSERT_FALSE(coverAlpha.empty());
+    EXPECT_LT(coverAlpha.front(), 0.1f);
+    EXPECT_FLOAT_EQ(coverAlpha.back(), 1);
+    for (size_t i = 1; i < coverAlpha.size(); ++i) EXPECT_GE(coverAlpha[i], coverAlpha[i - 1]) << i;
     EXPECT_EQ(screen->State, 2);
     EXPECT_FLOAT_EQ(screen->Per, 1);
     EXPECT_GE(frames, 19);
     EXPECT_LE(frames, 23);
     ProfilesLoaded = 0;
     screen->UpdateScreen();
-    EXPECT_FLOAT_EQ(screen->LoadingCover->Alpha, 1);
+    EXPECT_FLOAT_EQ(screen->LoadingCover->RGB->a, 1);
     EXPECT_EQ(ProfilesLoaded, 1);  // the players are read once the cover is up
     ProfilesLoaded = 0;
   }
