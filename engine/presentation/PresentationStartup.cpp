@@ -12,6 +12,10 @@
 #include "engine/presentation/ui/UIAnimImage.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "engine/presentation/ui/UIObject.h"
+#include "engine/presentation/components/Collider.h"
+#include "engine/presentation/text/SpecialInfo.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "engine/presentation/ui/UIText.h"
 
 namespace {
 
@@ -41,6 +45,14 @@ void RegisterPresentationClasses() {
   TAppShape::StaticClass();
   TContValStat::StaticClass();
   TAppController::StaticClass();
+  TUITextBox::StaticClass();
+  TUILabel::StaticClass();
+  TUIButton::StaticClass();
+  TUITextButton::StaticClass();
+  TUILightButton::StaticClass();
+  TAppCollider::StaticClass();
+  TAppViewPort::StaticClass();
+  TAppSpecialInfo::StaticClass();
 }
 
 }  // namespace
@@ -52,6 +64,8 @@ void InstallPresentationStartup() {
     InstallWidgetScreenHooks();
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
+    InstallComponentHooks();
+    InstallSpecialInfoHooks();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

@@ -29,6 +29,8 @@ struct TScreenUIHooks {
   std::function<void(TAppObj&)> UIClear;
   // Every image widget of the tree loads its image at once.
   std::function<void(TAppObj&)> LoadImagesNow;
+  // A red on-screen message (the frame loop's special infos).
+  std::function<void(const String&)> SpecialInfo;
 };
 
 // A screen: the root of an object tree loaded from its screen file and run while it is current.

@@ -5,6 +5,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/system/Mouse.h"
 
 using namespace platform;
 
@@ -82,7 +83,10 @@ void TGameObject::RemoveTrigger(const Ref<Object>&) {}
 
 void TGameObject::UpdateComponents() {}
 
-void TGameObject::CopyComponents(TGameObject&) {}
+void TGameObject::CopyComponents(TGameObject& target) {
+  // The viewport is not copied.
+  if (Collider && ComponentHooks().CopyCollider) target.Collider = ComponentHooks().CopyCollider(Collider);
+}
 
 Ref<TGameObject> TGameObject::Copy() {
   Ref<TGameObject> copy = Instantiate();
@@ -119,9 +123,29 @@ String TGameObject::GetTxt(int i) {
   return screen->GetTxt(i);
 }
 
-void TGameObject::DrawObjectBegin() {}
+TGameObjectComponentHooks& TGameObject::ComponentHooks() {
+  static TGameObjectComponentHooks hooks;
+  return hooks;
+}
 
-void TGameObject::DrawObjectEnd() {}
+int TGameObject::isSimplyOver() {
+  if (!Collider || !ComponentHooks().ColliderHit) return 0;
+  return ComponentHooks().ColliderHit(*this, static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+}
+
+int TGameObject::isObjectOver() {
+  if (Collider) return isSimplyOver();
+  if (!Dim) return 0;
+  return Mouse::InRect(FloatToInt(x), FloatToInt(y), FloatToInt(Dim->w * ScaleX), FloatToInt(Dim->h * ScaleY));
+}
+
+void TGameObject::DrawObjectBegin() {
+  if (ViewPort && ComponentHooks().OpenViewPort) ComponentHooks().OpenViewPort(*this);
+}
+
+void TGameObject::DrawObjectEnd() {
+  if (ViewPort && ComponentHooks().CloseViewPort) ComponentHooks().CloseViewPort(*this);
+}
 
 void TGameObject::CalculateType() {}
 

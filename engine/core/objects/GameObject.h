@@ -3,10 +3,23 @@
 // primitives and the game's own objects). They carry components, fields registered by name that
 // screen files save and load through run-time type information, and the per-class hooks the
 // factory and the screens call.
+#include <functional>
 #include <vector>
 
 #include "engine/core/objects/AppObj.h"
 #include "engine/core/objects/AppVar.h"
+
+class TGameObject;
+
+// What the presentation layer's collider and viewport do for their owner; each empty function
+// leaves the object as without that component.
+struct TGameObjectComponentHooks {
+  // The collider's polygon test of the point for its owner; 0 when not over.
+  std::function<int(TGameObject& owner, float px, float py)> ColliderHit;
+  std::function<Ref<Object>(const Ref<Object>& collider)> CopyCollider;
+  std::function<void(TGameObject& owner)> OpenViewPort;
+  std::function<void(TGameObject& owner)> CloseViewPort;
+};
 
 // A scene-graph node with components, registered fields and the factory's hooks.
 class TGameObject : public TAppObj {
@@ -80,6 +93,13 @@ class TGameObject : public TAppObj {
   virtual void LoadVars(const Ref<TBlockFile>& block);
   virtual void LoadComponents_Script(const Ref<TBlockFile>& block);
   virtual void LoadComponents_Trigger(const Ref<TBlockFile>& block);
+
+  // The pointer against the collider placed at the object; 0 without a collider.
+  virtual int isSimplyOver();
+  // The pointer against the collider, or without one against the rectangle of the world position
+  // and the Dim size times the world scale (each truncated, bounds inclusive).
+  virtual int isObjectOver();
+  static TGameObjectComponentHooks& ComponentHooks();
 
   void DrawObjectBegin() override;
   void DrawObjectEnd() override;
