@@ -3,9 +3,14 @@
 #include "engine/core/appcore/EngineStartup.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
+#include "engine/presentation/components/Animator.h"
+#include "engine/presentation/curves/Gradient.h"
+#include "engine/presentation/curves/Track.h"
+#include "engine/presentation/curves/Transform.h"
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/RasterAnim.h"
@@ -27,6 +32,12 @@ void RegisterPresentationClasses() {
   TWord::StaticClass();
   TWordLine::StaticClass();
   TTextClass::StaticClass();
+  TAppSound::StaticClass();
+  TAppMusic::StaticClass();
+  TAppSoundObj::StaticClass();
+  TAppMusicObj::StaticClass();
+  TAppAmbientObj::StaticClass();
+  SoundManager::StaticClass();
   TClass::StaticClass();
   ClassManager::StaticClass();
   ImagesManager::StaticClass();
@@ -53,6 +64,11 @@ void RegisterPresentationClasses() {
   TAppCollider::StaticClass();
   TAppViewPort::StaticClass();
   TAppSpecialInfo::StaticClass();
+  TTrack::StaticClass();
+  TTransform::StaticClass();
+  TGradient::StaticClass();
+  TAppAnim::StaticClass();
+  TAppAnimator::StaticClass();
 }
 
 }  // namespace
@@ -64,9 +80,11 @@ void InstallPresentationStartup() {
     InstallWidgetScreenHooks();
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
-    InstallComponentHooks();
+    InstallAnimatorComponent();
+    InstallColliderAndViewPortComponents();
     InstallSpecialInfoHooks();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
+  InstallSoundManager();
 }

@@ -7,9 +7,12 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/durezez/DurezezLogic.h"
+#include "game/hud/PopUp.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
+#include "game/sound/GameSounds.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -47,9 +50,14 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 void RegisterGameClasses() {
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
+  GameSounds::StaticClass();
   TSplash::StaticClass();
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
+  RegisterDurezezClasses();
+  TGameScreen::StaticClass();
+  TPopUp::StaticClass();
+  TInfoPopUp::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -61,6 +69,7 @@ void CreateGameGlobals() {
   RegisterPrototype(New<TBackground>());
   CreateLoadingScreen();
   CreateSplashScreen();
+  CreateInfoPopUp();
 }
 
 void AppInit() {
@@ -88,6 +97,7 @@ void MainProgram() {
   InitEngine();
 
   SetOnExitFunction(OnAppEnd);
+  InstallGameSounds();
   FindScreenByName(u"LoadingScreen")->Setup();
   Ref<TAppScreen> logos = FindScreenByName(u"Logos");
   logos->SetupNow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/Mouse.h"
@@ -28,7 +29,32 @@ TGameObject::TGameObject() { InitCreatedGameObject(*this); }
 TGameObject::~TGameObject() { ReleaseVars(); }
 
 // Components (collider, animators, viewport, scripts, triggers) and named values come with the
-// presentation layer; their steps below run on whatever of them exists.
+// presentation layer; their steps below run on whatever of them exists, through the functions
+// installed for each kind (Components.h).
+
+namespace {
+
+bool HasComponent(const TGameObject& obj, StringView name) {
+  if (EqualsNoCase(name, u"Collider")) return !obj.Collider.IsNull();
+  if (EqualsNoCase(name, u"Animator")) return !obj.Animator.IsNull();
+  if (EqualsNoCase(name, u"AdvAnimator")) return !obj.AdvAnimator.IsNull();
+  if (EqualsNoCase(name, u"ViewPort")) return !obj.ViewPort.IsNull();
+  if (EqualsNoCase(name, u"LuaScript")) return !obj.Script.empty();
+  if (EqualsNoCase(name, u"Trigger")) return !obj.Triggers.empty();
+  return false;
+}
+
+void RunComponentStep(StringView name, std::function<void(TGameObject&)> ComponentKind::*step, TGameObject& obj) {
+  const ComponentKind* kind = FindComponentKind(name);
+  if (kind && kind->*step) (kind->*step)(obj);
+}
+
+void FreeComponentKinds(TGameObject& obj) {
+  for (const char16_t* name : kComponentBlockOrder)
+    if (HasComponent(obj, name)) RunComponentStep(name, &ComponentKind::Free, obj);
+}
+
+}  // namespace
 
 void TGameObject::FreeGameObject() {
   FreeComponents();
@@ -67,6 +93,7 @@ void TGameObject::RemoveLuaScript(const Ref<Object>& script) {
 }
 
 void TGameObject::FreeComponents() {
+  FreeComponentKinds(*this);
   Animator = nullptr;
   AdvAnimator = nullptr;
   ViewPort = nullptr;
@@ -75,7 +102,16 @@ void TGameObject::FreeComponents() {
   Triggers.clear();
 }
 
-void TGameObject::StartComponents() {}
+void TGameObject::StartComponents() {
+  if (Animator) RunComponentStep(u"Animator", &ComponentKind::Start, *this);
+  if (AdvAnimator) RunComponentStep(u"AdvAnimator", &ComponentKind::Start, *this);
+}
+
+int TGameObject::isAnimatingNow() {
+  const char16_t* name = Animator ? u"Animator" : AdvAnimator ? u"AdvAnimator" : nullptr;
+  const ComponentKind* kind = name ? FindComponentKind(name) : nullptr;
+  return kind && kind->isAnimatingNow ? kind->isAnimatingNow(*this) : 0;
+}
 
 void TGameObject::AddTrigger(const Ref<Object>&) {}
 
@@ -84,8 +120,11 @@ void TGameObject::RemoveTrigger(const Ref<Object>&) {}
 void TGameObject::UpdateComponents() {}
 
 void TGameObject::CopyComponents(TGameObject& target) {
-  // The viewport is not copied.
-  if (Collider && ComponentHooks().CopyCollider) target.Collider = ComponentHooks().CopyCollider(Collider);
+  for (const char16_t* name : {u"Collider", u"Animator", u"AdvAnimator", u"LuaScript"}) {
+    if (!HasComponent(*this, name)) continue;
+    const ComponentKind* kind = FindComponentKind(name);
+    if (kind && kind->Copy) kind->Copy(*this, target);
+  }
 }
 
 Ref<TGameObject> TGameObject::Copy() {
@@ -123,14 +162,10 @@ String TGameObject::GetTxt(int i) {
   return screen->GetTxt(i);
 }
 
-TGameObjectComponentHooks& TGameObject::ComponentHooks() {
-  static TGameObjectComponentHooks hooks;
-  return hooks;
-}
-
 int TGameObject::isSimplyOver() {
-  if (!Collider || !ComponentHooks().ColliderHit) return 0;
-  return ComponentHooks().ColliderHit(*this, static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+  const ComponentKind* kind = Collider ? FindComponentKind(u"Collider") : nullptr;
+  if (!kind || !kind->isPointIn) return 0;
+  return kind->isPointIn(*this, static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
 }
 
 int TGameObject::isObjectOver() {
@@ -140,13 +175,20 @@ int TGameObject::isObjectOver() {
 }
 
 void TGameObject::DrawObjectBegin() {
-  if (ViewPort && ComponentHooks().OpenViewPort) ComponentHooks().OpenViewPort(*this);
+  if (ViewPort) RunComponentStep(u"ViewPort", &ComponentKind::DrawBegin, *this);
 }
 
 void TGameObject::DrawObjectEnd() {
-  if (ViewPort && ComponentHooks().CloseViewPort) ComponentHooks().CloseViewPort(*this);
+  if (ViewPort) RunComponentStep(u"ViewPort", &ComponentKind::DrawEnd, *this);
 }
 
-void TGameObject::CalculateType() {}
+void TGameObject::CalculateType() {
+  if (Collider) RunComponentStep(u"Collider", &ComponentKind::Calculate, *this);
+  // Only one animator advances: the key-frame one when there is one.
+  if (Animator)
+    RunComponentStep(u"Animator", &ComponentKind::Calculate, *this);
+  else if (AdvAnimator)
+    RunComponentStep(u"AdvAnimator", &ComponentKind::Calculate, *this);
+}
 
 void TGameObject::ScaleAppObject_GameObject(float, float) {}

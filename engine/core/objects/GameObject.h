@@ -3,23 +3,10 @@
 // primitives and the game's own objects). They carry components, fields registered by name that
 // screen files save and load through run-time type information, and the per-class hooks the
 // factory and the screens call.
-#include <functional>
 #include <vector>
 
 #include "engine/core/objects/AppObj.h"
 #include "engine/core/objects/AppVar.h"
-
-class TGameObject;
-
-// What the presentation layer's collider and viewport do for their owner; each empty function
-// leaves the object as without that component.
-struct TGameObjectComponentHooks {
-  // The collider's polygon test of the point for its owner; 0 when not over.
-  std::function<int(TGameObject& owner, float px, float py)> ColliderHit;
-  std::function<Ref<Object>(const Ref<Object>& collider)> CopyCollider;
-  std::function<void(TGameObject& owner)> OpenViewPort;
-  std::function<void(TGameObject& owner)> CloseViewPort;
-};
 
 // A scene-graph node with components, registered fields and the factory's hooks.
 class TGameObject : public TAppObj {
@@ -60,6 +47,8 @@ class TGameObject : public TAppObj {
   virtual void RemoveLuaScript(const Ref<Object>& script);
   virtual void FreeComponents();
   virtual void StartComponents();
+  // The key-frame animator's answer when there is one, else the controller animator's, else 0.
+  virtual int isAnimatingNow();
   virtual void AddTrigger(const Ref<Object>& trigger);
   virtual void RemoveTrigger(const Ref<Object>& trigger);
   virtual void UpdateVars();
@@ -99,7 +88,6 @@ class TGameObject : public TAppObj {
   // The pointer against the collider, or without one against the rectangle of the world position
   // and the Dim size times the world scale (each truncated, bounds inclusive).
   virtual int isObjectOver();
-  static TGameObjectComponentHooks& ComponentHooks();
 
   void DrawObjectBegin() override;
   void DrawObjectEnd() override;

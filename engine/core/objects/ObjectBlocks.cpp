@@ -6,6 +6,7 @@
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/objects/Prefabs.h"
 #include "engine/core/system/AppError.h"
@@ -54,6 +55,21 @@ String FileKey(StringView resolved) {
   if (error) path = ToUtf8(resolved);
   return FromUtf8(path.lexically_normal().string());
 }
+
+// Every walk of an object tree (set-up, drawing, freeing) takes stack for each level, so a file
+// nesting objects deeper than any screen needs has its deeper objects left out.
+constexpr int kMaxObjectDepth = 256;
+thread_local int gObjectLoadDepth = 0;
+
+// One level of objects being read, counted through "Load" files too.
+class ObjectDepthScope {
+public:
+  ObjectDepthScope() { ++gObjectLoadDepth; }
+  ~ObjectDepthScope() { --gObjectLoadDepth; }
+  ObjectDepthScope(const ObjectDepthScope&) = delete;
+  ObjectDepthScope& operator=(const ObjectDepthScope&) = delete;
+  bool TooDeep() const { return gObjectLoadDepth > kMaxObjectDepth; }
+};
 
 String FolderOf(StringView path) {
   const size_t slash = path.find_last_of(u"/\\");
@@ -174,7 +190,14 @@ void TAppObj::Load(const Ref<TBlockFile>& block) {
 }
 
 void TAppObj::LoadChildren(const Ref<TBlockFile>& block) {
-  for (const Ref<TBlockFile>& objBlock : GetChildBlocks(block, u"Object")) {
+  const ObjectDepthScope depth;
+  const std::vector<Ref<TBlockFile>> childBlocks = GetChildBlocks(block, u"Object");
+  if (depth.TooDeep() && !childBlocks.empty()) {
+    ReportObjectFileProblem(S("Objects nested more than ") + IntToString(kMaxObjectDepth) + S(" deep below '") + Name +
+                            S("' are left out"));
+    return;
+  }
+  for (const Ref<TBlockFile>& objBlock : childBlocks) {
     const String load = BlockGetString(objBlock, u"Load");
     if (!load.empty()) {
       LoadGameObjectFile(MyEIUrl + load, RefTo(this));
@@ -228,16 +251,23 @@ Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent)
 
 // ---- Game-object steps: components, fields and named values
 
-void TGameObject::SaveComponents(const Ref<TBlockFile>&) {}
+// Each kind of component reads and writes its blocks through what its layer installed
+// (Components.h), in the order kComponentBlockOrder gives.
+
+void TGameObject::SaveComponents(const Ref<TBlockFile>& block) {
+  for (const char16_t* kind : kComponentBlockOrder) SaveComponentBlock(kind, *this, block);
+}
 
 void TGameObject::LoadComponents(const Ref<TBlockFile>& block) {
+  for (const char16_t* kind : {u"Collider", u"Animator", u"AdvAnimator", u"ViewPort"})
+    LoadComponentBlock(kind, *this, block);
   LoadComponents_Script(block);
   LoadComponents_Trigger(block);
 }
 
-void TGameObject::LoadComponents_Script(const Ref<TBlockFile>&) {}
+void TGameObject::LoadComponents_Script(const Ref<TBlockFile>& block) { LoadComponentBlock(u"LuaScript", *this, block); }
 
-void TGameObject::LoadComponents_Trigger(const Ref<TBlockFile>&) {}
+void TGameObject::LoadComponents_Trigger(const Ref<TBlockFile>& block) { LoadComponentBlock(u"Trigger", *this, block); }
 
 namespace {
 

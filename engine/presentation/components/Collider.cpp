@@ -1,6 +1,7 @@
 #include "engine/presentation/components/Collider.h"
 
 #include "engine/core/objects/AppObj.h"
+#include "engine/core/objects/Components.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/core/system/Mouse.h"
@@ -84,21 +85,53 @@ Ref<TAppViewPort> CreateViewPort(const Ref<TGameObject>& obj) {
   return view;
 }
 
-void InstallComponentHooks() {
-  TGameObjectComponentHooks& hooks = TGameObject::ComponentHooks();
-  hooks.ColliderHit = [](TGameObject& owner, float px, float py) {
-    Ref<TAppCollider> collider = Cast<TAppCollider>(owner.Collider);
-    return collider ? collider->isPointInShape(px, py, owner.x, owner.y, owner.Rotation, owner.ScaleX, owner.ScaleY)
-                    : 0;
+void InstallColliderAndViewPortComponents() {
+  ComponentKind collider;
+  collider.Load = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+    Ref<TBlockFile> block = objectBlock->isBlock(u"Collider");
+    if (!block || !block->isABlock()) return;
+    Ref<TAppCollider> c = New<TAppCollider>();
+    c->Load(block);
+    obj.Collider = c;
   };
-  hooks.CopyCollider = [](const Ref<Object>& collider) -> Ref<Object> {
-    Ref<TAppCollider> c = Cast<TAppCollider>(collider);
-    return c ? Ref<Object>(c->Copy()) : Ref<Object>();
+  collider.Save = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+    if (Ref<TAppCollider> c = Cast<TAppCollider>(obj.Collider)) c->Save(CreateBlock(u"Collider", objectBlock));
   };
-  hooks.OpenViewPort = [](TGameObject& owner) {
-    if (Ref<TAppViewPort> view = Cast<TAppViewPort>(owner.ViewPort)) view->OpenViewPort();
+  collider.Calculate = [](TGameObject& obj) {
+    if (Ref<TAppCollider> c = Cast<TAppCollider>(obj.Collider)) c->Update(obj);
   };
-  hooks.CloseViewPort = [](TGameObject& owner) {
-    if (Ref<TAppViewPort> view = Cast<TAppViewPort>(owner.ViewPort)) view->CloseViewPort();
+  collider.Copy = [](TGameObject& obj, TGameObject& target) {
+    if (Ref<TAppCollider> c = Cast<TAppCollider>(obj.Collider)) target.Collider = c->Copy();
   };
+  collider.Free = [](TGameObject& obj) {
+    if (Ref<TAppCollider> c = Cast<TAppCollider>(obj.Collider)) c->Free();
+  };
+  collider.isPointIn = [](TGameObject& obj, float px, float py) {
+    Ref<TAppCollider> c = Cast<TAppCollider>(obj.Collider);
+    return c ? c->isPointInShape(px, py, obj.x, obj.y, obj.Rotation, obj.ScaleX, obj.ScaleY) : 0;
+  };
+  InstallComponentKind(u"Collider", std::move(collider));
+
+  ComponentKind view;
+  view.Load = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+    Ref<TBlockFile> block = objectBlock->isBlock(u"ViewPort");
+    if (!block || !block->isABlock()) return;
+    Ref<TAppViewPort> v = New<TAppViewPort>();
+    v->Load(block);
+    v->Obj = &obj;
+    obj.ViewPort = v;
+  };
+  view.Save = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+    if (Ref<TAppViewPort> v = Cast<TAppViewPort>(obj.ViewPort)) v->Save(CreateBlock(u"ViewPort", objectBlock));
+  };
+  view.Free = [](TGameObject& obj) {
+    if (Ref<TAppViewPort> v = Cast<TAppViewPort>(obj.ViewPort)) v->Free();
+  };
+  view.DrawBegin = [](TGameObject& obj) {
+    if (Ref<TAppViewPort> v = Cast<TAppViewPort>(obj.ViewPort)) v->OpenViewPort();
+  };
+  view.DrawEnd = [](TGameObject& obj) {
+    if (Ref<TAppViewPort> v = Cast<TAppViewPort>(obj.ViewPort)) v->CloseViewPort();
+  };
+  InstallComponentKind(u"ViewPort", std::move(view));
 }

@@ -51,5 +51,6 @@ Ref<TAppCollider> CreateCollider();
 // A viewport with the default View installed as obj's viewport.
 Ref<TAppViewPort> CreateViewPort(const Ref<TGameObject>& obj);
 
-// The game objects' calls into their collider and viewport. Start-up.
-void InstallComponentHooks();
+// The "Collider" and "ViewPort" component kinds: their child blocks of object blocks, copies,
+// the collider's hit test and the viewport around its owner's drawing. Start-up.
+void InstallColliderAndViewPortComponents();

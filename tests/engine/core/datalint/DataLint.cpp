@@ -1,4 +1,5 @@
 #include "DataLint.h"
+#include "ScreenFileRules.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/core/utils/TxtFile.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"
+#include "platform/SoundDecode.h"
 
 namespace fs = std::filesystem;
 using platform::FromUtf8;
@@ -262,6 +264,9 @@ public:
       const String folder = FromUtf8(fs::path(file).parent_path().generic_string() + "/");
       if (EndsWithNoCase(file, ".AppScreen")) {
         CheckObjectReferences(root, folder, String(), file);
+        String raw;
+        if (platform::LoadText(FromUtf8(file), raw))
+          for (const std::string& broken : CheckScreenFileRules(ToUtf8(raw), root)) Problem(file, broken);
       } else if (EndsWithNoCase(file, ".GameObject")) {
         // A game object is no screen: its pictures stand as written, its "Load"s beside it.
         CheckObjectReferences(root, String(), folder, file);
@@ -280,6 +285,8 @@ public:
       LintTextFile(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
+    } else if (EndsWithNoCase(file, ".ogg") || EndsWithNoCase(file, ".wav")) {
+      if (!platform::LoadAudioSample(FromUtf8(file))) Problem(file, "does not decode");
     } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources
       Problem(file, "is of a kind no reader of the game takes");
     }
