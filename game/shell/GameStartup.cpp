@@ -9,6 +9,7 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -48,6 +49,8 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 }
 
 void RegisterGameClasses() {
+  TProfile::StaticClass();
+  TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
   GameSounds::StaticClass();

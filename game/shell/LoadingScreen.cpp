@@ -11,6 +11,7 @@
 #include "engine/core/objects/ObjectBlocks.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
+#include "game/profiles/ProfilesFile.h"
 #include "platform/Clock.h"
 
 QT_REGISTER_CLASS(TLoadingScreen, TAppScreen) {
@@ -78,6 +79,7 @@ void TLoadingScreen::UpdateNext() {
     Per = std::min(1.0f, Per + kCoverFadeStep * FrameFactor());
     LoadingCover->Alpha = Per;
   } else if (State == 2) {
+    LoadProfiles();
     AfterLoading();
     if (Ref<TAppScreen> title = FindScreenByName(u"Title")) SetScreen(title);
     ResetDeltaTime();

@@ -18,6 +18,7 @@
 #include "engine/core/system/FatalError.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
+#include "game/profiles/ProfilesFile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "platform/Clock.h"
@@ -125,8 +126,11 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
     EXPECT_FLOAT_EQ(screen->Per, 1);
     EXPECT_GE(frames, 19);
     EXPECT_LE(frames, 23);
+    ProfilesLoaded = 0;
     screen->UpdateScreen();
     EXPECT_FLOAT_EQ(screen->LoadingCover->Alpha, 1);
+    EXPECT_EQ(ProfilesLoaded, 1);  // the players are read once the cover is up
+    ProfilesLoaded = 0;
   }
   platform::ShutdownDisplay();
 }
