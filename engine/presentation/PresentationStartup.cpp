@@ -18,6 +18,10 @@
 #include "engine/presentation/ui/UIAnimImage.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "engine/presentation/ui/UIObject.h"
+#include "engine/presentation/components/Collider.h"
+#include "engine/presentation/text/SpecialInfo.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "engine/presentation/ui/UIText.h"
 
 namespace {
 
@@ -53,6 +57,14 @@ void RegisterPresentationClasses() {
   TAppShape::StaticClass();
   TContValStat::StaticClass();
   TAppController::StaticClass();
+  TUITextBox::StaticClass();
+  TUILabel::StaticClass();
+  TUIButton::StaticClass();
+  TUITextButton::StaticClass();
+  TUILightButton::StaticClass();
+  TAppCollider::StaticClass();
+  TAppViewPort::StaticClass();
+  TAppSpecialInfo::StaticClass();
   TTrack::StaticClass();
   TTransform::StaticClass();
   TGradient::StaticClass();
@@ -73,6 +85,8 @@ void InstallPresentationStartup() {
     InstallImageFieldCodec();
     InstallAnimatorComponent();
     InstallAdvAnimatorComponent();
+    InstallColliderAndViewPortComponents();
+    InstallSpecialInfoHooks();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

@@ -29,6 +29,11 @@ struct ComponentKind {
   std::function<void(TGameObject& obj, TGameObject& target)> Copy;
   std::function<void(TGameObject& obj)> Free;
   std::function<int(TGameObject& obj)> isAnimatingNow;
+  // The collider's test of a point for obj (0 when not over), and the viewport's opening and
+  // closing around obj's drawing.
+  std::function<int(TGameObject& obj, float px, float py)> isPointIn;
+  std::function<void(TGameObject& obj)> DrawBegin;
+  std::function<void(TGameObject& obj)> DrawEnd;
 };
 
 // The component step's order of writing and reading, as object blocks hold them.

@@ -6,6 +6,7 @@
 #include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/system/Mouse.h"
 
 using namespace platform;
 
@@ -161,9 +162,25 @@ String TGameObject::GetTxt(int i) {
   return screen->GetTxt(i);
 }
 
-void TGameObject::DrawObjectBegin() {}
+int TGameObject::isSimplyOver() {
+  const ComponentKind* kind = Collider ? FindComponentKind(u"Collider") : nullptr;
+  if (!kind || !kind->isPointIn) return 0;
+  return kind->isPointIn(*this, static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+}
 
-void TGameObject::DrawObjectEnd() {}
+int TGameObject::isObjectOver() {
+  if (Collider) return isSimplyOver();
+  if (!Dim) return 0;
+  return Mouse::InRect(FloatToInt(x), FloatToInt(y), FloatToInt(Dim->w * ScaleX), FloatToInt(Dim->h * ScaleY));
+}
+
+void TGameObject::DrawObjectBegin() {
+  if (ViewPort) RunComponentStep(u"ViewPort", &ComponentKind::DrawBegin, *this);
+}
+
+void TGameObject::DrawObjectEnd() {
+  if (ViewPort) RunComponentStep(u"ViewPort", &ComponentKind::DrawEnd, *this);
+}
 
 void TGameObject::CalculateType() {
   if (Collider) RunComponentStep(u"Collider", &ComponentKind::Calculate, *this);
