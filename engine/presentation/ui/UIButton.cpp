@@ -44,7 +44,10 @@ std::vector<int> TableValues(const String& text, size_t count) {
 
 String JoinInts(const int* values, int count) {
   String text;
-  for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + IntToString(values[i]);
+  for (int i = 0; i < count; ++i) {
+    if (i) text += u' ';
+    text += IntToString(values[i]);
+  }
   return text;
 }
 
