@@ -117,7 +117,8 @@ void TGameObject::AddTrigger(const Ref<Object>&) {}
 
 void TGameObject::RemoveTrigger(const Ref<Object>&) {}
 
-void TGameObject::UpdateComponents() {}
+// Scripts and triggers step before the named values once their components exist.
+void TGameObject::UpdateComponents() { UpdateVars(); }
 
 void TGameObject::CopyComponents(TGameObject& target) {
   for (const char16_t* name : {u"Collider", u"Animator", u"AdvAnimator", u"LuaScript"}) {
