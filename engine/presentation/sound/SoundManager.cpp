@@ -243,11 +243,17 @@ void TAppSoundObj::Destroy() {
 }
 
 void TAppSoundObj::Pause() {
-  if (Channel && Channel->Playing()) Channel->Pause();
+  if (Channel && Channel->Playing()) {
+    Channel->Pause();
+    pausedBySuspend_ = true;
+  }
 }
 
+// Only what Pause stopped plays again: a delayed sound still waiting, or a music held back while
+// "MusicOn" is 0, stays paused.
 void TAppSoundObj::UnPause() {
-  if (Channel) Channel->Resume();
+  if (Channel && pausedBySuspend_) Channel->Resume();
+  pausedBySuspend_ = false;
 }
 
 TAppMusicObj::TAppMusicObj() {
