@@ -159,6 +159,7 @@ void TAppSound::LoadData(const Ref<TBlockFile>& block) {
 void TAppSoundObj::Free() {
   if (Channel && Channel->Playing()) Channel->Stop();
   Channel = nullptr;
+  pausedBySuspend_ = false;
   Sound = nullptr;
   DelayTime = 0;
   Volume = 1.0f;
@@ -287,10 +288,7 @@ void TAppMusicObj::Finish() {
 void TAppMusicObj::Hide() { dVolume = 0.0f; }
 
 void TAppMusicObj::Free() {
-  if (Channel && Channel->Playing()) Channel->Stop();
-  Channel = nullptr;
-  Sound = nullptr;
-  DelayTime = 0;
+  TAppSoundObj::Free();
   Volume = 0.0f;
   dVolume = 1.0f;
   VolSpeed = kMusicSpeed;
