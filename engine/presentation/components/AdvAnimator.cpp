@@ -82,14 +82,14 @@ void TAdvAnim::Load(const Ref<TBlockFile>& block) {
   }
 }
 
-float TAdvAnim::GetValue(int channel, float per) const {
-  if (channel < 0 || channel >= kAdvChannelCount || !Cv[channel] || Cv[channel]->Values.empty()) return 0;
-  return Cv[channel]->GetValue(per);
+bool TAdvAnim::HasCurve(int channel) const {
+  return channel >= 0 && channel < kAdvChannelCount && Cv[channel] && !Cv[channel]->Values.empty();
 }
 
+float TAdvAnim::GetValue(int channel, float per) const { return HasCurve(channel) ? Cv[channel]->GetValue(per) : 0; }
+
 void TAdvAnim::PutValue(int channel, float per, float& out) const {
-  if (channel < 0 || channel >= kAdvChannelCount || !Cv[channel] || Cv[channel]->Values.empty()) return;
-  out = Cv[channel]->GetValue(per);
+  if (HasCurve(channel)) out = Cv[channel]->GetValue(per);
 }
 
 // ---- TAppAdvAnimator
@@ -182,7 +182,7 @@ void TAppAdvAnimator::CalculateAnimation(const Ref<TAdvAnim>& anim, float per) {
   }
   float v = 0;
   auto has = [&](int channel) {
-    if (!anim->Cv[channel] || anim->Cv[channel]->Values.empty()) return false;
+    if (!anim->HasCurve(channel)) return false;
     v = anim->Cv[channel]->GetValue(per);
     return true;
   };
@@ -242,11 +242,13 @@ void TAppAdvAnimator::PlayTheAnim(const Ref<TAdvAnim>& anim, int time, int loope
   if (!AnimTimer) AnimTimer = CreatePerTimer(1000);
   AnimTimer->Reset(time == 0 ? anim->StandardPlayTime : time);
   // The first pose goes onto freshly computed world values when this animator is the one the
-  // owner's pass runs, so a turn is not added twice in one frame.
-  if (Obj && Obj->AdvAnimator.Get() == this && !Obj->Animator)
-    Obj->Calculate();
-  else
+  // owner's pass runs, so a turn is not added twice in one frame; an owner with a key-frame
+  // animator never takes this one's pose.
+  if (Obj && Obj->AdvAnimator.Get() == this) {
+    if (!Obj->Animator) Obj->Calculate();
+  } else {
     Update();
+  }
 }
 
 void TAppAdvAnimator::PlayAnim(StringView name, int time, int looped) {
