@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/datafiles/BlockFile.h"
-#include "engine/core/objects/Components.h"
+#include "engine/presentation/components/AnimatorKind.h"
 #include "engine/core/system/AppError.h"
 #include "platform/Draw.h"
 
@@ -298,37 +298,5 @@ Ref<TAdvAnim> TAppAdvAnimator::GetAnimByInd(int index) const {
 // ---- The component kind
 
 void InstallAdvAnimatorComponent() {
-  ComponentKind kind;
-  kind.Load = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    Ref<TBlockFile> block = objectBlock->isBlock(u"AdvAnimator");
-    if (!block || !block->isABlock()) return;
-    Ref<TAppAdvAnimator> animator = New<TAppAdvAnimator>();
-    animator->Load(block);
-    animator->Obj = &obj;
-    obj.AdvAnimator = animator;
-  };
-  kind.Save = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Save(CreateBlock(u"AdvAnimator", objectBlock));
-  };
-  kind.Calculate = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Update();
-  };
-  kind.Start = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Start();
-  };
-  kind.Copy = [](TGameObject& obj, TGameObject& target) {
-    Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj);
-    if (!animator) return;
-    Ref<TAppAdvAnimator> copy = animator->Copy();
-    copy->Obj = &target;
-    target.AdvAnimator = copy;
-  };
-  kind.Free = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Free();
-  };
-  kind.isAnimatingNow = [](TGameObject& obj) {
-    Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj);
-    return animator ? animator->isAnimatingNow() : 0;
-  };
-  InstallComponentKind(u"AdvAnimator", std::move(kind));
+  InstallAnimatorKind<TAppAdvAnimator>(u"AdvAnimator", &TGameObject::AdvAnimator);
 }
