@@ -40,12 +40,16 @@ struct ComponentKind {
 inline constexpr std::array<const char16_t*, 6> kComponentBlockOrder = {
     u"Collider", u"Animator", u"AdvAnimator", u"ViewPort", u"LuaScript", u"Trigger"};
 
+// The kinds by their place in kComponentBlockOrder, for the steps that run every frame.
+enum class ComponentSlot { Collider, Animator, AdvAnimator, ViewPort, LuaScript, Trigger };
+
 // Installs (or, with an empty kind, removes) the functions of the kind named; names compare
 // without regard to case. A name not in kComponentBlockOrder is a fault in the installing code
 // and throws.
 void InstallComponentKind(StringView name, ComponentKind kind);
 // The installed kind, or nullptr.
 const ComponentKind* FindComponentKind(StringView name);
+const ComponentKind* FindComponentKind(ComponentSlot slot);
 
 // The steps the core calls, each a no-op for a kind with nothing installed.
 void LoadComponentBlock(StringView name, TGameObject& obj, const Ref<TBlockFile>& objectBlock);

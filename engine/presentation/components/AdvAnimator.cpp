@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/datafiles/BlockFile.h"
-#include "engine/core/objects/Components.h"
+#include "engine/presentation/components/AnimatorKind.h"
 #include "engine/core/system/AppError.h"
 #include "platform/Draw.h"
 
@@ -82,14 +82,14 @@ void TAdvAnim::Load(const Ref<TBlockFile>& block) {
   }
 }
 
-float TAdvAnim::GetValue(int channel, float per) const {
-  if (channel < 0 || channel >= kAdvChannelCount || !Cv[channel] || Cv[channel]->Values.empty()) return 0;
-  return Cv[channel]->GetValue(per);
+bool TAdvAnim::HasCurve(int channel) const {
+  return channel >= 0 && channel < kAdvChannelCount && Cv[channel] && !Cv[channel]->Values.empty();
 }
 
+float TAdvAnim::GetValue(int channel, float per) const { return HasCurve(channel) ? Cv[channel]->GetValue(per) : 0; }
+
 void TAdvAnim::PutValue(int channel, float per, float& out) const {
-  if (channel < 0 || channel >= kAdvChannelCount || !Cv[channel] || Cv[channel]->Values.empty()) return;
-  out = Cv[channel]->GetValue(per);
+  if (HasCurve(channel)) out = Cv[channel]->GetValue(per);
 }
 
 // ---- TAppAdvAnimator
@@ -182,7 +182,7 @@ void TAppAdvAnimator::CalculateAnimation(const Ref<TAdvAnim>& anim, float per) {
   }
   float v = 0;
   auto has = [&](int channel) {
-    if (!anim->Cv[channel] || anim->Cv[channel]->Values.empty()) return false;
+    if (!anim->HasCurve(channel)) return false;
     v = anim->Cv[channel]->GetValue(per);
     return true;
   };
@@ -242,11 +242,13 @@ void TAppAdvAnimator::PlayTheAnim(const Ref<TAdvAnim>& anim, int time, int loope
   if (!AnimTimer) AnimTimer = CreatePerTimer(1000);
   AnimTimer->Reset(time == 0 ? anim->StandardPlayTime : time);
   // The first pose goes onto freshly computed world values when this animator is the one the
-  // owner's pass runs, so a turn is not added twice in one frame.
-  if (Obj && Obj->AdvAnimator.Get() == this && !Obj->Animator)
-    Obj->Calculate();
-  else
+  // owner's pass runs, so a turn is not added twice in one frame; an owner with a key-frame
+  // animator never takes this one's pose.
+  if (Obj && Obj->AdvAnimator.Get() == this) {
+    if (!Obj->Animator) Obj->Calculate();
+  } else {
     Update();
+  }
 }
 
 void TAppAdvAnimator::PlayAnim(StringView name, int time, int looped) {
@@ -296,37 +298,5 @@ Ref<TAdvAnim> TAppAdvAnimator::GetAnimByInd(int index) const {
 // ---- The component kind
 
 void InstallAdvAnimatorComponent() {
-  ComponentKind kind;
-  kind.Load = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    Ref<TBlockFile> block = objectBlock->isBlock(u"AdvAnimator");
-    if (!block || !block->isABlock()) return;
-    Ref<TAppAdvAnimator> animator = New<TAppAdvAnimator>();
-    animator->Load(block);
-    animator->Obj = &obj;
-    obj.AdvAnimator = animator;
-  };
-  kind.Save = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Save(CreateBlock(u"AdvAnimator", objectBlock));
-  };
-  kind.Calculate = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Update();
-  };
-  kind.Start = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Start();
-  };
-  kind.Copy = [](TGameObject& obj, TGameObject& target) {
-    Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj);
-    if (!animator) return;
-    Ref<TAppAdvAnimator> copy = animator->Copy();
-    copy->Obj = &target;
-    target.AdvAnimator = copy;
-  };
-  kind.Free = [](TGameObject& obj) {
-    if (Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj)) animator->Free();
-  };
-  kind.isAnimatingNow = [](TGameObject& obj) {
-    Ref<TAppAdvAnimator> animator = AdvAnimatorOf(obj);
-    return animator ? animator->isAnimatingNow() : 0;
-  };
-  InstallComponentKind(u"AdvAnimator", std::move(kind));
+  InstallAnimatorKind<TAppAdvAnimator>(u"AdvAnimator", &TGameObject::AdvAnimator);
 }

@@ -29,6 +29,8 @@ class TAdvAnim : public Object {
   virtual void Save(const Ref<TBlockFile>& block) const;
   // A missing or empty "Ctrl" entry leaves its channel as it was.
   virtual void Load(const Ref<TBlockFile>& block);
+  // Whether the channel holds a curve with points.
+  bool HasCurve(int channel) const;
   // 0 for a channel without a curve.
   virtual float GetValue(int channel, float per) const;
   // Leaves out unchanged for a channel without a curve.

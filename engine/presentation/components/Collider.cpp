@@ -71,7 +71,7 @@ void TAppViewPort::Save(const Ref<TBlockFile>& block) {
 
 void TAppViewPort::Load(const Ref<TBlockFile>& block) {
   if (!block->isBlock(u"Dim")) {
-    AppWarning(platform::S("ViewPort without \"Dim\" in '") + TAppObj::LoadingFile() + platform::S("': nothing of its object is drawn!"));
+    ReportObjectFileProblem(u"ViewPort without \"Dim\": nothing of its object is drawn!");
     View = New<TDim>();
     return;
   }

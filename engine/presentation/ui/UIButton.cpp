@@ -1,6 +1,7 @@
 #include "engine/presentation/ui/UIButton.h"
 
 #include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/utils/Helpers.h"
 #include "engine/core/utils/Maths.h"
 #include "engine/core/utils/TaggedTexts.h"
 #include "engine/presentation/components/Collider.h"
@@ -40,15 +41,6 @@ std::vector<int> TableValues(const String& text, size_t count) {
     pos = end;
   }
   return values;
-}
-
-String JoinInts(const int* values, int count) {
-  String text;
-  for (int i = 0; i < count; ++i) {
-    if (i) text += u' ';
-    text += IntToString(values[i]);
-  }
-  return text;
 }
 
 int StateOf(const TUIObject& w) {
@@ -162,8 +154,10 @@ void TUIButton::CopyOwn(TGameObject& target) {
   std::copy(&DontHideWhen[0][0], &DontHideWhen[0][0] + 16, &button->DontHideWhen[0][0]);
 }
 
-String TUIButton::ChangeTimeString() const { return JoinInts(&ChangeTime[0][0], 8); }
-String TUIButton::DontHideWhenString() const { return JoinInts(&DontHideWhen[0][0], 16); }
+String TUIButton::ChangeTimeString() const { return IntArrayToString({&ChangeTime[0][0], &ChangeTime[0][0] + 8}); }
+String TUIButton::DontHideWhenString() const {
+  return IntArrayToString({&DontHideWhen[0][0], &DontHideWhen[0][0] + 16});
+}
 
 void TUIButton::LoadOwn(const Ref<TBlockFile>& block) {
   // A missing entry or value reads as 0, replacing the defaults.
