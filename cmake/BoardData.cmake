@@ -47,8 +47,9 @@ if(QT_TESTS)
   add_test(NAME level_checker
     COMMAND LevelChecker --palette ${QT_DATA_FOLDER}/MainGame/DurezezData/RGBS.txt --count ${qt_level_count}
       ${QT_DATA_FOLDER}/MainGame/Levels)
-  # The checker program itself refuses broken level files, each with its reason.
-  set(qt_checker_files ${CMAKE_SOURCE_DIR}/tests/tools/levels/checkerfiles)
+  # The checker program itself refuses broken level files, each with its reason (the files are
+  # the fuzz target's seeds).
+  set(qt_checker_files ${CMAKE_SOURCE_DIR}/tests/tools/levels/corpus/fuzz_level_checker)
   add_test(NAME level_checker_passes_sound COMMAND LevelChecker ${qt_checker_files}/Sound.ml)
   foreach(pair "TwoSolutions|two or more solutions" "GuessNeeded|needs a guess"
                "LineTooLong|longer than 25 cells")
