@@ -34,7 +34,7 @@ file(GLOB qt_board_templates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/MainGame
 set(qt_board_art_stamp ${CMAKE_BINARY_DIR}/generated/boardart/rendered.stamp)
 add_custom_command(
   OUTPUT ${qt_board_art_stamp}
-  COMMAND MakeBoardArt ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
+  COMMAND MakeBoardArt ${QT_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${qt_board_art_stamp}
   DEPENDS MakeBoardArt ${qt_board_templates}
   COMMENT "Rendering the board pictures"

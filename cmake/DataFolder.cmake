@@ -41,6 +41,8 @@ foreach(font IN LISTS qt_shipped_fonts)
   list(APPEND qt_font_outputs ${QT_DATA_FOLDER}/App/${font})
 endforeach()
 
+# rsvg-convert renders every SVG picture, the board's and the others.
+find_program(QT_RSVG_CONVERT rsvg-convert REQUIRED)
 # The board's levels and pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
 # The other SVG pictures.
