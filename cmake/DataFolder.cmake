@@ -41,6 +41,8 @@ foreach(font IN LISTS qt_shipped_fonts)
   list(APPEND qt_font_outputs ${QT_DATA_FOLDER}/App/${font})
 endforeach()
 
+# rsvg-convert renders every SVG picture, the board's and the others.
+find_program(QT_RSVG_CONVERT rsvg-convert REQUIRED)
 # The board's levels and pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
 # The other SVG pictures.
@@ -50,18 +52,11 @@ add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
-# The data lint test reads the laid-out folder.
-if(TARGET test_engine_core_datalint)
-  target_compile_definitions(test_engine_core_datalint PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_engine_core_datalint data_folder)
-endif()
-# The board's tests play every shipped level.
-if(TARGET test_game_durezez)
-  target_compile_definitions(test_game_durezez PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_game_durezez data_folder)
-endif()
-# The shipped sounds are decoded by their own test.
-if(TARGET test_engine_presentation_sound)
-  target_compile_definitions(test_engine_presentation_sound PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_engine_presentation_sound data_folder)
-endif()
+# Tests that read the laid-out folder: the data lint, the board's tests (they play every shipped
+# level) and the sound test (it decodes the shipped sounds).
+foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound)
+  if(TARGET ${reader})
+    target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
+    add_dependencies(${reader} data_folder)
+  endif()
+endforeach()

@@ -1,7 +1,6 @@
 # Pictures drawn as SVG under data/ (the board's templates aside, which MakeBoardArt fills in):
 # each "<folder>/<name>.svg" is rendered to "<folder>/<name>.png" of the data folder at its own
 # size, with the shipped fonts for any text.
-find_program(QT_RSVG_CONVERT rsvg-convert REQUIRED)
 file(GLOB_RECURSE qt_svg_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/*.svg)
 list(FILTER qt_svg_sources EXCLUDE REGEX "^MainGame/BoardArt/")
 set(qt_svg_outputs "")

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -222,15 +221,18 @@ TEST_F(ShellTest, AShippedLoadingScreenFileCutShortEndsNamingTheFileTheObjectAnd
 }
 
 TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   MainLoop::SetProcessEndFunction([](int) {});
+  // A link to a folder in the file's place: no user can read it as a file, root included. A
+  // save would put a new file in the link's place.
   const std::filesystem::path own = dir_.Path() / "User" / "Settings.txt";
-  dir_.Write("User/Settings.txt", "SoundVolume = 0.8\nMusicOn = 1\n");
-  std::filesystem::permissions(own, std::filesystem::perms::none);
+  const std::filesystem::path folder = dir_.Path() / "Elsewhere";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory_symlink(folder, own);
   LoadSettings();
   OnAppEnd();
-  std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(dir_.Read("User/Settings.txt"), "SoundVolume = 0.8\nMusicOn = 1\n");
+  ASSERT_TRUE(std::filesystem::is_symlink(own));
+  EXPECT_EQ(std::filesystem::read_symlink(own), folder);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // values and a controller animator saved back unchanged.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/appcore/AppScreen.h"
@@ -15,7 +14,7 @@
 #include "engine/presentation/components/Animator.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "support/TempDir.h"
+#include "tests/engine/presentation/components/ScopedScreenFolders.h"
 
 using platform::FromUtf8;
 
@@ -182,16 +181,7 @@ TEST_F(AdvAnimatorTest, SavedAnimationsComeBackAndTheLastMatchIsTheDefault) {
 }
 
 TEST_F(AdvAnimatorTest, ScreenFileWithVarsAndControllerAnimatorSavesBackUnchanged) {
-  testsupport::TempDir dir;
-  const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
-  const std::vector<String> saved = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
-  BaseDir = FromUtf8(dir.Path().string()) + u"/";
-  ScreensFolder = BaseDir + u"Screens/";
-  PopUpsFolder = BaseDir + u"PopUps/";
-  LocalFolder = BaseDir + u"Local/en/";
-  platform::CreateDir(LocalFolder + u"txt/", true);
-  platform::ForgetFolderCache();
+  const ScopedScreenFolders folders;
 
   const std::string file =
       "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\nObject{\n\tType = 0, \"TGameObject\"\n"
@@ -225,13 +215,6 @@ TEST_F(AdvAnimatorTest, ScreenFileWithVarsAndControllerAnimatorSavesBackUnchange
   ASSERT_TRUE(platform::ReadFileBytes(path, written));
   EXPECT_EQ(written, file);
   s->Free();
-
-  BaseDir = saved[0];
-  ScreensFolder = saved[1];
-  PopUpsFolder = saved[2];
-  LocalFolder = saved[3];
-  std::filesystem::current_path(old);
-  platform::ForgetFolderCache();
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // copies, and a viewport clipping the owner and its children on the offscreen renderer.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/core/appcore/AppScreen.h"
 #include "engine/core/datafiles/Folders.h"
 #include "platform/Files.h"
-#include "support/TempDir.h"
+#include "tests/engine/presentation/components/ScopedScreenFolders.h"
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/objects/Components.h"
@@ -143,27 +141,6 @@ TEST_F(ColliderTest, AViewPortWithoutDimIsReportedAndClipsToNothing) {
 // read back into working components, the viewport bound to its owner.
 class ColliderScreen : public ColliderTest {
 protected:
-  void SetUp() override {
-    ColliderTest::SetUp();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
-    BaseDir = platform::FromUtf8(dir_.Path().string()) + u"/";
-    ScreensFolder = BaseDir + u"Screens/";
-    PopUpsFolder = BaseDir + u"PopUps/";
-    LocalFolder = BaseDir + u"Local/en/";
-    platform::CreateDir(LocalFolder + u"txt/", true);
-    platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
-    ColliderTest::TearDown();
-  }
   static Ref<TAppScreen> Screen() {
     Ref<TAppScreen> s = New<TAppScreen>();
     s->Name = u"Hits";
@@ -171,9 +148,7 @@ protected:
     s->FileUrl = s->GetUrl() + u"Hits.AppScreen";
     return s;
   }
-  testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  ScopedScreenFolders folders_;
 };
 
 TEST_F(ColliderScreen, ComponentBlocksRoundTripThroughAScreenFile) {
