@@ -248,9 +248,13 @@ void TProfile::FLOW_PlayLevelFromDiary(int stage, int level) {
 void TProfile::FLOW_PlayFromDiary() { StartCurrLevel(); }
 
 void TProfile::StartCurrLevel() {
+  LoadCurrLevelAndSetIt();
+  ChangeToNamedScreen(u"MainGame");
+}
+
+void TProfile::LoadCurrLevelAndSetIt() {
   LoadCurrLevel();
   if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
-  ChangeToNamedScreen(u"MainGame");
 }
 
 void TProfile::FLOW_StartNewGame() {
@@ -263,9 +267,7 @@ void TProfile::FLOW_StartNewGame() {
   isMapShowEffectShowed = 0;
   MapX = 0;
   MapY = 0;
-  LoadCurrLevel();
-  if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
-  ChangeToNamedScreen(u"MainGame");
+  StartCurrLevel();
   FLOW_UnlockLevel(1, 1);
   MiniGamesUnlocked.fill(0);
   MiniGamesUnlockAnimShowed.fill(0);
@@ -303,24 +305,19 @@ void TProfile::FLOW_LevelWonRecorded() {
 void TProfile::FLOW_RestartLevel() { ChangeToNamedScreen(u"MainGame", RestartLevelFunc); }
 
 void TProfile::RestartLevelFunc() {
-  if (!CurrentProfile) return;
-  CurrentProfile->LoadCurrLevel();
-  if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrentProfile->CurrLevel);
+  if (CurrentProfile) CurrentProfile->LoadCurrLevelAndSetIt();
 }
 
 void TProfile::FLOW_NextLevel(int change) {
-  const ProfileSeams& seams = GetProfileSeams();
   if (TutorialLevel != 0) {
     if (TutorialLevel == 4) {
       TutorialLevel = 0;
-      LoadCurrLevel();
-      if (seams.SetLevel) seams.SetLevel(CurrLevel);
+      LoadCurrLevelAndSetIt();
       if (change) ChangeToNamedScreen(u"Map");
     } else {
       TutorialLevel += 1;
       TutorialState = 1;
-      LoadCurrLevel();
-      if (seams.SetLevel) seams.SetLevel(CurrLevel);
+      LoadCurrLevelAndSetIt();
       if (change) ChangeToNamedScreen(u"MainGame");
     }
     return;
