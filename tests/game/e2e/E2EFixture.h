@@ -3,6 +3,7 @@
 // shell), and a fixture that starts a virtual X server and the game under it, and ends both.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,9 +24,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// Starts a program with an argument vector (no shell); its standard output goes to outFd and
-// extraFd becomes its descriptor 3, each when one is given. 0 when it could not be started.
-inline pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, int extraFd = -1) {
+// Starts a program with an argument vector (no shell); its standard output goes to outFd, its
+// standard error to errFd and extraFd becomes its descriptor 3, each when one is given. 0 when it
+// could not be started.
+inline pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, int extraFd = -1, int errFd = -1) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -33,6 +35,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, int ext
   posix_spawn_file_actions_init(&actions);
   if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -103,14 +106,18 @@ protected:
     ASSERT_FALSE(number.empty()) << "the X server did not start";
     setenv("DISPLAY", (":" + number).c_str(), 1);
 
-    game_ = Spawn({executable});
+    // What the game prints is kept, so a start that goes wrong says why.
+    const std::string log = dir_.File("game.log");
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    game_ = Spawn({executable}, logFd, -1, logFd);
+    if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
     std::string window;
     for (int i = 0; i < 300 && window.empty(); ++i) {
-      ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened";
+      ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened:\n" << dir_.Read("game.log");
       RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
     }
-    ASSERT_FALSE(window.empty()) << "no window";
+    ASSERT_FALSE(window.empty()) << "no window; the game printed:\n" << dir_.Read("game.log");
     std::istringstream ids(window);
     while (ids >> window) window_ = window;  // the last window the search names
   }
