@@ -8,8 +8,11 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
+#include "game/profiles/EnterName.h"
 #include "game/profiles/Profile.h"
+#include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -53,6 +56,10 @@ void RegisterGameClasses() {
   TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
+  EnterNameSettings::StaticClass();
+  TEnterName::StaticClass();
+  ProfileManagerSettings::StaticClass();
+  TProfileManager::StaticClass();
   GameSounds::StaticClass();
   TSplash::StaticClass();
   TSplashScreen::StaticClass();
@@ -71,8 +78,12 @@ void CreateGameGlobals() {
   MineSweeperColors();
   RegisterPrototype(New<TBackground>());
   CreateLoadingScreen();
+  CreateEnterName();
+  CreateProfileManager();
   CreateSplashScreen();
   CreateInfoPopUp();
+  // The profiles load their levels in progress through the board.
+  InstallDurezezProfileSeams();
 }
 
 void AppInit() {
