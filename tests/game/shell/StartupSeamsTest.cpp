@@ -140,7 +140,8 @@ TEST_F(StartupSeamsTest, ALevelInProgressIsReadAtTheEndOfLoadingAndWrittenBackAt
   Ref<TLoadingScreen> loading = Cast<TLoadingScreen>(FindScreenByName(u"LoadingScreen"));
   ASSERT_TRUE(loading);
   loading->State = 2;
-  loading->UpdateNext();
+  // Until the title exists the loading screen stays current: the players are read once.
+  for (int frame = 0; frame < 3; ++frame) loading->UpdateNext();
   ASSERT_EQ(ProfilesList.size(), 1u);
   ASSERT_TRUE(CurrentProfile);
   Ref<TDurezezLevel> back = Cast<TDurezezLevel>(CurrentProfile->CurrLevel);
