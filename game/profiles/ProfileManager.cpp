@@ -50,7 +50,14 @@ void TProfileManager::LoadProfiles() { ::LoadProfiles(); }
 
 bool TProfileManager::SaveProfiles() { return ::SaveProfiles(); }
 
-bool TProfileManager::isListFull() const { return static_cast<int>(ProfilesList.size()) >= MaxProfiles; }
+bool TProfileManager::isListFull() const {
+  // The buttons the screen file has; before the set-up, as many as the tunable asks for.
+  const int buttons = Button_Profile.empty()
+                          ? MaxProfiles
+                          : static_cast<int>(std::count_if(Button_Profile.begin(), Button_Profile.end(),
+                                                           [](const Ref<TUIButton>& b) { return b != nullptr; }));
+  return static_cast<int>(ProfilesList.size()) >= buttons;
+}
 
 void TProfileManager::BuildProfilesUI() {
   for (const Ref<TUIButton>& button : Button_Profile)
