@@ -170,6 +170,7 @@ TEST_F(ProfileManagerTest, ALongerListShowsTheFirstPlayersAndKeepsTheRest) {
   EXPECT_EQ(Shown(), (std::vector<String>{u"P1", u"P2", u"P3", u"P4", u"P5", u"P6"}));
   EXPECT_EQ(manager->Button_Add->isActivated, 0);
   Do("Button_Add");
+  manager->AddNewProfile();  // as the title may call it
   EXPECT_FALSE(Open(entry));
   Do("Profile_6");
   EXPECT_EQ(CurrentProfile->Name, u"P6");
@@ -189,6 +190,8 @@ TEST_F(ProfileManagerTest, TheFirstPlayerIsNamedWithoutAWayOut) {
   EXPECT_EQ(Shown(), std::vector<String>{});
   EXPECT_EQ(manager->Button_Delete->isActivated, 0);
   Do("Button_Delete");
+  manager->DeleteProfile();
+  manager->DeleteCurrProfile();  // used to end the program with no player current
   EXPECT_FALSE(Open(info));
   Do("Button_Add");
   ASSERT_TRUE(Open(entry));
