@@ -8,9 +8,8 @@
 
 #include "engine/core/objects/GameObject.h"
 #include "engine/presentation/media/AppImage.h"
+#include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezSettings.h"
-
-class TDurezezLevel;
 
 // Draws the cells, their covers and the pointer's icons; fades the dots, crosses and covered cells.
 class TDisplayer_Tiles : public TGameObject {
