@@ -1,5 +1,7 @@
 // The board displayers on a small level: the layer drawn in each cell, the tool icon and the
 // refusal sign, the hovered row and column, and both fades at several frame factors.
+#include "engine/core/objects/Factory.h"
+#include "game/shell/GameStartup.h"
 #include "tests/game/maingame/PlayFixture.h"
 
 using platform::DrawCall;
@@ -259,6 +261,29 @@ TEST_F(DisplayersTest, TheTilesFadeReachesTheCoveredCellsButNotTheColourTiles) {
   const std::vector<DrawCall> colour = DrawsOf(rec, tilePic);
   ASSERT_EQ(colour.size(), 1u);
   EXPECT_EQ(colour[0].state.alpha, 1.0f);
+}
+
+TEST_F(DisplayersTest, TheNumbersFadeWithTheObjectsOwnAlpha) {
+  numbers->RGB->a = 0.5f;
+  numbers->Calculate();
+  DrawRecorder rec;
+  numbers->Draw();
+  const std::vector<DrawCall> drawn = DrawsOf(rec, numberPic);
+  ASSERT_FALSE(drawn.empty());
+  // Clues not yet done draw at the object's alpha, done ones fainter still.
+  float most = 0;
+  for (const DrawCall& call : drawn) most = std::max(most, call.state.alpha);
+  EXPECT_FLOAT_EQ(most, 0.5f);
+}
+
+TEST(BoardObjectClasses, TheFactoryMakesEachByTheNameAScreenFileGives) {
+  RegisterGameClasses();
+  for (const char* name : {"TDisplayer_Tiles", "TDisplayer_Numbers", "TCaptionsDisplayer", "TTilesFantomsObject",
+                           "TBackCover"}) {
+    const Ref<TGameObject> made = CreateGameObjectByType(0, platform::FromUtf8(name));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetClass()->Name(), platform::FromUtf8(name));
+  }
 }
 
 }  // namespace

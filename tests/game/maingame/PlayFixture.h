@@ -44,6 +44,8 @@ protected:
       logic->DotImg[0][static_cast<size_t>(k)] = dotPic;
       logic->XImg[0][static_cast<size_t>(k)] = xPic;
     }
+    for (auto& dark : logic->NumberImg)
+      for (auto& size : dark[0]) size.assign(size.size(), numberPic);
   }
   void TearDown() override {
     ClearTileFantoms();
@@ -67,6 +69,7 @@ protected:
   }
 
   Ref<TAppImage> tilePic = Picture(), emptyPic = Picture(), dotPic = Picture(), xPic = Picture();
+  Ref<TAppImage> numberPic = Picture();
 };
 
 }  // namespace playtest
