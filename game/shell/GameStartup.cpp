@@ -9,6 +9,7 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/BoardDisplayers.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -58,6 +59,7 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  RegisterBoardDisplayClasses();
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
