@@ -9,6 +9,7 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/hud/Summary.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -61,6 +62,9 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  TSummary::StaticClass();
+  TSummaryLevel::StaticClass();
+  TLoseLevel::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -73,6 +77,8 @@ void CreateGameGlobals() {
   CreateLoadingScreen();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateSummary();
+  CreateLoseLevel();
 }
 
 void AppInit() {
