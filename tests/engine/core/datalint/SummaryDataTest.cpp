@@ -1,5 +1,5 @@
 // The summary and lose pop-ups' shipped files: every object the pop-ups bind, of the class they
-// bind it as, and the summary's text file with a title for every level and the two questions.
+// bind it as, a frame every level's picture fits, and the summary's text file with a title for every level and the two questions.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,7 +53,9 @@ TEST(SummaryData, ThePopUpsHoldEveryObjectTheyBind) {
   }
 }
 
-TEST(SummaryData, TheFrameHasRoomForThePicture) {
+// The picture's cells are fitted to the frame's width, or to its height when the level is taller
+// than wide: only a square frame holds every level's shape.
+TEST(SummaryData, TheFrameIsSquareWithRoomForThePicture) {
   const Ref<TBlockFile> root = LoadBlockFile(platform::FromUtf8((kDataFolder / "Summary/Summary.AppScreen").string()));
   Ref<TBlockFile> framer;
   for (const Ref<TBlockFile>& object : GetChildBlocks(GetChildBlocks(root, u"Object").at(0), u"Object"))
@@ -62,7 +64,7 @@ TEST(SummaryData, TheFrameHasRoomForThePicture) {
   const std::vector<String> state = SplitToArray(BlockGetString(framer, u"State"), u",");
   ASSERT_GE(state.size(), 4u);
   EXPECT_GE(platform::ToFloat(state[2]), 200.0f);
-  EXPECT_GE(platform::ToFloat(state[3]), 200.0f);
+  EXPECT_EQ(platform::ToFloat(state[2]), platform::ToFloat(state[3]));
 }
 
 TEST(SummaryData, TheTextHoldsATitleForEveryLevelThenTheQuestions) {
