@@ -1,6 +1,7 @@
 # The board's data: the level files built from data/MainGame/LevelSources and checked by line
-# logic, and the board pictures rendered from the SVG templates of data/MainGame/BoardArt.
-# Included by DataFolder.cmake; adds its outputs to qt_board_outputs.
+# logic, the board pictures rendered from the SVG templates of data/MainGame/BoardArt, and the
+# summary's text file with the levels' titles. Included by DataFolder.cmake; adds its outputs to
+# qt_board_outputs.
 set(qt_level_sources ${CMAKE_SOURCE_DIR}/data/MainGame/LevelSources/Tutorial.txt)
 foreach(stage RANGE 1 20)
   string(LENGTH "${stage}" digits)
