@@ -10,6 +10,7 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
 #include "game/maingame/BoardDisplayers.h"
+#include "game/hud/Summary.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -63,6 +64,9 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  TSummary::StaticClass();
+  TSummaryLevel::StaticClass();
+  TLoseLevel::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -75,6 +79,8 @@ void CreateGameGlobals() {
   CreateLoadingScreen();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateSummary();
+  CreateLoseLevel();
 }
 
 void AppInit() {
