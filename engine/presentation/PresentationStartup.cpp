@@ -10,6 +10,7 @@
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/particles/Particle.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
@@ -57,6 +58,12 @@ void RegisterPresentationClasses() {
   TGradient::StaticClass();
   TAppAnim::StaticClass();
   TAppAnimator::StaticClass();
+  TParticlePackage::StaticClass();
+  TParticle::StaticClass();
+  TTransGradParticle::StaticClass();
+  TStandardParticle::StaticClass();
+  TRoutedParticle::StaticClass();
+  TSimpleParticle::StaticClass();
 }
 
 }  // namespace
@@ -72,5 +79,6 @@ void InstallPresentationStartup() {
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
+  hooks.LoadParticleImages = LoadParticleImages;
   InstallSoundManager();
 }
