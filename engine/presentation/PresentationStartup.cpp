@@ -11,6 +11,7 @@
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
 #include "engine/presentation/particles/Particle.h"
+#include "engine/presentation/particles/SysParticle.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
@@ -63,6 +64,7 @@ void RegisterPresentationClasses() {
   TTransGradParticle::StaticClass();
   TStandardParticle::StaticClass();
   TRoutedParticle::StaticClass();
+  TSysParticle::StaticClass();
   TSimpleParticle::StaticClass();
 }
 

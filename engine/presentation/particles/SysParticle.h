@@ -1,0 +1,39 @@
+#pragma once
+// The parametric particle of the particle-system emitter: every property runs from a start to an
+// end value over the particle's life, optionally eased by a sine, and the position follows a
+// straight line, a quadratic or cubic Bezier path, or a track.
+#include "engine/presentation/particles/Particle.h"
+
+class TSysParticle : public TTransGradParticle {
+  QT_CLASS(TSysParticle);
+  Ref<TTrack> Track;
+  float a1 = 0, a2 = 0;
+  float sx1 = 0, sx2 = 0, sy1 = 0, sy2 = 0;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  float mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
+  float rot1 = 0, rot2 = 0;
+  float r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+  float StartX = 0, StartY = 0;
+  int isAlphaSin = 1;
+  int isAlphaBack = 1;  // fade in over the first quarter, hold, fade out over the last
+  int isScaleXSin = 1, isScaleYSin = 1;
+  int isUsingBothPoints = 1;  // 1 cubic, -1 straight, else quadratic through the first handle
+  int isRouteSin = 1;
+  int isColorSin = 1;
+  int isRotationSin = 1;
+
+  Ref<TParticle> MakeNewInstance() const override;
+  void OnUpdate() override;
+  void OnReset() override;
+  virtual void UpdateAlpha();
+  virtual void UpdateScale();
+  virtual void UpdateColor();
+  virtual void UpdateRotation();
+  virtual void UpdatePosition();
+  virtual void UpdateTrack();
+  virtual String GetClassString() const;
+
+private:
+  // LifePer, eased by sin(90 x LifePer) when the flag is set.
+  float Progress(int isSin) const;
+};
