@@ -129,3 +129,46 @@ void TSysParticle::UpdateTrack() {
   x = StartX + d->x;
   y = StartY + d->y;
 }
+
+TSysParticle* EmitSysParticle(TParticlePackage& pool, const std::vector<Ref<TAppImage>>& images,
+                              const TSysParticleParams& v) {
+  auto* p = static_cast<TSysParticle*>(pool.GetEmptyParticle(v.blend));
+  if (!p) return nullptr;
+  p->Img = v.image >= 0 && static_cast<size_t>(v.image) < images.size() ? images[static_cast<size_t>(v.image)]
+                                                                         : Ref<TAppImage>();
+  p->x1 = static_cast<float>(v.x1);
+  p->y1 = static_cast<float>(v.y1);
+  p->x2 = static_cast<float>(v.x2);
+  p->y2 = static_cast<float>(v.y2);
+  p->mx1 = static_cast<float>(v.mx1);
+  p->my1 = static_cast<float>(v.my1);
+  p->mx2 = static_cast<float>(v.mx2);
+  p->my2 = static_cast<float>(v.my2);
+  p->r1 = static_cast<float>(v.r1);
+  p->g1 = static_cast<float>(v.g1);
+  p->b1 = static_cast<float>(v.b1);
+  p->r2 = static_cast<float>(v.r2);
+  p->g2 = static_cast<float>(v.g2);
+  p->b2 = static_cast<float>(v.b2);
+  p->a1 = v.a1;
+  p->a2 = v.a2;
+  p->sx1 = v.sx1;
+  p->sx2 = v.sx2;
+  p->sy1 = v.sy1;
+  p->sy2 = v.sy2;
+  p->rot1 = v.rot1;
+  p->rot2 = v.rot2;
+  p->Blend = v.blend;
+  p->DelayTime = v.delay;
+  p->LifeTime = v.life;
+  p->isUsingBothPoints = v.isUsingBothPoints;
+  p->isAlphaBack = v.isAlphaBack;
+  p->isAlphaSin = v.isAlphaSin;
+  p->isScaleXSin = v.isScaleXSin;
+  p->isScaleYSin = v.isScaleYSin;
+  p->isRotationSin = v.isRotationSin;
+  p->isRouteSin = v.isRouteSin;
+  p->isColorSin = v.isColorSin;
+  p->isLocked = v.isLocked;
+  return p;
+}

@@ -37,3 +37,20 @@ private:
   // LifePer, eased by sin(90 x LifePer) when the flag is set.
   float Progress(int isSin) const;
 };
+
+// Everything EmitSysParticle sets on a particle.
+struct TSysParticleParams {
+  int image = 0;  // index into the emitter's images
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
+  int r1 = 255, g1 = 255, b1 = 255, r2 = 255, g2 = 255, b2 = 255;
+  float a1 = 1, a2 = 1, sx1 = 1, sx2 = 1, sy1 = 1, sy2 = 1, rot1 = 0, rot2 = 0;
+  int blend = kParticleBlendAlpha;
+  int delay = 0, life = 0;
+  int isUsingBothPoints = 1, isAlphaBack = 1, isAlphaSin = 1, isScaleXSin = 1, isScaleYSin = 1;
+  int isRotationSin = 1, isRouteSin = 1, isColorSin = 1;
+  int isLocked = 0;
+};
+// A parametric particle from the pool with those values and no curves; null when the pool is used
+// up. An image index outside images leaves the particle without an image (a single pixel).
+TSysParticle* EmitSysParticle(TParticlePackage& pool, const std::vector<Ref<TAppImage>>& images,
+                              const TSysParticleParams& v);

@@ -196,3 +196,38 @@ TEST_F(SysParticleTest, AParticleHandedOutAgainHasNoCurvesButKeepsItsValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SysParticleTest, EmitSysParticleSetsEveryValueAndAnImageIndexPastTheImagesDrawsAPixel) {
+  TSysParticleParams v;
+  v.image = 5;  // no images at all
+  v.x1 = 10;
+  v.x2 = 110;
+  v.isUsingBothPoints = -1;
+  v.isRouteSin = 0;
+  v.r1 = 200;
+  v.r2 = 100;
+  v.isColorSin = 0;
+  v.blend = 4;
+  v.life = 1000;
+  v.isLocked = 1;
+  TSysParticle* p = EmitSysParticle(*pool_, {}, v);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Img, nullptr);
+  EXPECT_EQ(p->Blend, 4);
+  EXPECT_EQ(p->HoldingList(), &pool_->LightPart);
+  EXPECT_EQ(p->isLocked, 1);
+  EXPECT_EQ(p->Track, nullptr);
+  platform::DrawRecorder rec;
+  Frames(30);
+  EXPECT_NEAR(p->x, 60.0f, 0.05f);
+  EXPECT_NEAR(p->Red, 150, 1);
+  ASSERT_FALSE(rec.Calls().empty());
+  EXPECT_EQ(rec.Calls().back().op, platform::DrawOp::Rect);
+  EXPECT_EQ(rec.Calls().back().args[2], 1);
+  v.image = -1;
+  EXPECT_EQ(EmitSysParticle(*pool_, {}, v), nullptr);  // the pool of two is used up
+}
+
+}  // namespace
