@@ -10,6 +10,7 @@
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/particles/EmittShape.h"
 #include "engine/presentation/particles/Particle.h"
 #include "engine/presentation/particles/SysParticle.h"
 #include "engine/presentation/sound/SoundManager.h"
@@ -66,6 +67,8 @@ void RegisterPresentationClasses() {
   TRoutedParticle::StaticClass();
   TSysParticle::StaticClass();
   TSimpleParticle::StaticClass();
+  TEmittShape::StaticClass();
+  TEmittShapeCircle::StaticClass();
 }
 
 }  // namespace
