@@ -36,7 +36,7 @@ const String& LevelText() {
 }
 
 Ref<TDurezezLogic> BenchLogic() {
-  Ref<TDurezezLogic> logic = TDurezezLogic::Create();
+  Ref<TDurezezLogic> logic = New<TDurezezLogic>();
   for (int k = 0; k < 4; ++k) {
     Ref<TRGB> c = New<TRGB>();
     c->SetData(60 * k, 200 - 40 * k, 90, 1, 1, k);

@@ -3,6 +3,7 @@
 #include "engine/core/appcore/EngineStartup.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
+#include "engine/presentation/components/AdvAnimator.h"
 #include "engine/presentation/components/Animator.h"
 #include "engine/presentation/curves/Gradient.h"
 #include "engine/presentation/curves/Track.h"
@@ -20,6 +21,10 @@
 #include "engine/presentation/ui/UIAnimImage.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "engine/presentation/ui/UIObject.h"
+#include "engine/presentation/components/Collider.h"
+#include "engine/presentation/text/SpecialInfo.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "engine/presentation/ui/UIText.h"
 
 namespace {
 
@@ -55,11 +60,21 @@ void RegisterPresentationClasses() {
   TAppShape::StaticClass();
   TContValStat::StaticClass();
   TAppController::StaticClass();
+  TUITextBox::StaticClass();
+  TUILabel::StaticClass();
+  TUIButton::StaticClass();
+  TUITextButton::StaticClass();
+  TUILightButton::StaticClass();
+  TAppCollider::StaticClass();
+  TAppViewPort::StaticClass();
+  TAppSpecialInfo::StaticClass();
   TTrack::StaticClass();
   TTransform::StaticClass();
   TGradient::StaticClass();
   TAppAnim::StaticClass();
   TAppAnimator::StaticClass();
+  TAdvAnim::StaticClass();
+  TAppAdvAnimator::StaticClass();
   TParticlePackage::StaticClass();
   TParticle::StaticClass();
   TTransGradParticle::StaticClass();
@@ -81,6 +96,9 @@ void InstallPresentationStartup() {
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
     InstallAnimatorComponent();
+    InstallAdvAnimatorComponent();
+    InstallColliderAndViewPortComponents();
+    InstallSpecialInfoHooks();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

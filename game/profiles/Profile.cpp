@@ -8,6 +8,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/utils/TextUtils.h"
 #include "engine/presentation/media/AppImage.h"
 #include "platform/Files.h"
 
@@ -67,21 +68,7 @@ std::vector<String> SplitAtSpaces(StringView text) {
 
 template <size_t N>
 String JoinNumbers(const std::array<int, N>& values) {
-  String out;
-  for (size_t i = 0; i < N; ++i) {
-    if (i > 0) out += u' ';
-    out += platform::IntToString(values[i]);
-  }
-  return out;
-}
-
-String JoinIds(const std::vector<String>& ids) {
-  String out;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) out += u' ';
-    out += ids[i];
-  }
-  return out;
+  return JoinInts(std::vector<int>(values.begin(), values.end()), u" ");
 }
 
 // A list shorter than the array fills only its front; pieces past the end are ignored.
@@ -149,12 +136,7 @@ String CutToWholeEntries(StringView text) {
 // ---- TProfileLevel
 
 String TProfileLevel::ToString() const {
-  String out;
-  for (int value : {Stage, Level, Stars, Cash, Mistakes, Played, unlocked}) {
-    if (!out.empty()) out += u' ';
-    out += platform::IntToString(value);
-  }
-  return out;
+  return JoinInts({Stage, Level, Stars, Cash, Mistakes, Played, unlocked}, u" ");
 }
 
 void TProfileLevel::FromString(StringView text) {
@@ -248,9 +230,13 @@ void TProfile::FLOW_PlayLevelFromDiary(int stage, int level) {
 void TProfile::FLOW_PlayFromDiary() { StartCurrLevel(); }
 
 void TProfile::StartCurrLevel() {
+  LoadCurrLevelAndSetIt();
+  ChangeToNamedScreen(u"MainGame");
+}
+
+void TProfile::LoadCurrLevelAndSetIt() {
   LoadCurrLevel();
   if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
-  ChangeToNamedScreen(u"MainGame");
 }
 
 void TProfile::FLOW_StartNewGame() {
@@ -263,9 +249,7 @@ void TProfile::FLOW_StartNewGame() {
   isMapShowEffectShowed = 0;
   MapX = 0;
   MapY = 0;
-  LoadCurrLevel();
-  if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
-  ChangeToNamedScreen(u"MainGame");
+  StartCurrLevel();
   FLOW_UnlockLevel(1, 1);
   MiniGamesUnlocked.fill(0);
   MiniGamesUnlockAnimShowed.fill(0);
@@ -303,24 +287,19 @@ void TProfile::FLOW_LevelWonRecorded() {
 void TProfile::FLOW_RestartLevel() { ChangeToNamedScreen(u"MainGame", RestartLevelFunc); }
 
 void TProfile::RestartLevelFunc() {
-  if (!CurrentProfile) return;
-  CurrentProfile->LoadCurrLevel();
-  if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrentProfile->CurrLevel);
+  if (CurrentProfile) CurrentProfile->LoadCurrLevelAndSetIt();
 }
 
 void TProfile::FLOW_NextLevel(int change) {
-  const ProfileSeams& seams = GetProfileSeams();
   if (TutorialLevel != 0) {
     if (TutorialLevel == 4) {
       TutorialLevel = 0;
-      LoadCurrLevel();
-      if (seams.SetLevel) seams.SetLevel(CurrLevel);
+      LoadCurrLevelAndSetIt();
       if (change) ChangeToNamedScreen(u"Map");
     } else {
       TutorialLevel += 1;
       TutorialState = 1;
-      LoadCurrLevel();
-      if (seams.SetLevel) seams.SetLevel(CurrLevel);
+      LoadCurrLevelAndSetIt();
       if (change) ChangeToNamedScreen(u"MainGame");
     }
     return;
@@ -434,8 +413,8 @@ void TProfile::SaveData(const Ref<TBlockFile>& block) const {
   BlockSetString(block, u"Stats", JoinNumbers(Stats));
   BlockSetInt(block, u"TutorialState", TutorialState);
   if (Screen) BlockSetString(block, u"Screen", Screen->Name);
-  BlockSetString(block, u"Awards", JoinIds(Awards));
-  BlockSetString(block, u"AwaitingAwards", JoinIds(AwaitingAwards));
+  BlockSetString(block, u"Awards", JoinList(Awards, u" "));
+  BlockSetString(block, u"AwaitingAwards", JoinList(AwaitingAwards, u" "));
 }
 
 void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {

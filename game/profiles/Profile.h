@@ -136,6 +136,9 @@ class TProfile : public Object {
   bool Save();
 
 private:
+  // LoadCurrLevel, then the play screen's SetLevel (CurrLevel).
+  void LoadCurrLevelAndSetIt();
+  // The above, then the play screen.
   void StartCurrLevel();
   void FreeCurrLevel();
   const TProfileLevel* FindLevel(int level, int stage) const;

@@ -11,15 +11,31 @@ using platform::S;
 
 String ProfilesFileUrl() { return UserFolder + u"Profiles.dat"; }
 
+namespace {
+
+void ListUnreadable(const String& url) {
+  ProfilesFileUnreadable = true;
+  AppWarning(S("Can't read the players' list '") + url +
+             S("'; it is left as it is, and players made now are not added to it."));
+}
+
+}  // namespace
+
 void LoadProfiles() {
   ProfilesLoaded = 1;
+  ProfilesFileUnreadable = false;
   const String url = ProfilesFileUrl();
-  if (platform::FileType(url) != platform::FILETYPE_FILE) return;
+  const int type = platform::FileType(url);
+  if (type == platform::FILETYPE_NONE) return;
+  if (type != platform::FILETYPE_FILE) {
+    ListUnreadable(url);
+    return;
+  }
   String current;
   try {
     String text;
     if (!platform::LoadText(url, text)) {
-      AppWarning(S("Can't read the players' list '") + url + S("'."));
+      ListUnreadable(url);
       return;
     }
     bool damaged = platform::Trim(text).empty() || platform::Trim(text).back() != u'}';
@@ -56,6 +72,7 @@ bool SaveProfiles() {
     BlockSetString(block, u"Id", profile->GetNameId());
     ok = profile->Save() && ok;
   }
+  if (ProfilesFileUnreadable) return ok;
   if (!SaveBlockFile(root)) {
     AppWarning(S("The players' list '") + ProfilesFileUrl() + S("' could not be saved."));
     ok = false;

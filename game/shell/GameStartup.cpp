@@ -8,6 +8,7 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/hud/PopUp.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -57,6 +58,9 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  TGameScreen::StaticClass();
+  TPopUp::StaticClass();
+  TInfoPopUp::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -68,6 +72,7 @@ void CreateGameGlobals() {
   RegisterPrototype(New<TBackground>());
   CreateLoadingScreen();
   CreateSplashScreen();
+  CreateInfoPopUp();
 }
 
 void AppInit() {

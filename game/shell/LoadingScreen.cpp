@@ -51,7 +51,8 @@ void TLoadingScreen::CountLoadingBar() {
 }
 
 void TLoadingScreen::OnUpdate() {
-  LoadingCover->Alpha = Per;
+  // The cover's own alpha: its world alpha is worked out from it at every draw.
+  LoadingCover->RGB->a = Per;
   if (State != 0) {
     UpdateNext();
     return;
@@ -77,7 +78,7 @@ void TLoadingScreen::UpdateNext() {
   if (State == 1) {
     if (Per == 1) State = 2;
     Per = std::min(1.0f, Per + kCoverFadeStep * FrameFactor());
-    LoadingCover->Alpha = Per;
+    LoadingCover->RGB->a = Per;
   } else if (State == 2) {
     LoadProfiles();
     AfterLoading();

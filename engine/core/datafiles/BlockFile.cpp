@@ -17,11 +17,6 @@ using platform::S;
 
 namespace {
 
-bool IsSeparator(char16_t c) {
-  return c == u' ' || c == u',' || c == u'\t' || c == u'=' || c == u'{' || c == u'}' || c == u'\\' ||
-         c == u';';
-}
-
 bool IsAllBlank(StringView text) {
   for (char16_t c : text)
     if (!platform::IsBlank(c)) return false;
@@ -100,7 +95,9 @@ void AppendName(String& out, StringView name, int& replaced) {
     out += u'_';
     return;
   }
-  auto needsReplacing = [](char16_t c) { return c > 0xFF || c == u'"' || c == u'\n' || IsSeparator(c); };
+  auto needsReplacing = [](char16_t c) {
+    return c > 0xFF || c == u'"' || c == u'\n' || blockfile_internal::IsSeparator(c);
+  };
   if (CopiesWhole(name, needsReplacing)) {
     out.append(name);
     return;
@@ -499,7 +496,7 @@ void TokenizerState::Feed(char16_t c) {
     AddQuote();
   } else if (c == u'\n') {
     AddLine();
-  } else if (inQuote || !IsSeparator(c)) {
+  } else if (inQuote || !blockfile_internal::IsSeparator(c)) {
     AddChar(c);
   } else {
     const char16_t sep[2] = {c, 0};

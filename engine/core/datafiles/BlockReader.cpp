@@ -33,6 +33,8 @@ bool UpperEquals(StringView text, StringView word) {
 
 }  // namespace
 
+bool IsSeparator(char16_t c) { return c < 256 && kClasses[c] == kSeparator; }
+
 int EntryType(StringView text) {
   size_t first = 0, end = text.size();
   while (first < end && platform::IsBlank(text[first])) ++first;

@@ -10,6 +10,8 @@ namespace blockfile_internal {
 
 // The value type a value's text reads as (BLOCK_STRING ... BLOCK_RAW).
 int EntryType(StringView text);
+// A character that ends a word outside quotes; the writer replaces exactly these in names.
+bool IsSeparator(char16_t c);
 // Prints "ERROR (Line l Char c): message!" to standard output.
 void PrintError(int line, int column, StringView message);
 

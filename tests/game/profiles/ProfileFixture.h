@@ -98,6 +98,7 @@ protected:
     ProfilesList.clear();
     CurrentProfile = nullptr;
     ProfilesLoaded = 0;
+    ProfilesFileUnreadable = false;
   }
   // The screen a cross-fade asked for, and what it runs at the switch.
   static String Target() {

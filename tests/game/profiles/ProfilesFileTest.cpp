@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "game/shell/AppEnd.h"
 
@@ -72,6 +73,45 @@ TEST_F(ProfilesFileTest, TheApplicationEndSavesThePlayersOnceTheyWereLoaded) {
   EXPECT_EQ(platform::FileType(ProfilesFileUrl()), platform::FILETYPE_FILE);
   EXPECT_EQ(platform::FileType(UserFolder + u"65-66.Profile"), platform::FILETYPE_FILE);
   ResetAppEnd();
+}
+
+TEST_F(ProfilesFileTest, AListThatCannotBeReadIsLeftAsItIs) {
+  namespace fs = std::filesystem;
+  const fs::path list = platform::ToUtf8(ProfilesFileUrl());
+  const fs::path elsewhere = dir_.Path() / "Elsewhere";
+  fs::create_directories(elsewhere / "inside");
+  // A folder in the list's place, then a link to a folder.
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "link" : "folder");
+    if (link)
+      fs::create_directory_symlink(elsewhere, list);
+    else
+      fs::create_directories(list / "inside");
+    platform::ForgetFolderCache();
+    ResetProfiles();
+    ClearRecentReports();
+    LoadProfiles();
+    EXPECT_TRUE(ProfilesList.empty());
+    EXPECT_TRUE(ProfilesFileUnreadable);
+    EXPECT_EQ(Warnings(), 1);
+    CurrentProfile = AddPlayer(u"AB", 2);
+    EXPECT_TRUE(SaveProfiles());
+    EXPECT_EQ(fs::is_symlink(list), link);
+    EXPECT_TRUE(fs::is_directory(list / "inside"));
+    // The player's own file is written as always.
+    EXPECT_EQ(platform::FileType(UserFolder + u"65-66.Profile"), platform::FILETYPE_FILE);
+    fs::remove_all(list);
+  }
+  EXPECT_TRUE(fs::is_directory(elsewhere / "inside"));
+
+  // Gone again: the list is written.
+  platform::ForgetFolderCache();
+  ResetProfiles();
+  LoadProfiles();
+  EXPECT_FALSE(ProfilesFileUnreadable);
+  AddPlayer(u"AB", 2);
+  EXPECT_TRUE(SaveProfiles());
+  EXPECT_EQ(platform::FileType(ProfilesFileUrl()), platform::FILETYPE_FILE);
 }
 
 TEST_F(ProfilesFileTest, AListLongerThanTheButtonsKeepsEveryPlayer) {
