@@ -12,6 +12,8 @@
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
 #include "engine/presentation/particles/EmittShape.h"
+#include "engine/presentation/particles/Emitter.h"
+#include "engine/presentation/particles/ParticleSystem.h"
 #include "engine/presentation/particles/Particle.h"
 #include "engine/presentation/particles/SysParticle.h"
 #include "engine/presentation/sound/SoundManager.h"
@@ -75,6 +77,12 @@ void RegisterPresentationClasses() {
   TAppAnimator::StaticClass();
   TAdvAnim::StaticClass();
   TAppAdvAnimator::StaticClass();
+  TEmitter::StaticClass();
+  TBasicEmitter::StaticClass();
+  TTransGradEmitter::StaticClass();
+  TStandardEmitter::StaticClass();
+  TRoutedEmitter::StaticClass();
+  TParticleSystemEmitter::StaticClass();
   TParticlePackage::StaticClass();
   TParticle::StaticClass();
   TTransGradParticle::StaticClass();
@@ -82,6 +90,7 @@ void RegisterPresentationClasses() {
   TRoutedParticle::StaticClass();
   TSysParticle::StaticClass();
   TSimpleParticle::StaticClass();
+  TSysParticleSettings::StaticClass();
   TEmittShape::StaticClass();
   TEmittShapeCircle::StaticClass();
 }
