@@ -282,9 +282,11 @@ void TBasicEmitter::UpdateBurst() {
 }
 
 void TBasicEmitter::UpdateType() {
+  if (!isStarted && EmitPerSecond != 0) Start();
+  // After the start, which locks the new pool to the emitter itself, so that particles of the
+  // first update already stand by the lock object.
   TEmitter::UpdateType();
   if (EmitPerSecond == 0) return;
-  if (!isStarted) Start();
   if (isBursting) {
     UpdateBurst();
     return;

@@ -31,6 +31,13 @@ protected:
     platform::SetMillisecsSource([this] { return now_; });
     EngineDeltaTime()->SetFPS(50);
     UpdateDeltaTime();
+    Frame();
+    ASSERT_EQ(FrameFactor(), 1.0f);
+    // The application clock well past 0, as in a running game.
+    AppTime();
+    Frame(1000);
+    AppTime();
+    Frame();
     ClearRecentReports();
     oldAppData_ = AppDataFolder;
     AppDataFolder = BaseDir + u"App/";
