@@ -185,4 +185,33 @@ TEST_F(ParticleSystemTest, AnEmitterWithoutImagesOrAnIndexPastThemDrawsTheOnePix
   e->Free();
 }
 
+// The shipped particle pictures, in the table's order, and the sparkle's parameter file.
+TEST_F(ParticleSystemTest, TheShippedTableHoldsTheFourPicturesAndTheSparkleSettingsUseTheSparkle) {
+  AppDataFolder = platform::FromUtf8(QT_DATA_FOLDER "/App/");
+  LoadParticleImages();
+  ASSERT_EQ(ParticleImages().size(), 4u);
+  const char16_t* names[] = {u"Dot.png", u"Ring.png", u"Star.png", u"Sparkle.png"};
+  for (int i = 0; i < 4; ++i) {
+    const Ref<TAppImage> image = ParticleImage(i);
+    ASSERT_TRUE(image) << i;
+    EXPECT_NE(platform::ToLower(image->Url).find(platform::ToLower(names[i])), String::npos) << i;
+    EXPECT_EQ(image->GetWidth(), 32);
+    EXPECT_EQ(image->GetHandleX(), 16) << "centred";
+  }
+  Ref<TSysParticleSettings> s = LoadSysParticleSettings(AppDataFolder + u"Particles/Sparkle.BlockFile");
+  Ref<TParticleSystemEmitter> e = CreateParticleSystemEmitter(20, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    TSysParticle* p = SpawnSysParticle(e, *s, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Img.Get(), ParticleImage(3).Get());
+    EXPECT_GE(p->LifeTime, 600);
+    EXPECT_LE(p->LifeTime, 1000);
+    EXPECT_EQ(p->a1, 0);
+    EXPECT_GE(p->a2, 0.75f);
+    EXPECT_EQ(p->isUsingBothPoints, 0);
+    EXPECT_EQ(p->isAlphaSin, 0);
+  }
+  e->Free();
+}
+
 }  // namespace
