@@ -10,6 +10,8 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/BoardDisplayers.h"
+#include "game/hud/Summary.h"
 #include "game/profiles/EnterName.h"
 #include "game/profiles/Profile.h"
 #include "game/profiles/ProfileManager.h"
@@ -65,9 +67,13 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  RegisterBoardDisplayClasses();
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  TSummary::StaticClass();
+  TSummaryLevel::StaticClass();
+  TLoseLevel::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -82,6 +88,8 @@ void CreateGameGlobals() {
   CreateProfileManager();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateSummary();
+  CreateLoseLevel();
   // The profiles load their levels in progress through the board.
   InstallDurezezProfileSeams();
 }
