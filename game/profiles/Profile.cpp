@@ -153,6 +153,8 @@ TProfile::~TProfile() = default;
 void TProfile::Free() {
   Levels.clear();
   Screen = nullptr;
+  // A deleted player's level in progress goes with it.
+  FreeCurrLevel();
 }
 
 void TProfile::CountStats() {

@@ -88,6 +88,7 @@ class TProfile : public Object {
   std::array<int, kMiniGamesCount> MiniGamesTutorialQuestion{};
   std::array<int, kStatsCount> Stats{};
 
+  // Also lets go of the level in progress (through the board's FreeLevel).
   void Free();
   void CountStats();
   int isContinueAvailable() const;

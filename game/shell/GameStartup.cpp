@@ -8,10 +8,13 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/hud/Summary.h"
+#include "game/profiles/EnterName.h"
 #include "game/profiles/Profile.h"
+#include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -55,6 +58,10 @@ void RegisterGameClasses() {
   TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
+  EnterNameSettings::StaticClass();
+  TEnterName::StaticClass();
+  ProfileManagerSettings::StaticClass();
+  TProfileManager::StaticClass();
   GameSounds::StaticClass();
   TSplash::StaticClass();
   TSplashScreen::StaticClass();
@@ -77,10 +84,14 @@ void CreateGameGlobals() {
   MineSweeperColors();
   RegisterPrototype(New<TBackground>());
   CreateLoadingScreen();
+  CreateEnterName();
+  CreateProfileManager();
   CreateSplashScreen();
   CreateInfoPopUp();
   CreateSummary();
   CreateLoseLevel();
+  // The profiles load their levels in progress through the board.
+  InstallDurezezProfileSeams();
 }
 
 void AppInit() {

@@ -80,6 +80,9 @@ void TLoadingScreen::UpdateNext() {
     Per = std::min(1.0f, Per + kCoverFadeStep * FrameFactor());
     LoadingCover->RGB->a = Per;
   } else if (State == 2) {
+    // Once only: while no title takes over, this screen stays current, and the players must
+    // not be read (and listed) again every frame.
+    State = 3;
     LoadProfiles();
     AfterLoading();
     if (Ref<TAppScreen> title = FindScreenByName(u"Title")) SetScreen(title);

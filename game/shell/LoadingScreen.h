@@ -23,7 +23,7 @@ class TLoadingScreen : public TAppScreen {
   Ref<TUIImage> LoadingImage;  // "Bar"
   Ref<TUIImage> LoadingCover;  // "ImageBack2"
   int64_t StartTime = 0;
-  int State = 0;  // 0 loading, 1 fading the cover in, 2 switching to the title
+  int State = 0;  // 0 loading, 1 fading the cover in, 2 switching to the title, 3 done
   int isGameLoaded = 0;
   float Per = 0;   // alpha of the cover
   float dPer = 0;  // kept at 0

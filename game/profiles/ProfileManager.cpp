@@ -1,0 +1,172 @@
+#include "game/profiles/ProfileManager.h"
+
+#include <algorithm>
+
+#include "engine/core/system/GlobalAccess.h"
+#include "game/profiles/EnterName.h"
+#include "platform/Files.h"
+
+QT_REGISTER_CLASS(ProfileManagerSettings, TPopUp) {}
+QT_REGISTER_CLASS(TProfileManager, ProfileManagerSettings) {
+  c.Field("Button_Ok", &TProfileManager::Button_Ok);
+  c.Field("Button_Add", &TProfileManager::Button_Add);
+  c.Field("Button_Rename", &TProfileManager::Button_Rename);
+  c.Field("Button_Delete", &TProfileManager::Button_Delete);
+}
+
+namespace {
+
+template <class T>
+Ref<T> Child(TAppObj& parent, StringView name) {
+  return Cast<T>(parent.FindGameObject(name));
+}
+
+void DeleteIfThere(const String& url) {
+  if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
+}
+
+}  // namespace
+
+void ProfileManagerSettings::RegisterVariables() { RegisterVarInt(&MaxProfiles, u"MaxProfiles"); }
+
+void TProfileManager::OnSetup() {
+  Button_Ok = Child<TUILightButton>(*this, u"Button_Ok");
+  Button_Add = Child<TUILightButton>(*this, u"Button_Add");
+  Button_Rename = Child<TUILightButton>(*this, u"Button_Rename");
+  Button_Delete = Child<TUILightButton>(*this, u"Button_Delete");
+  const int count = std::max(0, MaxProfiles);
+  Button_Profile.assign(static_cast<size_t>(count), nullptr);
+  Profile_Picked.assign(static_cast<size_t>(count), nullptr);
+  for (int i = 0; i < count; ++i) {
+    const String number = platform::IntToString(i + 1);
+    Button_Profile[i] = Child<TUIButton>(*this, u"Profile_" + number);
+    Profile_Picked[i] = Child<TUIImage>(*this, u"Picked_" + number);
+  }
+}
+
+void TProfileManager::OnPrepare() { BuildProfilesUI(); }
+
+void TProfileManager::LoadProfiles() { ::LoadProfiles(); }
+
+bool TProfileManager::SaveProfiles() { return ::SaveProfiles(); }
+
+bool TProfileManager::isListFull() const {
+  // The buttons the screen file has; before the set-up, as many as the tunable asks for.
+  const int buttons = Button_Profile.empty()
+                          ? MaxProfiles
+                          : static_cast<int>(std::count_if(Button_Profile.begin(), Button_Profile.end(),
+                                                           [](const Ref<TUIButton>& b) { return b != nullptr; }));
+  return static_cast<int>(ProfilesList.size()) >= buttons;
+}
+
+void TProfileManager::BuildProfilesUI() {
+  for (const Ref<TUIButton>& button : Button_Profile)
+    if (button) button->Disable();
+  for (const Ref<TUIImage>& picked : Profile_Picked)
+    if (picked) picked->Disable();
+  const size_t shown = std::min(ProfilesList.size(), Button_Profile.size());
+  for (size_t i = 0; i < shown; ++i) {
+    const Ref<TProfile>& profile = ProfilesList[i];
+    if (const Ref<TUIButton>& button = Button_Profile[i]) {
+      button->SetSubText(profile->Name);
+      button->Enable();
+    }
+    if (profile == CurrentProfile && Profile_Picked[i]) Profile_Picked[i]->Enable();
+  }
+  if (Button_Add) {
+    if (isListFull())
+      Button_Add->Deactivate();
+    else
+      Button_Add->Activate();
+  }
+  // With no player current there is nothing to delete.
+  if (Button_Delete) {
+    if (CurrentProfile)
+      Button_Delete->Activate();
+    else
+      Button_Delete->Deactivate();
+  }
+  // The frame has been drawn by the time a click is handled: the next one shows the change in
+  // place.
+  Calculate();
+  CalculateChildren();
+}
+
+void TProfileManager::OnInterface() {
+  const Ref<TGameObject> clicked = GetClickedUI();
+  if (!clicked) return;
+  const Ref<TProfileManager> keep = RefTo(this);
+  if (clicked.Get() == Button_Ok.Get()) {
+    HidePopUp(keep);
+  } else if (clicked.Get() == Button_Add.Get()) {
+    AddNewProfile();
+  } else if (clicked.Get() == Button_Delete.Get()) {
+    DeleteProfile();
+  } else {
+    for (size_t i = 0; i < Button_Profile.size(); ++i)
+      if (Button_Profile[i] && clicked.Get() == Button_Profile[i].Get()) PickProfileByIndex(static_cast<int>(i));
+  }
+}
+
+void TProfileManager::AddNewProfile() {
+  // A new player would have no button; the Add button is inactive then, and the title's call
+  // is refused the same way.
+  if (isListFull()) return;
+  ShowEnterName(u"", OnYes, [] {});
+}
+
+void TProfileManager::OnYes() {
+  if (ProfileManagerPopUp() && EnterNamePopUp()) ProfileManagerPopUp()->Addprofile(EnterNamePopUp()->TheEntryText);
+}
+
+void TProfileManager::Addprofile(StringView name) {
+  Ref<TProfile> profile = New<TProfile>();
+  profile->Name = platform::ToUpper(name);
+  if (EnterNamePopUp()) profile->CurrChar = EnterNamePopUp()->CurrChar;
+  ProfilesList.push_back(profile);
+  CurrentProfile = profile;
+  BuildProfilesUI();
+  SaveProfiles();
+}
+
+void TProfileManager::DeleteProfile() {
+  // Without a current player the question would lead nowhere.
+  if (!CurrentProfile) return;
+  ShowInfo(GetTxt(2), OnDelete, [] {});
+}
+
+void TProfileManager::OnDelete() {
+  if (ProfileManagerPopUp()) ProfileManagerPopUp()->DeleteCurrProfile();
+}
+
+void TProfileManager::DeleteCurrProfile() {
+  const Ref<TProfile> profile = CurrentProfile;
+  if (!profile) return;
+  DeleteIfThere(profile->GetProfileUrl());
+  DeleteIfThere(profile->GetProfileLevelUrl());
+  ProfilesList.erase(std::remove(ProfilesList.begin(), ProfilesList.end(), profile), ProfilesList.end());
+  profile->Free();
+  CurrentProfile = ProfilesList.empty() ? nullptr : ProfilesList.front();
+  BuildProfilesUI();
+  SaveProfiles();
+}
+
+void TProfileManager::SetProfile(const Ref<TProfile>& profile) {
+  CurrentProfile = profile;
+  BuildProfilesUI();
+}
+
+void TProfileManager::PickProfileByIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(ProfilesList.size())) return;
+  SetProfile(ProfilesList[static_cast<size_t>(index)]);
+}
+
+Ref<TProfileManager>& ProfileManagerPopUp() {
+  static Ref<TProfileManager> popup;
+  return popup;
+}
+
+void CreateProfileManager() {
+  ProfileManagerPopUp() = New<TProfileManager>();
+  ProfileManagerPopUp()->Init(104, u"Profiles");
+}
