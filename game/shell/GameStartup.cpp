@@ -14,6 +14,7 @@
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
+#include "game/title/Front.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -61,6 +62,7 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  RegisterFrontClasses();
 }
 
 void CreateGameGlobals() {
@@ -70,9 +72,11 @@ void CreateGameGlobals() {
   RegisterVarInt(&StarTimes[2], u"StarTime1");
   MineSweeperColors();
   RegisterPrototype(New<TBackground>());
+  RegisterFrontPrototypes();
   CreateLoadingScreen();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateFrontScreens();
 }
 
 void AppInit() {
@@ -98,6 +102,7 @@ void MainProgram() {
   InitEngineFolders(u"", u"QuillmereTapestry", u"en", u"DataFolder");
   SetAppTitle(u"");
   InitEngine();
+  SetGameIcon();
 
   SetOnExitFunction(OnAppEnd);
   InstallGameSounds();
