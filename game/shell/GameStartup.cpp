@@ -9,6 +9,8 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/BoardDisplayers.h"
+#include "game/hud/Summary.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -59,10 +61,14 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  RegisterBoardDisplayClasses();
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
   RegisterFrontClasses();
+  TSummary::StaticClass();
+  TSummaryLevel::StaticClass();
+  TLoseLevel::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -77,6 +83,8 @@ void CreateGameGlobals() {
   CreateSplashScreen();
   CreateInfoPopUp();
   CreateFrontScreens();
+  CreateSummary();
+  CreateLoseLevel();
 }
 
 void AppInit() {
