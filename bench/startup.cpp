@@ -1,5 +1,6 @@
 // The game's start-up end to end with the built data folder on the headless display: time to
-// the first presented frame, time until every loader queue is empty, and the peak memory.
+// the first presented frame, time until every loader queue is empty, and the peak memory; and,
+// with the logos skipped, the time to the title's first frame and the peak memory there.
 // The start-up runs once per process (its globals and singletons), so each iteration forks a
 // child that runs it and reports its moments through a pipe.
 #include <benchmark/benchmark.h>
@@ -36,6 +37,8 @@ int64_t NowNs() {
 struct ChildTimes {
   int64_t firstPresent = 0;
   int64_t loaded = 0;
+  int64_t titlePresent = 0;  // after the title's first frame was presented (title runs only)
+  long titlePeakKb = 0;      // the peak memory then
 };
 
 bool LoaderEmpty() {
@@ -56,7 +59,10 @@ void WriteAll(int fd, const void* data, size_t size) {
 // The child: the real start-up with an update function that watches the frames. The update
 // functions of the second frame run after the first frame's present; the loader queues are filled
 // during the engine's start-up and emptied by the loading screen's updates.
-[[noreturn]] void RunChild(int fd, const std::string& userDir, const std::string& buildDir, int64_t started) {
+// With toTitle the logos are skipped (the loading screen replaces them on the first update, as
+// clicking through them would) and the child runs on to the title's first presented frame.
+[[noreturn]] void RunChild(int fd, const std::string& userDir, const std::string& buildDir, int64_t started,
+                           bool toTitle) {
   setenv("HOME", userDir.c_str(), 1);
   setenv("XDG_DATA_HOME", userDir.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -68,12 +74,23 @@ void WriteAll(int fd, const void* data, size_t size) {
   static int frames = 0;
   static int fdOut = fd;
   static int64_t limit = started + kChildLimitNs;
+  static bool title = toTitle;
+  static int titleFrame = 0;  // the update in which the title was first current
   AddUpdateFunction([] {
     ++frames;
     const int64_t now = NowNs();
+    if (frames == 1 && title) ChangeScreenInstantly(FindScreenByName(u"LoadingScreen"));
     if (frames == 2) times.firstPresent = now;
     if (frames >= 2 && times.loaded == 0 && LoaderEmpty()) times.loaded = now;
-    if ((times.firstPresent != 0 && times.loaded != 0) || now > limit) {
+    if (title && titleFrame == 0 && GetCurrentScreenName() == u"Title") titleFrame = frames;
+    if (title && titleFrame != 0 && frames == titleFrame + 1) {
+      times.titlePresent = now;
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      times.titlePeakKb = usage.ru_maxrss;
+    }
+    const bool done = times.firstPresent != 0 && times.loaded != 0 && (!title || times.titlePresent != 0);
+    if (done || now > limit) {
       WriteAll(fdOut, &times, sizeof times);
       close(fdOut);
       _exit(0);
@@ -90,59 +107,93 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
 }
 
-void BM_StartUp(benchmark::State& state) {
+// One start-up in a child process; false (with the state's error) when it failed.
+bool RunOnce(benchmark::State& state, bool toTitle, int64_t& started, ChildTimes& times, long& peakKb) {
   const std::string buildDir = QT_BINARY_DIR;
-  if (!std::filesystem::is_directory(buildDir + "/DataFolder")) {
+  std::string userDir = (std::filesystem::temp_directory_path() / "qt-bench-startup-XXXXXX").string();
+  if (!mkdtemp(userDir.data())) {
+    state.SkipWithError("no temporary user folder");
+    return false;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    state.SkipWithError("no pipe");
+    return false;
+  }
+  started = NowNs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    RunChild(fds[1], userDir, buildDir, started, toTitle);
+  }
+  close(fds[1]);
+  size_t got = 0;
+  while (pid > 0 && got < sizeof times) {
+    const ssize_t n = read(fds[0], reinterpret_cast<char*>(&times) + got, sizeof times - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  const bool waited = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
+  std::error_code ignored;
+  std::filesystem::remove_all(userDir, ignored);
+  if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != sizeof times || times.firstPresent == 0 ||
+      times.loaded == 0 || (toTitle && times.titlePresent == 0)) {
+    state.SkipWithError(toTitle ? "the start-up did not reach the title" : "the start-up did not reach a loaded game");
+    return false;
+  }
+  peakKb = usage.ru_maxrss;
+  return true;
+}
+
+void BM_StartUp(benchmark::State& state) {
+  if (!std::filesystem::is_directory(std::string(QT_BINARY_DIR) + "/DataFolder")) {
     state.SkipWithError("no DataFolder in the build folder (build the data_folder target)");
     return;
   }
   std::vector<double> firstPresentMs, loadedMs;
   long peakKb = 0;
   for (auto _ : state) {
-    std::string userDir = (std::filesystem::temp_directory_path() / "qt-bench-startup-XXXXXX").string();
-    if (!mkdtemp(userDir.data())) {
-      state.SkipWithError("no temporary user folder");
-      break;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    const int64_t started = NowNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      RunChild(fds[1], userDir, buildDir, started);
-    }
-    close(fds[1]);
+    int64_t started = 0;
     ChildTimes times;
-    size_t got = 0;
-    while (pid > 0 && got < sizeof times) {
-      const ssize_t n = read(fds[0], reinterpret_cast<char*>(&times) + got, sizeof times - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    const bool waited = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
-    std::error_code ignored;
-    std::filesystem::remove_all(userDir, ignored);
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != sizeof times ||
-        times.firstPresent == 0 || times.loaded == 0) {
-      state.SkipWithError("the start-up did not reach a loaded game");
-      break;
-    }
+    long childPeakKb = 0;
+    if (!RunOnce(state, false, started, times, childPeakKb)) break;
     firstPresentMs.push_back(static_cast<double>(times.firstPresent - started) / 1e6);
     loadedMs.push_back(static_cast<double>(times.loaded - started) / 1e6);
-    peakKb = std::max(peakKb, usage.ru_maxrss);
+    peakKb = std::max(peakKb, childPeakKb);
   }
   state.counters["first_frame_ms"] = Median(firstPresentMs);
   state.counters["loaded_ms"] = Median(loadedMs);
   state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
 }
 
-}  // namespace
-
 BENCHMARK(BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the process start to the first frame and to the title's first frame, the logos skipped,
+// with the whole data folder; the peak memory when the title is first on screen.
+void BM_StartUpToTitle(benchmark::State& state) {
+  if (!std::filesystem::is_directory(std::string(QT_BINARY_DIR) + "/DataFolder")) {
+    state.SkipWithError("no DataFolder in the build folder (build the data_folder target)");
+    return;
+  }
+  std::vector<double> firstPresentMs, titleMs;
+  long titlePeakKb = 0;
+  for (auto _ : state) {
+    int64_t started = 0;
+    ChildTimes times;
+    long peakKb = 0;
+    if (!RunOnce(state, true, started, times, peakKb)) break;
+    firstPresentMs.push_back(static_cast<double>(times.firstPresent - started) / 1e6);
+    titleMs.push_back(static_cast<double>(times.titlePresent - started) / 1e6);
+    titlePeakKb = std::max(titlePeakKb, times.titlePeakKb);
+  }
+  state.counters["first_frame_ms"] = Median(firstPresentMs);
+  state.counters["title_first_frame_ms"] = Median(titleMs);
+  state.counters["peak_rss_kb_at_title"] = static_cast<double>(titlePeakKb);
+}
+
+BENCHMARK(BM_StartUpToTitle)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

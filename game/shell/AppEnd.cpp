@@ -1,9 +1,8 @@
 #include "game/shell/AppEnd.h"
 
 #include "engine/core/appcore/MainLoop.h"
-#include "engine/core/datafiles/BlockFile.h"
-#include "engine/core/datafiles/Settings.h"
 #include "game/profiles/ProfilesFile.h"
+#include "game/title/Options.h"
 
 namespace {
 bool g_done = false;
@@ -12,10 +11,10 @@ bool g_done = false;
 void OnAppEnd() {
   if (!g_done) {
     g_done = true;
-    // The players first (only once they were loaded), then the options (only when the stored
-    // file could be read, so an unreadable one is never replaced).
+    // The players first (only once they were loaded), then the options (only once the options
+    // pop-up has read them, and never over a stored file that could not be read).
     SaveProfiles();
-    if (Settings::IsSaveAllowed()) SaveBlockFile(Settings::CreateSave());
+    if (OptionsPopUp()) OptionsPopUp()->SaveOptions();
   }
   EndProcess(0);
 }

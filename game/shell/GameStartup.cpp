@@ -19,6 +19,7 @@
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
+#include "game/title/Front.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -71,6 +72,7 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  RegisterFrontClasses();
   TSummary::StaticClass();
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
@@ -83,11 +85,13 @@ void CreateGameGlobals() {
   RegisterVarInt(&StarTimes[2], u"StarTime1");
   MineSweeperColors();
   RegisterPrototype(New<TBackground>());
+  RegisterFrontPrototypes();
   CreateLoadingScreen();
   CreateEnterName();
   CreateProfileManager();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateFrontScreens();
   CreateSummary();
   CreateLoseLevel();
   // The profiles load their levels in progress through the board.
@@ -117,6 +121,7 @@ void MainProgram() {
   InitEngineFolders(u"", u"QuillmereTapestry", u"en", u"DataFolder");
   SetAppTitle(u"");
   InitEngine();
+  SetGameIcon();
 
   SetOnExitFunction(OnAppEnd);
   InstallGameSounds();

@@ -12,6 +12,7 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "game/profiles/ProfilesFile.h"
+#include "game/title/TitleScreen.h"
 #include "platform/Clock.h"
 
 QT_REGISTER_CLASS(TLoadingScreen, TAppScreen) {
@@ -61,7 +62,7 @@ void TLoadingScreen::OnUpdate() {
     isGameLoaded = 1;
     State = 1;
     // The title is drawn once beneath this screen's own drawing, so it is ready when shown.
-    if (Ref<TAppScreen> title = FindScreenByName(u"Title")) {
+    if (const Ref<TTitleScreen> title = TitleScreen()) {
       title->Start();
       title->Prepare();
       title->DrawScreen();
@@ -85,7 +86,10 @@ void TLoadingScreen::UpdateNext() {
     State = 3;
     LoadProfiles();
     AfterLoading();
-    if (Ref<TAppScreen> title = FindScreenByName(u"Title")) SetScreen(title);
+    if (const Ref<TTitleScreen> title = TitleScreen()) {
+      SetScreen(title);
+      title->StartDefaultAnims();
+    }
     ResetDeltaTime();
   }
 }

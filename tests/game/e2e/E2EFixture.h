@@ -92,11 +92,12 @@ protected:
   // id goes to window_. A fatal failure when either does not come up (callers wrap the call in
   // ASSERT_NO_FATAL_FAILURE). HOME and XDG_DATA_HOME are the test's private folders, which the
   // game inherits.
-  void StartGame(const std::string& executable) {
+  // `screen` is the X server's screen, "<width>x<height>x<depth>".
+  void StartGame(const std::string& executable, const std::string& screen = "1280x720x24") {
     // The server picks a free display and writes its number to its descriptor 3.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, -1, fds[1]);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, -1, fds[1]);
     close(fds[1]);
     std::string number;
     char c;

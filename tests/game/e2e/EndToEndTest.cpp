@@ -1,6 +1,6 @@
 // The real game binary under a virtual X server with a temporary home folder: its window shows
 // the logos (a screenshot that is neither black nor empty), and left Alt with F4 ends it through
-// the application-end function with exit code 0.
+// the application-end function with exit code 0, leaving the options it has not read yet alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,13 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   ASSERT_TRUE(std::filesystem::exists(QT_GAME_EXECUTABLE));
   ASSERT_TRUE(std::filesystem::exists(std::string(QT_GAME_DATA_FOLDER) + "/App/Graphics.ini"));
+
+  // The player's options from an earlier run: quitting before the options were read leaves them.
+  const std::filesystem::path settings =
+      std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry" / "Settings.txt";
+  const std::string stored = "SoundVolume = 0.5\nMusicVolume = 0.5\nMusicOn = 1\nSoundOn = 1\nRightMouseAvailable = 0\n";
+  std::filesystem::create_directories(settings.parent_path());
+  { std::ofstream(settings, std::ios::binary) << stored; }
 
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE));
 
@@ -59,9 +66,9 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   std::this_thread::sleep_for(200ms);
   RunTool({"xdotool", "keyup", "Alt_L"});
   EXPECT_EQ(WaitForGame(10000ms), 0);
-  // The application end saved the options into the private per-user folder.
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry" /
-                                      "Settings.txt"));
+  // The application end came during the logos, before the options were read: their file is as it was.
+  std::ifstream in(settings, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), stored);
 }
 
 // SDL's "disk" driver writes what the game plays to a file. The logos have no widget to click:

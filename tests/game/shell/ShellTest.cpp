@@ -20,6 +20,7 @@
 #include "game/profiles/ProfilesFile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/title/Options.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/DrawRecorder.h"
@@ -58,6 +59,7 @@ protected:
     platform::SetMillisecsSource([this] { return now_ += 17; });
   }
   void TearDown() override {
+    OptionsPopUp() = nullptr;
     platform::SetMillisecsSource(nullptr);
     MainLoop::ResetState();
     Loader::Clear();
@@ -172,6 +174,8 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
   std::vector<int> ends;
   MainLoop::SetProcessEndFunction([&ends](int code) { ends.push_back(code); });
   const std::filesystem::path saved = dir_.Path() / "User" / "Settings.txt";
+  // The options are saved once the options pop-up has read them.
+  CreateOptions()->Setup();
   OnAppEnd();
   EXPECT_TRUE(AppEndDone());
   EXPECT_TRUE(std::filesystem::exists(saved));
@@ -229,6 +233,7 @@ TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
   std::filesystem::create_directory(folder);
   std::filesystem::create_directory_symlink(folder, own);
   LoadSettings();
+  CreateOptions()->Setup();
   OnAppEnd();
   ASSERT_TRUE(std::filesystem::is_symlink(own));
   EXPECT_EQ(std::filesystem::read_symlink(own), folder);

@@ -1,0 +1,52 @@
+#include "game/title/Front.h"
+
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
+#include "game/title/Credits.h"
+#include "game/title/GameMenus.h"
+#include "game/title/Options.h"
+#include "game/title/TitleScreen.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "platform/ImageDecode.h"
+
+void RegisterFrontClasses() {
+  TOptions::StaticClass();
+  TPickGameMode::StaticClass();
+  TContinueGame::StaticClass();
+  TInGameMenu::StaticClass();
+  TCreditText::StaticClass();
+  TCreditsObject::StaticClass();
+  TCredits::StaticClass();
+  TLogoPart::StaticClass();
+  TTitleScreen::StaticClass();
+}
+
+void RegisterFrontPrototypes() {
+  RegisterPrototype(New<TCreditsObject>());
+  RegisterPrototype(New<TLogoPart>());
+}
+
+void CreateFrontScreens() {
+  CreateOptions();
+  CreatePickGameMode();
+  CreateContinueGame();
+  CreateInGameMenu();
+  CreateCredits();
+  CreateTitleScreen();
+}
+
+void SetGameIcon() {
+  const String url = AppDataFolder + u"Icon.png";
+  if (platform::FileType(url) != platform::FILETYPE_FILE) {
+    WarningFileNotFound(url, u"");
+    return;
+  }
+  const platform::Pixmap icon = platform::LoadImageFile(url);
+  if (icon.Empty()) {
+    AppWarning(u"Can't read the window's icon '" + url + u"'.");
+    return;
+  }
+  platform::SetWindowIcon(icon);
+}

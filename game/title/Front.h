@@ -1,0 +1,14 @@
+#pragma once
+// The game's front at start-up: its classes, its prototypes, its screens and pop-ups, and the
+// window's icon.
+
+// The title's, the options', the menus' and the credits' classes made known to the type registry.
+void RegisterFrontClasses();
+// Their prototypes for the factory.
+void RegisterFrontPrototypes();
+// The options, the game-mode, continue and in-game menu pop-ups, the credits and the title, in
+// creation order.
+void CreateFrontScreens();
+// The window's icon: "Icon.png" of the application-data folder (a Linux executable carries no
+// icon of its own). A missing or unreadable picture leaves the window as it is.
+void SetGameIcon();

@@ -1,0 +1,122 @@
+// The title screen over its shipped screen file: nothing reacts until there is a player, each
+// button leads where it should, the quit question, and the loading screen's hand-over with the
+// decoration's animations started once.
+#include "tests/game/title/FrontFixture.h"
+
+#include "game/shell/LoadingScreen.h"
+
+namespace {
+
+using fronttest::FrontFixture;
+
+class TitleTest : public FrontFixture {};
+
+TEST_F(TitleTest, WithoutAPlayerTheNameEntryOpensOnceAndNoButtonReacts) {
+  MakeFront();
+  int asked = 0;
+  // The name entry stands in as a pop-up: while it is shown the title is not updated.
+  GetFrontSeams().AddNewProfile = [&asked] {
+    ++asked;
+    ShowPopUp(GameModePopUp());
+  };
+  Frames(5);
+  EXPECT_EQ(asked, 1);
+  GetCurrentScreen()->HideAllPopUps();
+  GetFrontSeams().AddNewProfile = [&asked] { ++asked; };
+  asked = 0;
+  for (const char16_t* name : {u"Play", u"Settings", u"Quit"}) {
+    Click(TitleScreen()->FindGameObject(name));
+    EXPECT_FALSE(Top()) << platform::ToUtf8(name);
+  }
+  EXPECT_GT(asked, 0);
+}
+
+TEST_F(TitleTest, EachButtonLeadsToItsPopUpOrItsHook) {
+  MakeFront();
+  GivePlayer();
+  std::vector<std::string> hooks;
+  GetFrontSeams().ShowProfiles = [&hooks] { hooks.push_back("profiles"); };
+  GetFrontSeams().ShowMiniGames = [&hooks] { hooks.push_back("mini-games"); };
+  GetFrontSeams().ShowAwards = [&hooks] { hooks.push_back("awards"); };
+  struct Case {
+    const char16_t* button;
+    bool savedGame;
+    Ref<TAppPopUp> popup;  // Null: a hook
+    const char* hook;
+  };
+  const Case cases[] = {
+      {u"Play", false, GameModePopUp(), ""},   {u"Play", true, ContinueGamePopUp(), ""},
+      {u"Settings", false, OptionsPopUp(), ""}, {u"Quit", false, InfoPopUp(), ""},
+      {u"Profiles", false, nullptr, "profiles"}, {u"BonusGames", false, nullptr, "mini-games"},
+      {u"Credits", false, nullptr, "awards"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.button));
+    hooks.clear();
+    CurrentProfile->Screen = c.savedGame ? Ref<TAppScreen>(TitleScreen()) : nullptr;
+    Click(TitleScreen()->FindGameObject(c.button));
+    EXPECT_EQ(Top(), c.popup);
+    EXPECT_EQ(hooks, c.popup ? std::vector<std::string>{} : std::vector<std::string>{c.hook});
+    GetCurrentScreen()->HideAllPopUps();
+  }
+}
+
+TEST_F(TitleTest, TheQuitQuestionCancelledKeepsTheTitleAndConfirmedSavesAndEnds) {
+  MakeFront();
+  GivePlayer();
+  Click(TitleScreen()->ButtonQuit);
+  ASSERT_TRUE(Open(InfoPopUp()));
+  EXPECT_EQ(InfoText(), TitleScreen()->GetTxt(5));
+  EXPECT_NE(InfoText().find(u"quit"), String::npos);
+  Click(InfoPopUp()->Button_Cancel);
+  EXPECT_FALSE(Open(InfoPopUp()));
+  EXPECT_EQ(GetCurrentScreen(), TitleScreen());
+  EXPECT_TRUE(ends_.empty());
+
+  Click(TitleScreen()->ButtonQuit);
+  Click(InfoPopUp()->Button_Ok);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_TRUE(AppEndDone());
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "User" / "Settings.txt"));
+}
+
+TEST_F(TitleTest, TheLoadingScreenHandsOverToTheTitleAndItsDecorationStartsOnce) {
+  dir_.Write("LoadingScreen/LoadingScreen.AppScreen",
+             "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 1\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack\", 1\n\tUrl = \"Back.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"BarBack\", 2\n\tUrl = \"Bar.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"Bar\", 3\n\tUrl = \"Bar.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Bar.bmp\"\n}\n");
+  dir_.Write("LoadingScreen/Back.bmp", mediatest::Bmp(4, 4));
+  dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+  TLoadingScreen::StaticClass();
+  Ref<TLoadingScreen> loading = CreateLoadingScreen();
+  loading->Setup();
+  CreateInfoPopUp();
+  CreateFrontScreens();
+  MainLoop::SetCurrScreen(loading);
+  GivePlayer();  // as if read from the players' list
+
+  int frames = 0;
+  while (GetCurrentScreen() != TitleScreen() && frames++ < 400) Frames(1);
+  ASSERT_EQ(GetCurrentScreen(), TitleScreen());
+  EXPECT_EQ(ProfilesLoaded, 1);
+  const int64_t switched = AppTime();
+
+  // The logo's looped default animation runs from the switch on and is not restarted later.
+  const Ref<TGameObject> logo = TitleScreen()->FindGameObject(u"Logo");
+  ASSERT_TRUE(logo);
+  const Ref<TAppAnimator> animator = AnimatorOf(*logo);
+  ASSERT_TRUE(animator);
+  ASSERT_TRUE(animator->DefaultAnim);
+  EXPECT_EQ(animator->CurrAnim, animator->DefaultAnim);
+  EXPECT_EQ(animator->isLooped, 1);
+  const int64_t started = animator->AnimTimer->StartTime;
+  EXPECT_GE(started, switched - 17);
+  Frames(30);
+  EXPECT_EQ(animator->AnimTimer->StartTime, started);
+  EXPECT_EQ(TitleScreen()->WasFirstTime, 1);
+  EXPECT_FALSE(loading->LoadingImage->Image);  // the bar was let go on the title's first update
+}
+
+}  // namespace
