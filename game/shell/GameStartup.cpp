@@ -92,6 +92,7 @@ void CreateGameGlobals() {
   CreateSplashScreen();
   CreateInfoPopUp();
   CreateFrontScreens();
+  ConnectFrontToProfiles();
   CreateSummary();
   CreateLoseLevel();
   // The profiles load their levels in progress through the board.

@@ -3,6 +3,8 @@
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
+#include "game/hud/PopUp.h"
+#include "game/profiles/ProfileManager.h"
 #include "game/title/Credits.h"
 #include "game/title/GameMenus.h"
 #include "game/title/Options.h"
@@ -35,6 +37,16 @@ void CreateFrontScreens() {
   CreateInGameMenu();
   CreateCredits();
   CreateTitleScreen();
+}
+
+void ConnectFrontToProfiles() {
+  FrontSeams& seams = GetFrontSeams();
+  seams.AddNewProfile = [] {
+    if (const Ref<TProfileManager>& manager = ProfileManagerPopUp()) manager->AddNewProfile();
+  };
+  seams.ShowProfiles = [] {
+    if (const Ref<TProfileManager>& manager = ProfileManagerPopUp()) ShowPopUp(manager);
+  };
 }
 
 void SetGameIcon() {

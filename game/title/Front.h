@@ -9,6 +9,8 @@ void RegisterFrontPrototypes();
 // The options, the game-mode, continue and in-game menu pop-ups, the credits and the title, in
 // creation order.
 void CreateFrontScreens();
+// The title's player buttons open the profile manager and its name entry.
+void ConnectFrontToProfiles();
 // The window's icon: "Icon.png" of the application-data folder (a Linux executable carries no
 // icon of its own). A missing or unreadable picture leaves the window as it is.
 void SetGameIcon();

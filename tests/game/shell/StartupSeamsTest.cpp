@@ -19,6 +19,7 @@
 #include "game/shell/AppEnd.h"
 #include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/title/TitleScreen.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
@@ -48,6 +49,7 @@ protected:
     ForgetPlayers();
     ForgetBoard();
     GetProfileSeams() = ProfileSeams{};
+    GetFrontSeams() = FrontSeams{};
     InfoPopUp() = nullptr;
     EnterNamePopUp() = nullptr;
     ProfileManagerPopUp() = nullptr;
@@ -198,3 +200,16 @@ TEST_F(StartupSeamsTest, ALevelLetGoWhileShownIsFreedOnceTheNextIsLoaded) {
 }
 
 }  // namespace
+
+TEST_F(StartupSeamsTest, TheTitlesPlayerCallsOpenTheNameEntryAndTheProfileManager) {
+  StartUp();
+  const FrontSeams& front = GetFrontSeams();
+  ASSERT_TRUE(front.AddNewProfile);
+  ASSERT_TRUE(front.ShowProfiles);
+  // They open over the title, as they would when its buttons are clicked.
+  SetScreen(TitleScreen());
+  front.AddNewProfile();
+  EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(EnterNamePopUp()));
+  front.ShowProfiles();
+  EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(ProfileManagerPopUp()));
+}
