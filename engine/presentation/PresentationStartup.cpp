@@ -1,6 +1,7 @@
 #include "engine/presentation/PresentationStartup.h"
 
 #include "engine/core/appcore/EngineStartup.h"
+#include "engine/presentation/components/ScriptComponents.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
 #include "engine/presentation/media/AppFont.h"
@@ -52,6 +53,7 @@ void InstallPresentationStartup() {
     InstallWidgetScreenHooks();
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
+    InstallScriptComponents();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

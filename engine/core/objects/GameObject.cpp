@@ -76,9 +76,19 @@ void TGameObject::FreeComponents() {
 
 void TGameObject::StartComponents() {}
 
-void TGameObject::AddTrigger(const Ref<Object>&) {}
+void TGameObject::AddTrigger(const Ref<Object>& trigger) {
+  Triggers.push_back(trigger);
+  if (CopyTriggerForPlaying)
+    if (Ref<Object> copy = CopyTriggerForPlaying(trigger)) TriggersToPlay.AddLast(copy);
+}
 
-void TGameObject::RemoveTrigger(const Ref<Object>&) {}
+// The copies made when it was added play on.
+void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
+  auto it = std::find_if(Triggers.begin(), Triggers.end(),
+                         [&](const Ref<Object>& t) { return t.Get() == trigger.Get(); });
+  if (it != Triggers.end()) Triggers.erase(it);
+  TriggersToPlay.Remove(trigger);
+}
 
 void TGameObject::UpdateComponents() {}
 

@@ -3,10 +3,15 @@
 // primitives and the game's own objects). They carry components, fields registered by name that
 // screen files save and load through run-time type information, and the per-class hooks the
 // factory and the screens call.
+#include <functional>
 #include <vector>
 
 #include "engine/core/objects/AppObj.h"
 #include "engine/core/objects/AppVar.h"
+
+// How a trigger is copied for playing (TAppTrigger.Copy); the trigger layer above sets it, and
+// until then added triggers queue no copy.
+inline std::function<Ref<Object>(const Ref<Object>& trigger)> CopyTriggerForPlaying;
 
 // A scene-graph node with components, registered fields and the factory's hooks.
 class TGameObject : public TAppObj {

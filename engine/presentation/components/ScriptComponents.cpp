@@ -1,0 +1,116 @@
+#include "engine/presentation/components/ScriptComponents.h"
+
+#include "engine/core/appcore/AppScreen.h"
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/presentation/components/LuaBindings.h"
+#include "engine/presentation/components/LuaScript.h"
+#include "engine/presentation/components/Trigger.h"
+
+namespace {
+
+void RegisterClasses() {
+  TAppLuaScript::StaticClass();
+  TAppTrigger::StaticClass();
+  TAppTriggerElement::StaticClass();
+  TAppTriggerCondition::StaticClass();
+  TAppTriggerAction::StaticClass();
+  TATC_MouseInRect::StaticClass();
+  TATC_MouseHit::StaticClass();
+  TATC_KeyHit::StaticClass();
+  TATC_FunctionTrue::StaticClass();
+  TATA_Delay::StaticClass();
+  TATA_RunSimpleMethod::StaticClass();
+  TATA_RunFunction::StaticClass();
+  TATA_MoveObject::StaticClass();
+  TATA_TransformObject::StaticClass();
+  TRegFuncInt::StaticClass();
+}
+
+TAppLuaScript* AsScript(const Ref<Object>& o) { return dynamic_cast<TAppLuaScript*>(o.Get()); }
+TAppTrigger* AsTrigger(const Ref<Object>& o) { return dynamic_cast<TAppTrigger*>(o.Get()); }
+
+}  // namespace
+
+void InstallScriptComponents() {
+  RegisterClasses();
+  luabridge::InitLua();
+  RegisterLuaDeltaTime();
+  ScreenScriptExposeHook = ExposeToScripts;
+  CopyTriggerForPlaying = [](const Ref<Object>& trigger) -> Ref<Object> {
+    TAppTrigger* t = AsTrigger(trigger);
+    return t ? Ref<Object>(t->Copy()) : nullptr;
+  };
+  RegisterBuiltInTriggerElements();
+}
+
+void StartScriptsAndTriggers(TGameObject& obj) {
+  for (const Ref<Object>& s : std::vector<Ref<Object>>(obj.Script))
+    if (TAppLuaScript* script = AsScript(s)) script->Start();
+  if (obj.TriggersToPlay.Count() == 0)
+    for (const Ref<Object>& t : obj.Triggers)
+      if (TAppTrigger* trigger = AsTrigger(t)) obj.TriggersToPlay.AddLast(trigger->Copy());
+}
+
+void UpdateScriptsAndTriggers(TGameObject& obj) {
+  // Copies of the lists: a script or an action may add or remove components while they run.
+  for (const Ref<Object>& s : std::vector<Ref<Object>>(obj.Script))
+    if (TAppLuaScript* script = AsScript(s)) script->Update();
+  std::vector<Ref<Object>> playing;
+  for (const Ref<Object>& t : obj.TriggersToPlay) playing.push_back(t);
+  for (const Ref<Object>& t : playing) {
+    TAppTrigger* trigger = AsTrigger(t);
+    if (trigger && trigger->Update()) obj.TriggersToPlay.Remove(t);
+  }
+}
+
+void CopyScripts(TGameObject& obj, TGameObject& target) {
+  for (const Ref<Object>& s : obj.Script)
+    if (TAppLuaScript* script = AsScript(s)) target.AddLuaScript(script->Copy());
+}
+
+void FreeScriptsAndTriggers(TGameObject& obj) {
+  for (const Ref<Object>& s : obj.Script)
+    if (TAppLuaScript* script = AsScript(s)) script->Free();
+  for (const Ref<Object>& t : obj.Triggers)
+    if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
+  for (const Ref<Object>& t : obj.TriggersToPlay)
+    if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
+  obj.Script.clear();
+  obj.Triggers.clear();
+  obj.TriggersToPlay.Clear();
+}
+
+void SaveScripts(TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+  for (const Ref<Object>& s : obj.Script)
+    if (TAppLuaScript* script = AsScript(s)) script->Save(CreateBlock(u"LuaScript", objectBlock));
+}
+
+void LoadScripts(TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+  obj.Script.clear();
+  for (const Ref<TBlockFile>& block : GetChildBlocks(objectBlock, u"LuaScript")) {
+    Ref<TAppLuaScript> script = New<TAppLuaScript>();
+    script->Load(block);
+    script->Obj = &obj;
+    obj.AddLuaScript(script);
+  }
+}
+
+void SaveTriggers(TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+  if (obj.Triggers.empty()) return;
+  Ref<TBlockFile> triggers = CreateBlock(u"Triggers", objectBlock);
+  for (const Ref<Object>& t : obj.Triggers)
+    if (TAppTrigger* trigger = AsTrigger(t)) trigger->Save(CreateBlock(u"Trigger", triggers));
+}
+
+void LoadTriggers(TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
+  Ref<TBlockFile> triggers = objectBlock->isBlock(u"Triggers");
+  if (!triggers) return;
+  for (const Ref<TBlockFile>& block : GetChildBlocks(triggers, u"Trigger")) {
+    Ref<TAppTrigger> trigger = New<TAppTrigger>();
+    trigger->Obj = &obj;
+    trigger->Load(block);
+    // Not through AddTrigger: its copy would be made before the screen binds the actions'
+    // objects, and would play with none. The object's start queues copies of the bound ones.
+    obj.Triggers.push_back(trigger);
+  }
+}
