@@ -56,3 +56,8 @@ if(TARGET test_engine_core_datalint)
   target_compile_definitions(test_engine_core_datalint PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
   add_dependencies(test_engine_core_datalint data_folder)
 endif()
+# The board's tests play every shipped level.
+if(TARGET test_game_durezez)
+  target_compile_definitions(test_game_durezez PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
+  add_dependencies(test_game_durezez data_folder)
+endif()

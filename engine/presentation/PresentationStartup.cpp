@@ -4,6 +4,10 @@
 #include "engine/presentation/components/ScriptComponents.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
+#include "engine/presentation/components/Animator.h"
+#include "engine/presentation/curves/Gradient.h"
+#include "engine/presentation/curves/Track.h"
+#include "engine/presentation/curves/Transform.h"
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
@@ -42,6 +46,11 @@ void RegisterPresentationClasses() {
   TAppShape::StaticClass();
   TContValStat::StaticClass();
   TAppController::StaticClass();
+  TTrack::StaticClass();
+  TTransform::StaticClass();
+  TGradient::StaticClass();
+  TAppAnim::StaticClass();
+  TAppAnimator::StaticClass();
 }
 
 }  // namespace
@@ -53,6 +62,7 @@ void InstallPresentationStartup() {
     InstallWidgetScreenHooks();
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
+    InstallAnimatorComponent();
     InstallScriptComponents();
   };
   hooks.LoadFormats = LoadFormats;

@@ -7,6 +7,7 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/durezez/DurezezLogic.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -50,6 +51,7 @@ void RegisterGameClasses() {
   TSplash::StaticClass();
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
+  RegisterDurezezClasses();
 }
 
 void CreateGameGlobals() {

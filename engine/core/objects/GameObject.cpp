@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
 
@@ -27,7 +28,32 @@ TGameObject::TGameObject() { InitCreatedGameObject(*this); }
 TGameObject::~TGameObject() { ReleaseVars(); }
 
 // Components (collider, animators, viewport, scripts, triggers) and named values come with the
-// presentation layer; their steps below run on whatever of them exists.
+// presentation layer; their steps below run on whatever of them exists, through the functions
+// installed for each kind (Components.h).
+
+namespace {
+
+bool HasComponent(const TGameObject& obj, StringView name) {
+  if (EqualsNoCase(name, u"Collider")) return !obj.Collider.IsNull();
+  if (EqualsNoCase(name, u"Animator")) return !obj.Animator.IsNull();
+  if (EqualsNoCase(name, u"AdvAnimator")) return !obj.AdvAnimator.IsNull();
+  if (EqualsNoCase(name, u"ViewPort")) return !obj.ViewPort.IsNull();
+  if (EqualsNoCase(name, u"LuaScript")) return !obj.Script.empty();
+  if (EqualsNoCase(name, u"Trigger")) return !obj.Triggers.empty();
+  return false;
+}
+
+void RunComponentStep(StringView name, std::function<void(TGameObject&)> ComponentKind::*step, TGameObject& obj) {
+  const ComponentKind* kind = FindComponentKind(name);
+  if (kind && kind->*step) (kind->*step)(obj);
+}
+
+void FreeComponentKinds(TGameObject& obj) {
+  for (const char16_t* name : kComponentBlockOrder)
+    if (HasComponent(obj, name)) RunComponentStep(name, &ComponentKind::Free, obj);
+}
+
+}  // namespace
 
 void TGameObject::FreeGameObject() {
   FreeComponents();
@@ -66,6 +92,7 @@ void TGameObject::RemoveLuaScript(const Ref<Object>& script) {
 }
 
 void TGameObject::FreeComponents() {
+  FreeComponentKinds(*this);
   Animator = nullptr;
   AdvAnimator = nullptr;
   ViewPort = nullptr;
@@ -74,7 +101,16 @@ void TGameObject::FreeComponents() {
   Triggers.clear();
 }
 
-void TGameObject::StartComponents() {}
+void TGameObject::StartComponents() {
+  if (Animator) RunComponentStep(u"Animator", &ComponentKind::Start, *this);
+  if (AdvAnimator) RunComponentStep(u"AdvAnimator", &ComponentKind::Start, *this);
+}
+
+int TGameObject::isAnimatingNow() {
+  const char16_t* name = Animator ? u"Animator" : AdvAnimator ? u"AdvAnimator" : nullptr;
+  const ComponentKind* kind = name ? FindComponentKind(name) : nullptr;
+  return kind && kind->isAnimatingNow ? kind->isAnimatingNow(*this) : 0;
+}
 
 void TGameObject::AddTrigger(const Ref<Object>& trigger) {
   Triggers.push_back(trigger);
@@ -92,7 +128,13 @@ void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
 
 void TGameObject::UpdateComponents() {}
 
-void TGameObject::CopyComponents(TGameObject&) {}
+void TGameObject::CopyComponents(TGameObject& target) {
+  for (const char16_t* name : {u"Collider", u"Animator", u"AdvAnimator", u"LuaScript"}) {
+    if (!HasComponent(*this, name)) continue;
+    const ComponentKind* kind = FindComponentKind(name);
+    if (kind && kind->Copy) kind->Copy(*this, target);
+  }
+}
 
 Ref<TGameObject> TGameObject::Copy() {
   Ref<TGameObject> copy = Instantiate();
@@ -133,6 +175,13 @@ void TGameObject::DrawObjectBegin() {}
 
 void TGameObject::DrawObjectEnd() {}
 
-void TGameObject::CalculateType() {}
+void TGameObject::CalculateType() {
+  if (Collider) RunComponentStep(u"Collider", &ComponentKind::Calculate, *this);
+  // Only one animator advances: the key-frame one when there is one.
+  if (Animator)
+    RunComponentStep(u"Animator", &ComponentKind::Calculate, *this);
+  else if (AdvAnimator)
+    RunComponentStep(u"AdvAnimator", &ComponentKind::Calculate, *this);
+}
 
 void TGameObject::ScaleAppObject_GameObject(float, float) {}

@@ -52,6 +52,8 @@ class TGameObject : public TAppObj {
   virtual void RemoveLuaScript(const Ref<Object>& script);
   virtual void FreeComponents();
   virtual void StartComponents();
+  // The key-frame animator's answer when there is one, else the controller animator's, else 0.
+  virtual int isAnimatingNow();
   virtual void AddTrigger(const Ref<Object>& trigger);
   virtual void RemoveTrigger(const Ref<Object>& trigger);
   virtual void UpdateVars();

@@ -6,6 +6,7 @@
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/objects/Prefabs.h"
 #include "engine/core/system/AppError.h"
@@ -228,16 +229,23 @@ Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent)
 
 // ---- Game-object steps: components, fields and named values
 
-void TGameObject::SaveComponents(const Ref<TBlockFile>&) {}
+// Each kind of component reads and writes its blocks through what its layer installed
+// (Components.h), in the order kComponentBlockOrder gives.
+
+void TGameObject::SaveComponents(const Ref<TBlockFile>& block) {
+  for (const char16_t* kind : kComponentBlockOrder) SaveComponentBlock(kind, *this, block);
+}
 
 void TGameObject::LoadComponents(const Ref<TBlockFile>& block) {
+  for (const char16_t* kind : {u"Collider", u"Animator", u"AdvAnimator", u"ViewPort"})
+    LoadComponentBlock(kind, *this, block);
   LoadComponents_Script(block);
   LoadComponents_Trigger(block);
 }
 
-void TGameObject::LoadComponents_Script(const Ref<TBlockFile>&) {}
+void TGameObject::LoadComponents_Script(const Ref<TBlockFile>& block) { LoadComponentBlock(u"LuaScript", *this, block); }
 
-void TGameObject::LoadComponents_Trigger(const Ref<TBlockFile>&) {}
+void TGameObject::LoadComponents_Trigger(const Ref<TBlockFile>& block) { LoadComponentBlock(u"Trigger", *this, block); }
 
 namespace {
 

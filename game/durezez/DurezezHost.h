@@ -1,0 +1,50 @@
+#pragma once
+// What the board asks of the world around it: the play screen (coins, counter, the mistake
+// reaction, the tutorial gate and highlights), the current profile (mode and statistics), the
+// options (the right-mouse switch), the board displayers' fading and the game sounds. The play
+// screen installs its own host; until then the default one stands in, doing nothing but keeping
+// the level's score.
+#include <cstdint>
+
+#include "platform/String.h"
+
+class TDurezezTile;
+
+class DurezezHost {
+public:
+  virtual ~DurezezHost() = default;
+
+  // Tutorial gate: may the hand or the hammer act on the cell now.
+  virtual int isTileAvailable_SHOW(int, int) { return 1; }
+  virtual int isTileAvailable_BRAKE(int, int) { return 1; }
+  // A rising coin caption at (x, y), starting after delay ms.
+  virtual void AddCashCaption(int, int, int) {}
+  // Gold earned on the board; the default adds it to the current level's Score.
+  virtual void AddCash(int cash);
+  // The play screen's Counter and CounterTime.
+  virtual void SetCounter(int) {}
+  virtual void SetCounterTime(int64_t) {}
+  // A mistake was made (a star is lost).
+  virtual void OnMistakeDone() {}
+  // Drawn under a tile's covers: the tutorial's highlight of that tile.
+  virtual void DrawTutorialTileLighter(TDurezezTile&) {}
+  // The options' right-mouse switch ("RightMouseAvailable").
+  virtual int isRightMouseAvailable() { return 0; }
+  // The current profile: whether there is one, its Mode and TutorialLevel.
+  virtual int HasProfile() { return 0; }
+  virtual int ProfileMode() { return 0; }
+  virtual int ProfileTutorialLevel() { return 0; }
+  // Statistic index of the profile (3 "TilesUncovered", 4 "TilesDoted", 5 "MistakesDone") + amount.
+  virtual void AddStatistic(int, int) {}
+  // A game sound by name ("Tile_Ok", "Tile_Wrong").
+  virtual void PlaySound(StringView) {}
+  // The tiles displayer's fading value, multiplied into dots and covered cells.
+  virtual float TileOverlayAlpha() { return 1.0f; }
+  // The play screen's vertical scale of the column band and horizontal scale of the row band.
+  virtual float BackTopScaleY() { return 1.0f; }
+  virtual float BackLeftScaleX() { return 1.0f; }
+};
+
+// Installs the host the board talks to (not owned); nullptr puts the default back.
+void SetDurezezHost(DurezezHost* host);
+DurezezHost& GetDurezezHost();

@@ -1,0 +1,73 @@
+#pragma once
+// The board logic: each frame it updates the clue lines, finds the hovered tile of the selected
+// layer, starts, follows, cancels or applies a hold (a straight line dragged from a start tile)
+// and updates the tiles. It is also the board's settings; creating one makes it current.
+#include "game/durezez/DurezezSettings.h"
+#include "platform/List.h"
+
+class TDurezezCover;
+class TDurezezTileCover;
+class TDurezezNumberCover;
+
+class TDurezezLogic : public DurezezSettings {
+  QT_CLASS(TDurezezLogic);
+  TDurezezLogic();
+  ~TDurezezLogic() override;
+
+  // Prefer this to New<TDurezezLogic>(): it also makes the new logic current.
+  static Ref<TDurezezLogic> Create();
+
+  Ref<TDurezezLevel> Level;
+  Ref<TDurezezTile> Over;
+  Ref<TDurezezTile> LastOver;
+  Ref<TDurezezTile> HoldStart;
+  TList<TDurezezTile> HoldedList;
+  int isHolded = 0;  // 0 none, 1 primary, 2 secondary
+  int CurrHand = 1;  // 1 hand, 2 hammer
+  int isHard = 0;
+  int isCoverAnimating = 0;
+  TList<TDurezezTileCover> Covers_Tiles;
+  TList<TDurezezNumberCover> Covers_Numbers;
+  int CountSpecialCovers = 0;
+  int DUREZEZ_EVENT_MistakeDone = 0;
+
+  // 1 left, 2 up, 3 right, 4 down, 0 none.
+  virtual int FindDir(const Ref<TDurezezTile>& start);
+  virtual Ref<TList<TDurezezTile>> FindHoldedList(const Ref<TDurezezTile>& start);
+  virtual Ref<TDurezezTile> FindTileHorizontal(const Ref<TDurezezTile>& start, float px);
+  virtual Ref<TDurezezTile> FindTileVertical(const Ref<TDurezezTile>& start, float py);
+  virtual void UpdateOver();
+  virtual void UpdateHold();
+  virtual void UpdateTiles();
+  virtual void UpdateNumbers();
+  virtual void Update();
+  virtual void SetLevel(const Ref<TDurezezLevel>& level);
+  virtual void SetCurrColorByIndex(int layer);
+  virtual void SetCurrHand(int tool);
+  // 1 go on, 0 cancel, -1 release.
+  virtual int isHoldedDifferent(int kind);
+  virtual int isTileHolded(const Ref<TDurezezTile>& tile);
+  virtual int isTileColoredUncovered(int row, int col);
+  virtual int isTileColored(int row, int col);
+  virtual int GetHoldType();
+  virtual Ref<TList<TDurezezTile>> GetAllUncoveredTiles();
+  virtual Ref<TList<TDurezezTile>> GetAllUncoveredTilesForColor(int layer);
+  virtual int GetTileHoldedNumber(const Ref<TDurezezTile>& tile);
+  virtual int GetCurrColor();
+  virtual void Durezez_Show();
+  virtual void Durezez_Brake();
+  virtual void ReleaseHand(int kind);
+  virtual void ClearHolded();
+  virtual void ClearMarks();
+  virtual void Clear();
+  virtual void ClearTilesCovers();
+  virtual void UncoverTilesAtPosition(int row, int col);
+  virtual int CatchEvent_MistakeMade();
+  virtual void OnSpecialTileCoversFinished() {}
+
+  // Lets go of the level and the cover prototypes (the logic is inert afterwards).
+  void Free();
+};
+
+// Makes every board class known to the run-time type registry (game start-up).
+void RegisterDurezezClasses();
