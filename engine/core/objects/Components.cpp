@@ -36,7 +36,7 @@ void InstallComponentKind(StringView name, ComponentKind kind) {
     break;
   }
   const bool empty = !kind.Load && !kind.Save && !kind.Calculate && !kind.Start && !kind.Copy && !kind.Free &&
-                     !kind.isAnimatingNow;
+                     !kind.isAnimatingNow && !kind.Update;
   if (!empty) kinds.push_back({String(name), std::move(kind)});
 }
 

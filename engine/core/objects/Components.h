@@ -29,6 +29,9 @@ struct ComponentKind {
   std::function<void(TGameObject& obj, TGameObject& target)> Copy;
   std::function<void(TGameObject& obj)> Free;
   std::function<int(TGameObject& obj)> isAnimatingNow;
+  // obj's update, after its own update steps (scripts, then triggers); called whether or not the
+  // slot is filled, since playing trigger copies outlive the triggers they came from.
+  std::function<void(TGameObject& obj)> Update;
 };
 
 // The component step's order of writing and reading, as object blocks hold them.

@@ -104,6 +104,8 @@ void TGameObject::FreeComponents() {
 void TGameObject::StartComponents() {
   if (Animator) RunComponentStep(u"Animator", &ComponentKind::Start, *this);
   if (AdvAnimator) RunComponentStep(u"AdvAnimator", &ComponentKind::Start, *this);
+  if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Start, *this);
+  RunComponentStep(u"Trigger", &ComponentKind::Start, *this);
 }
 
 int TGameObject::isAnimatingNow() {
@@ -126,7 +128,10 @@ void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
   TriggersToPlay.Remove(trigger);
 }
 
-void TGameObject::UpdateComponents() {}
+void TGameObject::UpdateComponents() {
+  if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Update, *this);
+  if (TriggersToPlay.Count() > 0) RunComponentStep(u"Trigger", &ComponentKind::Update, *this);
+}
 
 void TGameObject::CopyComponents(TGameObject& target) {
   for (const char16_t* name : {u"Collider", u"Animator", u"AdvAnimator", u"LuaScript"}) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/appcore/AppScreen.h"
 #include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/objects/Components.h"
 #include "engine/presentation/components/LuaBindings.h"
 #include "engine/presentation/components/LuaScript.h"
 #include "engine/presentation/components/Trigger.h"
@@ -41,20 +42,52 @@ void InstallScriptComponents() {
     return t ? Ref<Object>(t->Copy()) : nullptr;
   };
   RegisterBuiltInTriggerElements();
+
+  ComponentKind scripts;
+  scripts.Load = LoadScripts;
+  scripts.Save = SaveScripts;
+  scripts.Start = StartScripts;
+  scripts.Update = UpdateScripts;
+  scripts.Copy = CopyScripts;
+  scripts.Free = [](TGameObject& obj) {
+    for (const Ref<Object>& s : obj.Script)
+      if (TAppLuaScript* script = AsScript(s)) script->Free();
+  };
+  InstallComponentKind(u"LuaScript", std::move(scripts));
+
+  ComponentKind triggers;
+  triggers.Load = LoadTriggers;
+  triggers.Save = SaveTriggers;
+  triggers.Start = StartTriggers;
+  triggers.Update = PlayTriggers;
+  // Copies of an object carry no triggers.
+  triggers.Free = [](TGameObject& obj) {
+    for (const Ref<Object>& t : obj.Triggers)
+      if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
+    for (const Ref<Object>& t : obj.TriggersToPlay)
+      if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
+  };
+  InstallComponentKind(u"Trigger", std::move(triggers));
 }
 
-void StartScriptsAndTriggers(TGameObject& obj) {
+void StartScripts(TGameObject& obj) {
   for (const Ref<Object>& s : std::vector<Ref<Object>>(obj.Script))
     if (TAppLuaScript* script = AsScript(s)) script->Start();
+}
+
+void StartTriggers(TGameObject& obj) {
   if (obj.TriggersToPlay.Count() == 0)
     for (const Ref<Object>& t : obj.Triggers)
       if (TAppTrigger* trigger = AsTrigger(t)) obj.TriggersToPlay.AddLast(trigger->Copy());
 }
 
-void UpdateScriptsAndTriggers(TGameObject& obj) {
+void UpdateScripts(TGameObject& obj) {
   // Copies of the lists: a script or an action may add or remove components while they run.
   for (const Ref<Object>& s : std::vector<Ref<Object>>(obj.Script))
     if (TAppLuaScript* script = AsScript(s)) script->Update();
+}
+
+void PlayTriggers(TGameObject& obj) {
   std::vector<Ref<Object>> playing;
   for (const Ref<Object>& t : obj.TriggersToPlay) playing.push_back(t);
   for (const Ref<Object>& t : playing) {
@@ -63,21 +96,19 @@ void UpdateScriptsAndTriggers(TGameObject& obj) {
   }
 }
 
+void StartScriptsAndTriggers(TGameObject& obj) {
+  StartScripts(obj);
+  StartTriggers(obj);
+}
+
+void UpdateScriptsAndTriggers(TGameObject& obj) {
+  UpdateScripts(obj);
+  PlayTriggers(obj);
+}
+
 void CopyScripts(TGameObject& obj, TGameObject& target) {
   for (const Ref<Object>& s : obj.Script)
     if (TAppLuaScript* script = AsScript(s)) target.AddLuaScript(script->Copy());
-}
-
-void FreeScriptsAndTriggers(TGameObject& obj) {
-  for (const Ref<Object>& s : obj.Script)
-    if (TAppLuaScript* script = AsScript(s)) script->Free();
-  for (const Ref<Object>& t : obj.Triggers)
-    if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
-  for (const Ref<Object>& t : obj.TriggersToPlay)
-    if (TAppTrigger* trigger = AsTrigger(t)) trigger->Free();
-  obj.Script.clear();
-  obj.Triggers.clear();
-  obj.TriggersToPlay.Clear();
 }
 
 void SaveScripts(TGameObject& obj, const Ref<TBlockFile>& objectBlock) {

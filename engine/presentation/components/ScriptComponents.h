@@ -5,10 +5,16 @@
 
 class TBlockFile;
 
-// Classes, the Lua state, "DeltaTime", the screens' script names, the trigger copies and the
-// trigger prototypes.
+// Classes, the Lua state, "DeltaTime", the screens' script names, the trigger copies, the trigger
+// prototypes, and the "LuaScript" and "Trigger" component kinds of the owners' steps.
 void InstallScriptComponents();
 
+// The four steps one by one: scripts start and update; triggers queue their copies when none are
+// queued, and play them.
+void StartScripts(TGameObject& obj);
+void UpdateScripts(TGameObject& obj);
+void StartTriggers(TGameObject& obj);
+void PlayTriggers(TGameObject& obj);
 // The owner's start: each script's Start; then, when no copy is queued, a copy of every trigger.
 void StartScriptsAndTriggers(TGameObject& obj);
 // The owner's update: each script's Update in order, then each queued trigger copy's Update; a copy
@@ -16,8 +22,6 @@ void StartScriptsAndTriggers(TGameObject& obj);
 void UpdateScriptsAndTriggers(TGameObject& obj);
 // A copy of each script into target (empty components owned by target).
 void CopyScripts(TGameObject& obj, TGameObject& target);
-// Each script and trigger freed and dropped.
-void FreeScriptsAndTriggers(TGameObject& obj);
 
 // Object blocks: one "LuaScript" block per script; a block "Triggers" holding one "Trigger" block
 // per trigger, which is where reading looks for them.
