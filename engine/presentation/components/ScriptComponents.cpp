@@ -6,6 +6,7 @@
 #include "engine/presentation/components/LuaBindings.h"
 #include "engine/presentation/components/LuaScript.h"
 #include "engine/presentation/components/Trigger.h"
+#include "engine/presentation/objects/Primitive.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void RegisterClasses() {
   TATA_MoveObject::StaticClass();
   TATA_TransformObject::StaticClass();
   TRegFuncInt::StaticClass();
+  // The simple objects of screen files, which the factory makes by type id.
+  TAppPrimitive::StaticClass();
+  TAppCurve::StaticClass();
 }
 
 TAppLuaScript* AsScript(const Ref<Object>& o) { return dynamic_cast<TAppLuaScript*>(o.Get()); }
