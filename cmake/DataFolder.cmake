@@ -31,6 +31,20 @@ add_custom_command(
   COMMENT "Drawing the data folder's pictures"
   VERBATIM)
 
+# What MakeSounds writes; keep in step with tools/MakeSounds.cpp and the three global sound lists.
+set(qt_sound_files
+  App/Sounds/PopUpShow.ogg App/Sounds/TileOk1.ogg App/Sounds/TileOk2.ogg App/Sounds/TileWrong.ogg
+  App/Sounds/Click.ogg App/Sounds/Hover.ogg App/Sounds/Picture.ogg App/Sounds/Scene.ogg App/Sounds/Unlock.ogg
+  App/Music/Level1.ogg App/Music/Level2.ogg App/Music/Level3.ogg App/Music/Win.ogg App/Music/Map.ogg
+  App/Music/Title.ogg App/Music/Diary.ogg)
+list(TRANSFORM qt_sound_files PREPEND ${QT_DATA_FOLDER}/ OUTPUT_VARIABLE qt_sound_outputs)
+add_custom_command(
+  OUTPUT ${qt_sound_outputs}
+  COMMAND MakeSounds ${QT_DATA_FOLDER}
+  DEPENDS MakeSounds
+  COMMENT "Synthesising the data folder's sounds and music"
+  VERBATIM)
+
 # The fonts "App/Classes.txt" names; fonts named without a folder are looked for in the
 # application data folder.
 set(qt_shipped_fonts DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSerif-Bold.ttf)
@@ -47,7 +61,7 @@ endforeach()
 # The board's levels and pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
 
-add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs} ${qt_board_outputs})
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
@@ -60,4 +74,9 @@ endif()
 if(TARGET test_game_durezez)
   target_compile_definitions(test_game_durezez PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
   add_dependencies(test_game_durezez data_folder)
+endif()
+# The shipped sounds are decoded by their own test.
+if(TARGET test_engine_presentation_sound)
+  target_compile_definitions(test_engine_presentation_sound PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
+  add_dependencies(test_engine_presentation_sound data_folder)
 endif()

@@ -475,6 +475,8 @@ void CloseAudio() { Output().Close(); }
 
 bool AudioDeviceOpen() { return Output().device != 0; }
 
+Ref<Mixer> OutputMixer() { return Output().mixer; }
+
 Ref<Channel> CueSound(const Ref<Sound>& sound) {
   if (!sound) return nullptr;
   if (!Output().mixer) OpenAudio();

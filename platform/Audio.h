@@ -133,6 +133,8 @@ bool OpenAudio(int channels = kDefaultAudioChannels, bool silent = false);
 // Stops every channel and closes the device; channels still held stay inert.
 void CloseAudio();
 bool AudioDeviceOpen();
+// The open output's mixer, whose Mix the device's callback calls; Null when audio is closed.
+Ref<Mixer> OutputMixer();
 // A paused channel of the open mixer (audio is opened with the defaults on first use); Null for
 // a Null sound or when every voice is taken.
 Ref<Channel> CueSound(const Ref<Sound>& sound);

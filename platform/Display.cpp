@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/Draw.h"
+#include "platform/ImageDecode.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -150,7 +152,9 @@ bool OpenDisplay(int width, int height, int depth, int hertz) {
     ++g.generation;
     DiscardDrawing();
     SDL_RendererInfo info;
-    g.rendererName = SDL_GetRendererInfo(g.renderer, &info) == 0 ? info.name : "";
+    const bool known = SDL_GetRendererInfo(g.renderer, &info) == 0;
+    g.rendererName = known ? info.name : "";
+    SetMaxTextureSide(known ? static_cast<int>(std::min(info.max_texture_width, info.max_texture_height)) : 0);
     g.fullScreen = false;
   }
   if (fullScreen) {
@@ -236,6 +240,7 @@ void ShutdownDisplay() {
   g.fullScreen = false;
   g.width = g.height = 0;
   g.rendererName.clear();
+  SetMaxTextureSide(0);
   if (g.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g.videoUp = false;
   // With nothing else of SDL in use, SDL_Quit also lets go of what video start-up took (D-Bus).

@@ -1,14 +1,10 @@
 #include "platform/FaultHandler.h"
 
 #include <SDL.h>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Fault.h"
@@ -51,47 +47,16 @@ bool DisplayUsable() {
   return (x && *x) || (w && *w);
 }
 
-// After a fatal signal the heap may be locked or broken, so the box is shown by a forked child.
-// The child first proves it can allocate and says so through a pipe; a child that stays silent
-// is stuck and is killed, so a fault never turns into a hang.
-void ShowBoxFromChild(const char* text) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    void* probe = std::malloc(64);
-    std::free(probe);
-    char ready = 1;
-    if (::write(fds[1], &ready, 1) != 1) ::_exit(1);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  pollfd p{fds[0], POLLIN, 0};
-  char ready = 0;
-  bool alive = ::poll(&p, 1, 3000) == 1 && ::read(fds[0], &ready, 1) == 1;
-  ::close(fds[0]);
-  if (!alive) ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
-
+// The interrupted code may hold any lock (the allocator's among them), so the handler only writes
+// its fixed text and ends: no allocation, no fork, no message box.
 extern "C" void OnFatalSignal(int sig) {
-  // A fault inside the handler (or in the child showing the box) ends at once.
+  // A fault inside the handler ends at once.
   if (gInFault) ::_exit(1);
   gInFault = 1;
-  const char* name = SignalName(sig);
   WriteError(kTitle);
   WriteError(": ");
-  WriteError(name);
+  WriteError(SignalName(sig));
   WriteError("\n");
-  if (DisplayUsable()) ShowBoxFromChild(name);
   ::_exit(1);
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -137,9 +138,43 @@ void SyncFolderOf(const std::string& file) {
   ::close(fd);
 }
 
+// The process id of a temporary file of target ("<target>.tmp-<pid>-<n>"), or 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view targetName) {
+  const std::string_view mark = ".tmp-";
+  if (name.size() <= targetName.size() + mark.size() || name.substr(0, targetName.size()) != targetName ||
+      name.substr(targetName.size(), mark.size()) != mark)
+    return 0;
+  std::string_view rest = name.substr(targetName.size() + mark.size());
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size() || dash > 9) return 0;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+// Temporary files of earlier writes of target whose writer is gone (the write was cut short);
+// this process's own and those of a live writer stay.
+void RemoveStaleTemporaries(const std::string& target) {
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::vector<std::string> names;
+  if (!ScanFolder(folder, names)) return;
+  bool removed = false;
+  for (const std::string& name : names) {
+    const pid_t owner = TemporaryOwner(name, targetName);
+    if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = Join(folder, name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) removed = true;
+  }
+  if (removed) ForgetFolderCache();
+}
+
 // Makes a fresh temporary file beside target, lets fill write it, and renames it into place.
 bool ReplaceAtomically(const std::string& target, const std::function<bool(int fd)>& fill) {
   static std::atomic<unsigned> counter{0};
+  RemoveStaleTemporaries(target);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -92,6 +92,8 @@ DecodeResult DecodeBmp(std::string_view bytes, Pixmap& out, std::string& error) 
     error = "BMP size out of range";
     return DecodeResult::Failed;
   }
+  error = ImageSizeProblem(width, height);
+  if (!error.empty()) return DecodeResult::Failed;
   const bool masked = bpp == 32 && haveMasks;
   if (!((bpp == 8 && compression == kRgb) || (bpp == 24 && compression == kRgb) ||
         (bpp == 32 && (compression == kRgb || masked)))) {

@@ -1,11 +1,32 @@
 #include "platform/ImageDecode.h"
 
+#include <atomic>
 #include <new>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace platform {
+
+namespace {
+std::atomic<int> gMaxTextureSide{0};
+}  // namespace
+
+void SetMaxTextureSide(int side) { gMaxTextureSide = side > 0 ? side : 0; }
+
+int MaxTextureSide() { return gMaxTextureSide; }
+
+std::string ImageSizeProblem(int64_t width, int64_t height) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return "size " + size + " out of range";
+  const int texture = MaxTextureSide();
+  if (texture > 0 && (width > texture || height > texture))
+    return "size " + size + " larger than the renderer's largest texture of " + std::to_string(texture) + " x " +
+           std::to_string(texture);
+  if (width * height > kMaxImagePixels)
+    return "size " + size + " has more than " + std::to_string(kMaxImagePixels) + " pixels";
+  return {};
+}
 
 Pixmap DecodeImage(std::string_view bytes, std::string_view name) {
   using Decoder = DecodeResult (*)(std::string_view, Pixmap&, std::string&);

@@ -2,6 +2,7 @@
 // Picture decoding: PNG, JPEG, BMP and TGA bytes into an ARGB Pixmap. DecodeImage tries the
 // decoders in turn; a corrupt, truncated or absurdly large picture gives an empty Pixmap and a
 // warning, never a crash.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,16 @@ namespace platform {
 
 // Pictures wider or taller than this are refused before anything is allocated for them.
 inline constexpr int kMaxImageSide = 16384;
+// So are pictures of more pixels than this (256 MB of ARGB), and ones wider or taller than the
+// renderer's largest texture.
+inline constexpr int64_t kMaxImagePixels = 64'000'000;
+
+// The renderer's largest texture side; the display sets it when it makes its renderer, and 0
+// (the start) means no renderer limits the size.
+void SetMaxTextureSide(int side);
+int MaxTextureSide();
+// Why a picture of width x height is not decoded; empty when it may be.
+std::string ImageSizeProblem(int64_t width, int64_t height);
 
 // What one decoder made of the bytes.
 enum class DecodeResult { NotThisFormat, Failed, Decoded };

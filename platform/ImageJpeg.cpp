@@ -57,6 +57,14 @@ bool RunJpeg(JpegJob& job, std::string_view bytes, Pixmap& out) {
     std::snprintf(job.errors.message, sizeof job.errors.message, "JPEG size out of range");
     return false;
   }
+  {
+    // Gone before libjpeg runs again, so no error jump passes over it.
+    const std::string problem = ImageSizeProblem(width, height);
+    if (!problem.empty()) {
+      std::snprintf(job.errors.message, sizeof job.errors.message, "%s", problem.c_str());
+      return false;
+    }
+  }
   // Huffman coding spends at least a bit on every 8 x 8 block, so a picture far bigger than its
   // data is refused before its memory is taken.
   const uint64_t blocks = uint64_t((width + 7) / 8) * ((height + 7) / 8);

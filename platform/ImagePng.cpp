@@ -49,6 +49,8 @@ bool RunPng(PngJob& job, Pixmap& out) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(job.png, job.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  job.error = ImageSizeProblem(width, height);
+  if (!job.error.empty()) return false;
   // Deflate packs at most about 1032 bytes into one, so a picture bigger than that is a lie.
   const uint64_t rawBytes = uint64_t(height) * (1 + (uint64_t(width) * png_get_channels(job.png, job.info) * depth + 7) / 8);
   if (rawBytes > uint64_t(job.bytes.size()) * 1032 + 4096) png_error(job.png, "PNG size out of proportion to its data");

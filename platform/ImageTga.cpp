@@ -36,6 +36,8 @@ DecodeResult DecodeTga(std::string_view bytes, Pixmap& out, std::string& error) 
     error = "TGA size out of range";
     return DecodeResult::Failed;
   }
+  error = ImageSizeProblem(width, height);
+  if (!error.empty()) return DecodeResult::Failed;
   const size_t mapBytes = mapType ? size_t(mapLength) * ((mapEntryBits + 7) / 8) : 0;
   size_t pos = 18 + idLength + mapBytes;
   if (pos > bytes.size()) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -91,6 +92,9 @@ bool ListProcesses(std::vector<ProcessEntry>& out, const std::string& procRoot) 
     std::string name = ExeName(dir);
     if (name.empty()) continue;
     p.ExeFile = FromUtf8(name);
+    // The process folder belongs to the process's real user.
+    struct stat owner;
+    p.isOwnUser = ::stat(dir.c_str(), &owner) == 0 && owner.st_uid == ::getuid();
     out.push_back(std::move(p));
   }
   ::closedir(d);

@@ -16,6 +16,8 @@ struct ProcessEntry {
   // The executable's file name without folder: the target of /proc/<pid>/exe, else the kernel's
   // short name (comm), completed from the command line when the kernel cut it short.
   String ExeFile;
+  // Run by the user this program runs as.
+  bool isOwnUser = true;
 };
 
 // Takes a snapshot of the running processes, in the order /proc lists them. Processes that end

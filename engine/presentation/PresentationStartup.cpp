@@ -11,6 +11,7 @@
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/RasterAnim.h"
@@ -28,6 +29,12 @@ void RegisterPresentationClasses() {
   TWord::StaticClass();
   TWordLine::StaticClass();
   TTextClass::StaticClass();
+  TAppSound::StaticClass();
+  TAppMusic::StaticClass();
+  TAppSoundObj::StaticClass();
+  TAppMusicObj::StaticClass();
+  TAppAmbientObj::StaticClass();
+  SoundManager::StaticClass();
   TClass::StaticClass();
   ClassManager::StaticClass();
   ImagesManager::StaticClass();
@@ -67,4 +74,5 @@ void InstallPresentationStartup() {
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
+  InstallSoundManager();
 }

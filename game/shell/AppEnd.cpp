@@ -12,7 +12,7 @@ void OnAppEnd() {
   if (!g_done) {
     g_done = true;
     // The options, with every value the engine keeps; the profiles come first once they exist.
-    SaveBlockFile(Settings::CreateSave());
+    if (Settings::IsSaveAllowed()) SaveBlockFile(Settings::CreateSave());
   }
   EndProcess(0);
 }

@@ -11,6 +11,7 @@
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
+#include "game/sound/GameSounds.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -48,6 +49,7 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 void RegisterGameClasses() {
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
+  GameSounds::StaticClass();
   TSplash::StaticClass();
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
@@ -90,6 +92,7 @@ void MainProgram() {
   InitEngine();
 
   SetOnExitFunction(OnAppEnd);
+  InstallGameSounds();
   FindScreenByName(u"LoadingScreen")->Setup();
   Ref<TAppScreen> logos = FindScreenByName(u"Logos");
   logos->SetupNow();

@@ -6,6 +6,7 @@
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/ObjectBlocks.h"
 #include "engine/core/system/AppTime.h"
@@ -28,17 +29,11 @@ QT_REGISTER_CLASS(TLoadingScreen, TAppScreen) {
 
 QT_REGISTER_CLASS(TBackground, TGameObject) { c.Field("BackgroundIndex", &TBackground::BackgroundIndex); }
 
-namespace {
-
-Ref<TUIImage> ImageChild(TAppObj& screen, StringView name) { return Cast<TUIImage>(screen.FindObject(name)); }
-
-}  // namespace
-
 void TLoadingScreen::OnSetup() {
-  LoadingBack = ImageChild(*this, u"ImageBack");
-  LoadingCover = ImageChild(*this, u"ImageBack2");
-  LoadingBar = ImageChild(*this, u"BarBack");
-  LoadingImage = ImageChild(*this, u"Bar");
+  LoadingBack = BindScreenObject<TUIImage>(*this, u"ImageBack");
+  LoadingCover = BindScreenObject<TUIImage>(*this, u"ImageBack2");
+  LoadingBar = BindScreenObject<TUIImage>(*this, u"BarBack");
+  LoadingImage = BindScreenObject<TUIImage>(*this, u"Bar");
   // The loader has loaded nothing yet, so these three load their pictures now.
   LoadingBack->Reload2();
   LoadingBar->Reload2();

@@ -1,12 +1,14 @@
 #include "engine/core/appcore/AppScreen.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "platform/Files.h"
@@ -105,6 +107,15 @@ std::vector<int TAppScreen::*> ScreenFlags() {
 TScreenUIHooks& TAppScreen::UIHooks() {
   static TScreenUIHooks hooks;
   return hooks;
+}
+
+TScreenMusicHooks& TAppScreen::MusicHooks() {
+  static TScreenMusicHooks hooks;
+  return hooks;
+}
+
+void TAppScreen::PrepareMusic() {
+  if (ScreenMusic && MusicHooks().Start) MusicHooks().Start(ScreenMusic);
 }
 
 TAppScreen::TAppScreen() = default;
@@ -249,6 +260,11 @@ void TAppScreen::AutoLayers() {
 int TAppScreen::GetNewId() {
   int largest = 0;
   for (const Ref<TGameObject>& obj : GameObjectsOf(*this)) largest = std::max(largest, obj->Id);
+  if (largest == std::numeric_limits<int>::max()) {
+    AppWarning(platform::S("No object id is left above ") + IntToString(largest) + platform::S(" in '") + FileUrl +
+               platform::S("'!"));
+    return 0;
+  }
   return largest + 1;
 }
 
@@ -467,14 +483,13 @@ void TAppScreen::SaveType(const Ref<TBlockFile>& block) { BlockSetInt(block, u"T
 
 void TAppScreen::SaveData(const Ref<TBlockFile>& block) {
   BlockSetString(block, u"Flags", GetFlagsString());
-  // The screen's music is written by the sound manager's music, which is not part of the engine
-  // yet.
+  if (ScreenMusic && MusicHooks().Save) MusicHooks().Save(block, ScreenMusic);
 }
 
 void TAppScreen::LoadData(const Ref<TBlockFile>& block) {
   if (const Ref<TBlockFile> flags = block->isBlock(u"Flags")) SetFlagsFromString(flags->GetString(0));
-  // "Music" names a global music or holds a music of the screen's own; both come with the sound
-  // manager, which is not part of the engine yet.
+  // "Music" names a global music or holds a music of the screen's own.
+  if (block->isBlock(u"Music") && MusicHooks().Load) ScreenMusic = MusicHooks().Load(block);
 }
 
 // ---- Pop-ups

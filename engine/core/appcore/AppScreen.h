@@ -35,6 +35,15 @@ struct TScreenUIHooks {
   std::function<void(TAppObj&)> LoadImagesNow;
 };
 
+// The screen's music belongs to the sound manager, a layer above: it reads and writes the "Music"
+// of the screen file's "Data" and starts the music when the screen is prepared. Empty functions
+// leave a screen without music.
+struct TScreenMusicHooks {
+  std::function<Ref<TAppAsset>(const Ref<TBlockFile>& data)> Load;
+  std::function<void(const Ref<TBlockFile>& data, const Ref<TAppAsset>& music)> Save;
+  std::function<void(const Ref<TAppAsset>& music)> Start;
+};
+
 // A screen: the root of an object tree loaded from its screen file and run while it is current.
 class TAppScreen : public TAppObj {
   QT_CLASS(TAppScreen);
@@ -46,6 +55,7 @@ class TAppScreen : public TAppObj {
   TList<TAppAsset> Assets;
   TList<TAppRequest> Requests;
   Ref<TTxtFile> TxtFile;  // the screen's text lines; Null without a text file
+  Ref<TAppAsset> ScreenMusic;  // started when the screen is prepared; Null for none
   String TextUrl;
   TList<TAppPopUp> PopUps;  // shown pop-ups, oldest first; the last is the top
   TList<TAppObj> Objects_Draw;
@@ -67,6 +77,7 @@ class TAppScreen : public TAppObj {
   int isSetupedAllready = 0;
 
   static TScreenUIHooks& UIHooks();
+  static TScreenMusicHooks& MusicHooks();
 
   // ---- Registration and folders
   virtual void Init(int id, StringView name);
@@ -123,7 +134,7 @@ class TAppScreen : public TAppObj {
   virtual void SetupFile();
   virtual void SetupNowImageAssets();
   virtual void SetupNow();
-  virtual void PrepareMusic() {}
+  virtual void PrepareMusic();
   virtual void PrepareAssets();
   virtual void PrepareChildren();
   virtual void Prepare() final;

@@ -74,6 +74,15 @@ int CountIn(StringView name, const TList<TWinProc>& list) {
   return n;
 }
 
+int CountOwnIn(StringView name, const TList<TWinProc>& list) {
+  int n = 0;
+  for (const Ref<TWinProc>& p : list) {
+    if (p->isOwnUser && p->szExeFile == name) ++n;
+    n += CountOwnIn(name, p->kids);
+  }
+  return n;
+}
+
 Ref<TWinProc> FindIn(StringView name, const TList<TWinProc>& list) {
   for (const Ref<TWinProc>& p : list) {
     if (p->szExeFile == name) return p;
@@ -149,6 +158,10 @@ std::vector<TEngineStep> DefaultSteps() {
       {"Loader", QueueScreensForLoader},
       {"MainLoop variables", RegisterMainLoopVariables},
       {"GlobalVariables.ini", LoadGlobalsAndPrefabs},
+      {"Sounds",
+       [&h] {
+         if (h.InitSound) h.InitSound();
+       }},
       {"Cursor", LoadCursorImage},
       {"TaggedTexts.txt", LoadTaggedTexts},
   };
@@ -177,6 +190,7 @@ Ref<TWinProc> TWinProc::CreateFromBank(const platform::ProcessEntry& entry) {
   p->th32ProcessID = entry.Id;
   p->th32ParentProcessID = entry.ParentId;
   p->szExeFile = entry.ExeFile;
+  p->isOwnUser = entry.isOwnUser;
   St().processes.AddLast(p);
   return p;
 }
@@ -215,9 +229,10 @@ void CheckSingleInstance() {
   String text;
   platform::LoadText(u"Instances.dat", text);
   int allowed = platform::ToInt(platform::Trim(text));
-  if (allowed == 0) allowed = 1;
-  // Our executables carry no extension, so the running copies are counted by the file name as is.
-  if (TWinProc::Count(platform::ExecutableName()) > allowed) {
+  if (allowed < 1) allowed = 1;
+  // Our executables carry no extension, so the running copies are counted by the file name as is;
+  // another user's copy on the same machine is no copy of this player's.
+  if (CountOwnIn(platform::ExecutableName(), St().processes) > allowed) {
     ShowAppMessage(u"One instance of program is allready running!");
     EndProcess(0);
   }

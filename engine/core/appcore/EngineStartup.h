@@ -25,6 +25,7 @@ class TWinProc : public Object {
   int dwFlags = 0;
   String szExeFile;  // the executable's file name
   TList<TWinProc> kids;
+  bool isOwnUser = true;  // run by the user this program runs as
 
   // Empties the process list, takes a snapshot and arranges it into a tree; 0 when no snapshot
   // could be taken, else 1.
@@ -73,6 +74,7 @@ struct TEngineStartupHooks {
   std::function<void()> RegisterClasses;  // their classes, after the core's own
   std::function<void()> LoadFormats;      // "Formats.BlockFile": the colour tags of texts
   std::function<void()> LoadTextClasses;  // "Classes.txt": the text styles
+  std::function<void()> InitSound;        // the sound manager, its lists and its channel pool
 };
 TEngineStartupHooks& EngineStartupHooks();
 

@@ -8,6 +8,9 @@ using platform::S;
 
 namespace {
 
+// Set while "Settings.txt" exists but could not be read at the last load.
+bool isOwnFileUnreadable = false;
+
 float SafeVolume(float v) {
   if (v > 1.0f) return 1.0f;
   if (!(v >= 0.0f)) return 0.0f;
@@ -38,16 +41,26 @@ Ref<TBlockFile> Settings::CreateSave() {
 Ref<TBlockFile> Settings::CreateLoad() {
   const String own = UserFolder + S("Settings.txt");
   const String shipped = AppDataFolder + S("Settings.ini");
-  String file;
-  if (platform::FileType(own) == platform::FILETYPE_FILE) {
-    file = own;
-  } else if (platform::FileType(shipped) == platform::FILETYPE_FILE) {
-    file = shipped;
-  } else {
-    WarningFileNotFound(shipped, u"");
-    return nullptr;
+  Ref<TBlockFile> root;
+  isOwnFileUnreadable = false;
+  if (platform::FileType(own) != platform::FILETYPE_NONE) {
+    // Read here rather than by LoadBlockFile, which takes a file it cannot read for an empty one.
+    const String resolved = ResolvedPath(own);
+    String text;
+    if (platform::FileType(resolved) == platform::FILETYPE_FILE && platform::LoadText(resolved, text)) {
+      root = ParseBlockText(text, resolved);
+    } else {
+      isOwnFileUnreadable = true;
+      AppError(S("Can't read '") + own + S("'! The options in it are not used and the file is left as it is."));
+    }
   }
-  Ref<TBlockFile> root = LoadBlockFile(file);
+  if (!root) {
+    if (platform::FileType(shipped) != platform::FILETYPE_FILE) {
+      WarningFileNotFound(shipped, u"");
+      return nullptr;
+    }
+    root = LoadBlockFile(shipped);
+  }
   SoundVolume = BlockGetFloat(root, u"SoundVolume");
   MusicVolume = BlockGetFloat(root, u"MusicVolume");
   AmbientVolume = BlockGetFloat(root, u"AmbientVolume");
@@ -59,6 +72,8 @@ Ref<TBlockFile> Settings::CreateLoad() {
   Stretched = ReadSwitch(root, u"Stretched");
   return root;
 }
+
+bool Settings::IsSaveAllowed() { return !isOwnFileUnreadable; }
 
 void Settings::SoundSafetyCheck() {
   SoundVolume = SafeVolume(SoundVolume);

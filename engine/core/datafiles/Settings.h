@@ -20,8 +20,12 @@ public:
   // own entries and save it with SaveBlockFile.
   static Ref<TBlockFile> CreateSave();
   // Reads the options from "Settings.txt", else "Settings.ini"; the loaded tree, or Null (with the
-  // missing-file warning) when neither exists.
+  // missing-file warning) when neither exists. A "Settings.txt" that exists but cannot be read (no
+  // permission, a folder) is reported, and "Settings.ini" read instead.
   static Ref<TBlockFile> CreateLoad();
+  // False while the last load found "Settings.txt" unreadable: saving over it would lose the
+  // player's options, so it is left as it is.
+  static bool IsSaveAllowed();
   // Keeps every volume within 0 to 1.
   static void SoundSafetyCheck();
 };

@@ -606,7 +606,7 @@ void TAppObj::CheckId() {
   for (const Ref<TAppObj>& obj : all) {
     if (obj.Get() == this || !IsGameObject(obj.Get()) || obj->Id != Id) continue;
     AppWarning(S("Duplicate Object Id '") + IntToString(Id) + S("'!"));
-    Id = screen->GetNewId();
+    if (const int id = screen->GetNewId()) Id = id;
     return;
   }
 }

@@ -182,7 +182,8 @@ class TAppObj : public Object {
 
   // ---- Screen hooks: the screen class overrides these; the defaults mean "not a screen".
   virtual bool IsScreen() const { return false; }
-  // 1 more than the largest game-object id of the tree, at least 1.
+  // 1 more than the largest game-object id of the tree, at least 1; 0, after a warning, when the
+  // largest is the largest int, and the caller keeps the id it has.
   virtual int GetNewId() { return 0; }
   // Rebuild the screen's draw and update layer lists.
   virtual void BuildDrawObjectsList() {}

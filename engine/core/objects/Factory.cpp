@@ -164,7 +164,8 @@ void InitCreatedGameObject(TGameObject& object) {
   // with that name.
   if (object.Name.empty()) object.Name = object.GetClass()->Name();
   if (object.Parent) {
-    if (TAppObj* screen = object.GetRootScreen()) object.Id = screen->GetNewId();
+    if (TAppObj* screen = object.GetRootScreen())
+      if (const int id = screen->GetNewId()) object.Id = id;
   }
   object.isCreated = 1;
   object.OnCreate();

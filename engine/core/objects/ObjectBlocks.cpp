@@ -56,6 +56,21 @@ String FileKey(StringView resolved) {
   return FromUtf8(path.lexically_normal().string());
 }
 
+// Every walk of an object tree (set-up, drawing, freeing) takes stack for each level, so a file
+// nesting objects deeper than any screen needs has its deeper objects left out.
+constexpr int kMaxObjectDepth = 256;
+thread_local int gObjectLoadDepth = 0;
+
+// One level of objects being read, counted through "Load" files too.
+class ObjectDepthScope {
+public:
+  ObjectDepthScope() { ++gObjectLoadDepth; }
+  ~ObjectDepthScope() { --gObjectLoadDepth; }
+  ObjectDepthScope(const ObjectDepthScope&) = delete;
+  ObjectDepthScope& operator=(const ObjectDepthScope&) = delete;
+  bool TooDeep() const { return gObjectLoadDepth > kMaxObjectDepth; }
+};
+
 String FolderOf(StringView path) {
   const size_t slash = path.find_last_of(u"/\\");
   if (slash == StringView::npos) return String();
@@ -175,7 +190,14 @@ void TAppObj::Load(const Ref<TBlockFile>& block) {
 }
 
 void TAppObj::LoadChildren(const Ref<TBlockFile>& block) {
-  for (const Ref<TBlockFile>& objBlock : GetChildBlocks(block, u"Object")) {
+  const ObjectDepthScope depth;
+  const std::vector<Ref<TBlockFile>> childBlocks = GetChildBlocks(block, u"Object");
+  if (depth.TooDeep() && !childBlocks.empty()) {
+    ReportObjectFileProblem(S("Objects nested more than ") + IntToString(kMaxObjectDepth) + S(" deep below '") + Name +
+                            S("' are left out"));
+    return;
+  }
+  for (const Ref<TBlockFile>& objBlock : childBlocks) {
     const String load = BlockGetString(objBlock, u"Load");
     if (!load.empty()) {
       LoadGameObjectFile(MyEIUrl + load, RefTo(this));

@@ -1,5 +1,8 @@
 #include "engine/core/system/AppError.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/core/datafiles/Folders.h"
 #include "platform/Log.h"
 
@@ -21,7 +24,19 @@ void Report(ReportKind kind, StringView text) {
   Reports& r = State();
   r.recent.push_back({kind, String(text)});
   while (r.recent.size() > kRecentReportCount) r.recent.pop_front();
-  if (r.sink) r.sink(kind, String(text));
+  if (r.sink) {
+    r.sink(kind, String(text));
+    return;
+  }
+  // Until the console takes them, reports go to standard error, so that a player who started the
+  // game from a terminal sees why something is missing.
+  std::string line = kind == ReportKind::Error ? "ERROR: " : "WARNING: ";
+  line += platform::ToUtf8(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace

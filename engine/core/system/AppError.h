@@ -1,7 +1,7 @@
 #pragma once
-// Error and warning reports with their fixed message forms. A report goes to the debug log and to
-// the console; until the console takes reports (SetReportSink), the last ones are kept in a short
-// list that anyone may read.
+// Error and warning reports with their fixed message forms. A report goes to the debug log, to a
+// short list of the last ones that anyone may read, and to the console; until the console takes
+// reports (SetReportSink), each goes to standard error as one line.
 #include <deque>
 #include <functional>
 
@@ -30,7 +30,7 @@ void WarningFileNotFound(StringView file, StringView detail);
 void WarningObjectNotLoaded(StringView name);
 
 // Where reports go besides the recent list: the console's AddError and AddWarning. An empty
-// function leaves only the list.
+// function sends them to standard error again, one line each ("ERROR: " or "WARNING: " first).
 using ReportSink = std::function<void(ReportKind kind, const String& text)>;
 void SetReportSink(ReportSink sink);
 

@@ -108,6 +108,8 @@ void PictureViewport() {
 
 }  // namespace
 
+constexpr int kMaxScreenSide = 16384;
+
 // ---- TGraphicsSettings
 
 void TGraphicsSettings::Load(const Ref<TBlockFile>& block) {
@@ -156,7 +158,13 @@ void OpenedGraphics::LoadSettings(const Ref<TBlockFile>& tree) {
   }
   AppWidth = BlockGetInt(tree, u"Workbench::AppWidth");
   AppHeight = BlockGetInt(tree, u"Workbench::AppHeight");
-  if (AppWidth == 0 || AppHeight == 0) FatalError(u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated.");
+  // No renderer takes a side beyond 16384; a window or workbench outside 1 to that would open
+  // black or not at all.
+  auto improper = [](int w, int h) { return w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide; };
+  bool anyImproper = improper(AppWidth, AppHeight) || (DeveloperMode && improper(DeveloperMode->Width, DeveloperMode->Height));
+  for (const ModePair& pair : WindowedModes)
+    for (const Ref<TGraphicsSettings>& mode : pair) anyImproper = anyImproper || improper(mode->Width, mode->Height);
+  if (anyImproper) FatalError(u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated.");
   const char16_t* names[2] = {u"Fullscreen::StretchedOptionOn", u"Fullscreen::StretchedOptionOff"};
   for (int i = 0; i < 2; ++i) {
     Ref<TGraphicsSettings>& mode = FullscreenModes[static_cast<size_t>(i)];

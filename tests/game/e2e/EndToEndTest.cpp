@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,27 @@ protected:
       waitpid(xvfb_, nullptr, 0);
     }
   }
+  // Starts the X server and the game; the id of the game's window, empty when none opened.
+  std::string StartGame() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) return "";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    game_ = Spawn({QT_GAME_EXECUTABLE});
+    std::string window;
+    for (int i = 0; i < 300 && window.empty() && game_ > 0 && WaitFor(game_, 100ms) == -2; ++i)
+      RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
+    std::istringstream ids(window);
+    std::string id;
+    while (ids >> window) id = window;
+    return id;
+  }
   pid_t xvfb_ = 0;
   pid_t game_ = 0;
   testsupport::TempDir dir_;
@@ -159,6 +182,38 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   // The application end saved the options into the private per-user folder.
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry" /
                                       "Settings.txt"));
+}
+
+// SDL's "disk" driver writes what the game plays to a file. The logos have no widget to click:
+// a click on the screen skips a logo and the loading screen that follows starts its music (the
+// title music its screen file names), so the file holds silence first and then music.
+TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  const std::string raw = dir_.File("audio.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  const std::string id = StartGame();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_FALSE(id.empty()) << "no window";
+
+  // Past the cross-fade to the first logo, then a click on it, each logo in turn, until sound
+  // comes out (a slow build takes longer to get there).
+  bool audible = false;
+  for (int i = 0; i < 20 && !audible; ++i) {
+    std::this_thread::sleep_for(1000ms);
+    RunTool({"xdotool", "mousemove", "--window", id, "400", "300", "click", "1"});
+    std::ifstream in(raw, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
+      const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    audible = peak > 300;
+  }
+  EXPECT_TRUE(audible) << "the audio written stays silent";
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/DeltaTime.h"
+#include "engine/core/system/FatalError.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "game/shell/AppEnd.h"
@@ -156,6 +161,57 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
   OnAppEnd();
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_EQ(ends, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ShellTest, AShippedLoadingScreenFileCutShortEndsNamingTheFileTheObjectAndTheClass) {
+  std::string shipped;
+  {
+    std::ifstream in(QT_SOURCE_DIR "/data/LoadingScreen/LoadingScreen.AppScreen", std::ios::binary);
+    shipped.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_NE(shipped.find("\"ImageBack2\""), std::string::npos);
+  std::string unknownClass = shipped;
+  unknownClass.replace(unknownClass.find("\"TUIImage\""), 10, "\"TNoSuchClass\"");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* says;
+  };
+  const Case cases[] = {
+      {"empty", "", u"needs an object 'ImageBack' of class 'TUIImage', but has none"},
+      // Cut inside the cover's block: its name is never read.
+      {"cut short", shipped.substr(0, shipped.find("\"ImageBack2\"") - 12),
+       u"needs an object 'ImageBack2' of class 'TUIImage', but has none"},
+      {"unknown class", unknownClass, u"needs an object 'ImageBack' of class 'TUIImage', but its 'ImageBack' is a"},
+  };
+  std::vector<String> fatal;
+  SetFatalErrorFunction([&fatal](const String& text) { fatal.push_back(text); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fatal.clear();
+    MainLoop::ResetState();
+    dir_.Write("LoadingScreen/LoadingScreen.AppScreen", c.text);
+    platform::ForgetFolderCache();
+    Ref<TLoadingScreen> screen = CreateLoadingScreen();
+    EXPECT_THROW(screen->Setup(), AppTerminated);
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_EQ(fatal[0].rfind(u"Screen file '" + screen->FileUrl + u"' ", 0), 0u) << platform::ToUtf8(fatal[0]);
+    EXPECT_NE(screen->FileUrl.find(u"LoadingScreen.AppScreen"), String::npos);
+    EXPECT_NE(fatal[0].find(c.says), String::npos) << platform::ToUtf8(fatal[0]);
+  }
+  SetFatalErrorFunction({});
+}
+
+TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  MainLoop::SetProcessEndFunction([](int) {});
+  const std::filesystem::path own = dir_.Path() / "User" / "Settings.txt";
+  dir_.Write("User/Settings.txt", "SoundVolume = 0.8\nMusicOn = 1\n");
+  std::filesystem::permissions(own, std::filesystem::perms::none);
+  LoadSettings();
+  OnAppEnd();
+  std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(dir_.Read("User/Settings.txt"), "SoundVolume = 0.8\nMusicOn = 1\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -188,6 +189,31 @@ TEST(AtomicWrite, KeepsTheOldFileWhenTheWriteFails) {
   EXPECT_FALSE(SaveText(FromUtf8("zip::" + tmp.File("a.zip") + "//save.dat"), u"x"));
 
   EXPECT_EQ(Leftovers(tmp.Path(), {"save.dat", "folder.dat"}), std::vector<std::string>{});
+}
+
+TEST(AtomicWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
+  testsupport::TempDir tmp;
+  const std::string target = tmp.Write("save.dat", "old");
+  // A writer that is gone: a child that has ended and been waited for.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), self = std::to_string(getpid());
+  tmp.Write("save.dat.tmp-" + dead + "-0", "cut short");
+  tmp.Write("save.dat.tmp-" + dead + "-17", "cut short");
+  tmp.Write("save.dat.tmp-" + self + "-99", "this process's own");
+  tmp.Write("save.dat.tmp-" + dead, "not a temporary's name");
+  tmp.Write("other.dat.tmp-" + dead + "-0", "another file's");
+  fs::create_directory(tmp.Path() / ("save.dat.tmp-" + dead + "-5"));
+  EXPECT_TRUE(WriteFileAtomic(FromUtf8(target), "new"));
+  EXPECT_EQ(tmp.Read("save.dat"), "new");
+  std::vector<std::string> left = Leftovers(tmp.Path(), {"save.dat"});
+  std::vector<std::string> kept = {"other.dat.tmp-" + dead + "-0", "save.dat.tmp-" + dead,
+                                   "save.dat.tmp-" + dead + "-5", "save.dat.tmp-" + self + "-99"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
 }
 
 TEST(AtomicWrite, KeepsTheOldFileInAReadOnlyFolder) {

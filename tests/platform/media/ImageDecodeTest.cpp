@@ -483,6 +483,42 @@ TEST(DecodeImage, RefusesAbsurdSizesAndCorruptData) {
   }
 }
 
+TEST(DecodeImage, RefusesPicturesTooBigToShowBeforeDecodingTheirRows) {
+  // Data enough that the size is not out of proportion to it: only the pixel count refuses these.
+  const std::string plenty(1'100'000, '\0');
+  const std::string png = LosslessFixtures().front().bytes;
+  const std::string jpeg = JpegFixtures().front().bytes;
+  const std::string bmp = WriteBmp(SmallPicture(false), BmpKind::Rgb24, false);
+  const std::string tga = WriteTga(RunnyPicture(), 24, false, false, false);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int textureSide;  // the renderer's largest texture, 0 for none
+    const char* why;
+  };
+  const Case cases[] = {
+      {"huge.png", PngClaiming(png, 16384, 16384) + plenty, 0, "has more than 64000000 pixels"},
+      {"huge.jpg", JpegClaiming(jpeg, 9000, 9000) + plenty, 0, "has more than 64000000 pixels"},
+      {"huge.bmp", Patched(bmp, 18, {0, 0x40, 0, 0, 0, 0x40, 0, 0}) + plenty, 0, "has more than 64000000 pixels"},
+      {"huge.tga", Patched(tga, 12, {0, 0x40, 0, 0x40}) + plenty, 0, "has more than 64000000 pixels"},
+      {"wide.png", PngClaiming(png, 5000, 2) + plenty, 4096, "larger than the renderer's largest texture of 4096"},
+  };
+  Warnings warnings;
+  for (const Case& c : cases) {
+    warnings.lines.clear();
+    SetMaxTextureSide(c.textureSide);
+    EXPECT_TRUE(DecodeImage(c.bytes, c.name).Empty()) << c.name;
+    ASSERT_EQ(warnings.lines.size(), 1u) << c.name;
+    EXPECT_EQ(warnings.lines[0].rfind(std::string(c.name) + ": ", 0), 0u) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[0].find(c.why), std::string::npos) << warnings.lines[0];
+  }
+  SetMaxTextureSide(0);
+  // Within every limit a picture still decodes.
+  SetMaxTextureSide(8192);
+  EXPECT_FALSE(DecodeImage(png, "small.png").Empty());
+  SetMaxTextureSide(0);
+}
+
 TEST(EncodeJpeg, RoundTripsThroughTheDecoder) {
   const Pixmap picture = Quadrants(24, 16);
   const std::string bytes = EncodeJpeg(picture, 90);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Fault.h"
 
@@ -36,6 +40,25 @@ void SignalDeadDisplay(int sig) {
   std::raise(sig);
 }
 
+// Stands in for the allocator's lock: glibc's fork takes the allocator's locks first, as this
+// fork handler takes this one, so a fork while the faulting thread holds it never returns.
+pthread_mutex_t gBusyAllocator = PTHREAD_MUTEX_INITIALIZER;
+
+void SignalWhileAllocatorBusy() {
+  setenv("DISPLAY", ":4242", 1);  // a display seems usable, so nothing but the lock stops a box
+  unsetenv("WAYLAND_DISPLAY");
+  InstallFaultHandler();
+  pthread_atfork([] { pthread_mutex_lock(&gBusyAllocator); }, [] { pthread_mutex_unlock(&gBusyAllocator); },
+                 [] { pthread_mutex_unlock(&gBusyAllocator); });
+  // A handler that hangs is ended by the alarm, which is no exit with code 1.
+  alarm(1);
+  std::thread busy([] {
+    pthread_mutex_lock(&gBusyAllocator);
+    std::raise(SIGSEGV);
+  });
+  busy.join();
+}
+
 }  // namespace
 
 TEST(FaultHandler, DescribesFaultsAndOtherExceptions) {
@@ -65,4 +88,9 @@ TEST(FaultHandlerDeathTest, FatalSignalShowsItsNameAndExits) {
   EXPECT_EXIT(SignalNoDisplay(SIGFPE), testing::ExitedWithCode(1), "Windows exception: Floating point exception");
   EXPECT_EXIT(SignalNoDisplay(SIGABRT), testing::ExitedWithCode(1), "Windows exception: Aborted");
   EXPECT_EXIT(SignalDeadDisplay(SIGBUS), testing::ExitedWithCode(1), "Windows exception: Bus error");
+}
+
+TEST(FaultHandlerDeathTest, FatalSignalWhileTheAllocatorIsBusyEndsWithinASecond) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SignalWhileAllocatorBusy(), testing::ExitedWithCode(1), "Windows exception: Segmentation fault");
 }

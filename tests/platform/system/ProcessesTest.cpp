@@ -20,6 +20,24 @@ TEST(Processes, SnapshotHoldsThisProcessWithItsParent) {
   ASSERT_NE(self, nullptr);
   EXPECT_EQ(self->ParentId, getppid());
   EXPECT_EQ(self->ExeFile, ExecutableName());
+  EXPECT_TRUE(self->isOwnUser);
+}
+
+TEST(Processes, AnotherUsersProcessIsMarked) {
+  testsupport::TempDir proc;
+  for (const char* pid : {"20", "21"}) {
+    std::filesystem::create_directories(proc.Path() / pid);
+    proc.Write(std::string(pid) + "/stat", std::string(pid) + " (game) S 1 20");
+    proc.Write(std::string(pid) + "/comm", "game\n");
+  }
+  // Only a privileged run can give a folder to someone else.
+  if (::chown((proc.Path() / "21").c_str(), ::getuid() + 1, static_cast<gid_t>(-1)) != 0)
+    GTEST_SKIP() << "cannot give a folder to another user";
+  std::vector<ProcessEntry> list;
+  ASSERT_TRUE(ListProcesses(list, proc.Path().string()));
+  std::map<int, bool> own;
+  for (const auto& p : list) own[p.Id] = p.isOwnUser;
+  EXPECT_EQ(own, (std::map<int, bool>{{20, true}, {21, false}}));
 }
 
 TEST(Processes, NamesComeFromExeThenCommThenCommandLine) {

@@ -42,9 +42,11 @@ protected:
     platform::ForgetFolderCache();
   }
   // A snapshot with `copies` processes of our own executable and one of another name.
-  void RunningCopies(int copies) {
+  // and `others` copies that other users run.
+  void RunningCopies(int copies, int others = 0) {
     std::vector<platform::ProcessEntry> list = {{1, 0, u"init"}};
     for (int i = 0; i < copies; ++i) list.push_back({100 + i, 1, platform::ExecutableName()});
+    for (int i = 0; i < others; ++i) list.push_back({200 + i, 1, platform::ExecutableName(), false});
     list.push_back({50, 1, platform::ExecutableName() + u"-other"});
     SetProcessSnapshotFunction([list](std::vector<platform::ProcessEntry>& out) {
       out = list;
@@ -88,10 +90,15 @@ TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
     const char* file;  // nullptr: no "Instances.dat"
     int copies;
     bool ends;
+    int others = 0;  // copies of other users
   };
   const Case cases[] = {
       {nullptr, 5, false}, {"0", 1, false},  {"0", 2, true},    {"many", 1, false},
       {"many", 2, true},   {" 2\r\n", 2, false}, {"2", 3, true},
+      // Below 1 counts as 1.
+      {"-1", 1, false}, {"-7", 2, true},
+      // Only this user's copies count.
+      {"1", 1, false, 3}, {"2", 3, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + " copies " + std::to_string(c.copies));
@@ -100,7 +107,7 @@ TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
     platform::ForgetFolderCache();
     ends.clear();
     messages.clear();
-    RunningCopies(c.copies);
+    RunningCopies(c.copies, c.others);
     TWinProc::GetProcesses();
     CheckSingleInstance();
     if (c.ends) {
@@ -182,8 +189,8 @@ TEST_F(EngineStartupTest, ConfigurationStepsRunInTheirOrder) {
   for (TEngineStep& step : InitEngineSteps()) step.Run = [&ran, name = step.Name] { ran.push_back(name); };
   InitEngine();
   EXPECT_EQ(ran, (std::vector<std::string>{"App.ini", "Settings", "Graphics.ini", "Formats.BlockFile", "Classes.txt",
-                                           "Console", "Crosser", "Loader", "MainLoop variables", "GlobalVariables.ini", "Cursor",
-                                           "TaggedTexts.txt"}));
+                                           "Console", "Crosser", "Loader", "MainLoop variables", "GlobalVariables.ini",
+                                           "Sounds", "Cursor", "TaggedTexts.txt"}));
 }
 
 }  // namespace

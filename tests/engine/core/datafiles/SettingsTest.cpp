@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <unistd.h>
 
 #include "DataFolderFixture.h"
 #include "engine/core/datafiles/BlockFile.h"
@@ -140,6 +141,42 @@ TEST_F(SettingsTest, TogglesAndSafetyCheck) {
   EXPECT_EQ(SoundVolume, 1.0f);
   EXPECT_EQ(MusicVolume, 0.0f);
   EXPECT_EQ(AmbientVolume, 0.0f);
+}
+
+}  // namespace datafilestest
+
+namespace datafilestest {
+
+TEST_F(SettingsTest, AnUnreadableOwnFileIsReportedAndLeftAsItIs) {
+  dir.Write("DataFolder/App/Settings.ini", "SoundVolume = 0.1\nMusicOn = 1\nSoundOn = 1\n");
+  const fs::path own = roam / "QuillmereTapestry" / "Settings.txt";
+
+  // A folder in the file's place.
+  fs::create_directories(own);
+  ASSERT_TRUE(Settings::CreateLoad());
+  EXPECT_FALSE(Settings::IsSaveAllowed());
+  EXPECT_FLOAT_EQ(SoundVolume, 0.1f);  // this session runs on the shipped options
+  ASSERT_FALSE(RecentReports().empty());
+  EXPECT_EQ(RecentReports().front().kind, ReportKind::Error);
+  EXPECT_NE(RecentReports().front().text.find(UserFolder + u"Settings.txt"), String::npos);
+  fs::remove(own);
+
+  // Readable again: saving is allowed again.
+  WriteOwn("SoundVolume = 0.9\n");
+  ASSERT_TRUE(Settings::CreateLoad());
+  EXPECT_TRUE(Settings::IsSaveAllowed());
+  EXPECT_FLOAT_EQ(SoundVolume, 0.9f);
+
+  // A file without read permission; permissions do not bind root.
+  if (geteuid() == 0) return;
+  fs::permissions(own, fs::perms::none);
+  ClearRecentReports();
+  ASSERT_TRUE(Settings::CreateLoad());
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(Settings::IsSaveAllowed());
+  EXPECT_FLOAT_EQ(SoundVolume, 0.1f);
+  ASSERT_FALSE(RecentReports().empty());
+  EXPECT_EQ(RecentReports().front().kind, ReportKind::Error);
 }
 
 }  // namespace datafilestest

@@ -15,6 +15,7 @@
 #include "engine/core/utils/TxtFile.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"
+#include "platform/SoundDecode.h"
 
 namespace fs = std::filesystem;
 using platform::FromUtf8;
@@ -280,6 +281,8 @@ public:
       LintTextFile(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
+    } else if (EndsWithNoCase(file, ".ogg") || EndsWithNoCase(file, ".wav")) {
+      if (!platform::LoadAudioSample(FromUtf8(file))) Problem(file, "does not decode");
     } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources
       Problem(file, "is of a kind no reader of the game takes");
     }

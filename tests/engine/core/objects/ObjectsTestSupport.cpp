@@ -1,6 +1,7 @@
 #include "ObjectsTestSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace platform;
 
@@ -34,7 +35,7 @@ int TTestScreen::GetNewId() {
   FindAllObjects(all);
   for (const Ref<TAppObj>& obj : all)
     if (dynamic_cast<TGameObject*>(obj.Get())) highest = std::max(highest, obj->Id);
-  return highest + 1;
+  return highest == std::numeric_limits<int>::max() ? 0 : highest + 1;
 }
 
 void TTestScreen::ResolveRequests() {

@@ -2,6 +2,7 @@
 // back, and the tree is freed. Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     FindAllObjects(all);
     for (const Ref<TAppObj>& obj : all)
       if (dynamic_cast<TGameObject*>(obj.Get()) && obj->Id > highest) highest = obj->Id;
-    return highest + 1;
+    return highest == std::numeric_limits<int>::max() ? 0 : highest + 1;
   }
   void AddRequest(const Ref<TAppRequest>& request) override { requests.push_back(request); }
 };
@@ -62,6 +63,9 @@ QT_REGISTER_CLASS(TFuzzFielded, TGameObject) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzFielded::StaticClass();
+  // Reports would otherwise go to standard error on every run.
+  static const bool quiet = (SetReportSink([](ReportKind, const String&) {}), true);
+  (void)quiet;
   const String text = DecodeText(std::string(reinterpret_cast<const char*>(data), size));
   Ref<TBlockFile> root = ParseBlockText(text, u"fuzz.AppScreen");
   auto screen = New<FuzzScreen>();

@@ -378,6 +378,17 @@ TEST_F(ModeChoice, FatalSettingsEndTheProgramWithTheirExactTexts) {
   lowerCase.windowed[1].second.vro = "aspect_stretch";
   IniSpec emptyVro = Standard();
   emptyVro.windowed[1].second.vro = "";
+  IniSpec hugeWorkbench = Standard();
+  hugeWorkbench.appW = 100000000;
+  IniSpec negativeWorkbench = Standard();
+  negativeWorkbench.appH = -1080;
+  IniSpec hugeWindow = Standard();
+  hugeWindow.windowed[0].first.w = 16385;
+  IniSpec negativeWindow = Standard();
+  negativeWindow.windowed[1].second.h = -5;
+  IniSpec hugeDeveloper = Standard();
+  hugeDeveloper.developer = true;
+  hugeDeveloper.developerMode.h = 20000;
   IniSpec zeroFull = Standard();
   zeroFull.fullWithSize = true;
   zeroFull.fullOn = {0, 600, "ASPECT_KEEP"};
@@ -387,6 +398,15 @@ TEST_F(ModeChoice, FatalSettingsEndTheProgramWithTheirExactTexts) {
        u"Can't open graphics settings file '" + AppDataFolder + u"Graphics.ini' - file not found! App terminated."},
       {"zero workbench", IniText(zeroWorkbench), false, u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
       {"damaged file", "Workbench { AppWidth = \"\n}}} = , {\x01\xff", false,
+       u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"workbench of 1e8", IniText(hugeWorkbench), false, u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"negative workbench", IniText(negativeWorkbench), false,
+       u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"window side above 16384", IniText(hugeWindow), false,
+       u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"negative window side", IniText(negativeWindow), false,
+       u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
+      {"developer window above 16384", IniText(hugeDeveloper), true,
        u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated."},
       {"zero developer", IniText(zeroDeveloper), true, u"One of dimensions is 0 in 'DEVELOPER'! App terminate!"},
       {"zero full screen", IniText(zeroFull), false, u"One of dimensions is 0 in 'STRETCHEDOPTIONON'! App terminate!"},

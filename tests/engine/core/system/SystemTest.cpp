@@ -180,3 +180,20 @@ TEST(Reports, MessageForms) {
   EXPECT_EQ(RecentReports().size(), kRecentReportCount);
   EXPECT_EQ(RecentReports().front().text, u"5");
 }
+
+TEST(Reports, GoToStandardErrorOneLineEachUntilTheConsoleTakesThem) {
+  SetReportSink({});
+  testing::internal::CaptureStderr();
+  AppWarning(u"File 'Logo.png' not found! ");
+  AppError(u"two\nlines\r\n");
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written, "WARNING: File 'Logo.png' not found! \nERROR: two lines  \n");
+
+  int sunk = 0;
+  SetReportSink([&](ReportKind, const String&) { ++sunk; });
+  testing::internal::CaptureStderr();
+  AppWarning(u"to the console");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(sunk, 1);
+  SetReportSink({});
+}

@@ -1,0 +1,350 @@
+// Synthesises the data folder's sound effects and music and writes them as Ogg Vorbis.
+//
+// Everything is built to be heard thousands of times: sine-based tones with a few soft
+// harmonics, attacks of several milliseconds, a gentle low-pass, and a peak well below full
+// scale. Looped music is rendered into a ring buffer, so note tails that run past the end wrap to
+// its start and the loop point is seamless.
+//
+// Usage: MakeSounds <data folder>   (writes App/Sounds/*.ogg and App/Music/*.ogg)
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPeak = 0.6;  // of full scale, with room for the encoder's overshoot
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// Our own small generator, so the music is the same on every build.
+struct Lcg {
+  uint32_t s;
+  uint32_t Next() { return s = s * 1664525u + 1013904223u; }
+  int Pick(int n) { return static_cast<int>((Next() >> 8) % static_cast<uint32_t>(n)); }
+};
+
+// Mono samples in -1..1; `ring` wraps writes past the end to the start (looped music).
+struct Track {
+  std::vector<double> s;
+  bool ring = false;
+
+  explicit Track(double seconds, bool looped = false)
+      : s(static_cast<size_t>(seconds * kRate), 0.0), ring(looped) {}
+
+  void Add(int64_t index, double value) {
+    const int64_t n = static_cast<int64_t>(s.size());
+    if (ring) index = ((index % n) + n) % n;
+    if (index >= 0 && index < n) s[static_cast<size_t>(index)] += value;
+  }
+};
+
+// A tone: attack, exponential decay, and a short release so it ends at zero.
+struct Tone {
+  double freq = 440;
+  double start = 0;        // seconds
+  double length = 0.3;     // seconds until the release starts
+  double gain = 0.3;
+  double attack = 0.008;   // seconds
+  double decay = 4.0;      // per second
+  double release = 0.05;   // seconds
+  double glide = 0;        // octaves over the tone's length
+  std::vector<double> harmonics = {1.0, 0.25, 0.08};
+  double vibrato = 0;      // semitones
+};
+
+void Render(Track& t, const Tone& tone) {
+  const int64_t begin = static_cast<int64_t>(tone.start * kRate);
+  const int64_t total = static_cast<int64_t>((tone.length + tone.release) * kRate);
+  double phase = 0;
+  for (int64_t i = 0; i < total; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    double env = std::exp(-tone.decay * time);
+    if (time < tone.attack) env *= 0.5 - 0.5 * std::cos(std::numbers::pi * time / tone.attack);
+    if (time > tone.length) {
+      const double r = (time - tone.length) / tone.release;
+      env *= 0.5 + 0.5 * std::cos(std::numbers::pi * std::min(1.0, r));
+    }
+    double f = tone.freq * std::pow(2.0, tone.glide * time / (tone.length + tone.release));
+    if (tone.vibrato != 0) f *= std::pow(2.0, tone.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * time));
+    phase += kTwoPi * f / kRate;
+    double v = 0;
+    for (size_t h = 0; h < tone.harmonics.size(); ++h) {
+      const double hf = f * static_cast<double>(h + 1);
+      if (hf > 6000) break;  // nothing harsh up high
+      v += tone.harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
+    }
+    t.Add(begin + i, v * env * tone.gain);
+  }
+}
+
+// One-pole low-pass (run twice around a loop so its state at the seam matches).
+void LowPass(Track& t, double cutoff) {
+  const double a = std::exp(-kTwoPi * cutoff / kRate);
+  double y = 0;
+  const int passes = t.ring ? 2 : 1;
+  std::vector<double> out(t.s.size());
+  for (int p = 0; p < passes; ++p)
+    for (size_t i = 0; i < t.s.size(); ++i) out[i] = y = (1 - a) * t.s[i] + a * y;
+  t.s = out;
+}
+
+// Removes the mean and scales the peak to kPeak times `level`.
+void Finish(Track& t, double level = 1.0) {
+  double mean = 0;
+  for (double v : t.s) mean += v;
+  mean /= static_cast<double>(t.s.size());
+  double peak = 1e-9;
+  for (double& v : t.s) {
+    v -= mean;
+    peak = std::max(peak, std::abs(v));
+  }
+  for (double& v : t.s) v *= kPeak * level / peak;
+  // Effects fade their very last milliseconds, so they end exactly at rest.
+  if (!t.ring) {
+    const size_t fade = std::min<size_t>(t.s.size(), kRate / 200);
+    for (size_t i = 0; i < fade; ++i) t.s[t.s.size() - 1 - i] *= static_cast<double>(i) / fade;
+  }
+}
+
+bool WriteOgg(const std::string& path, const Track& t, float quality) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, kRate, quality) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_comment_add_tag(&vc, "ENCODER", "MakeSounds");
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 20261215);
+  ogg_packet header, comm, code;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comm);
+  ogg_stream_packetin(&os, &code);
+  ogg_page og;
+  while (ogg_stream_flush(&os, &og) != 0) {
+    std::fwrite(og.header, 1, static_cast<size_t>(og.header_len), f);
+    std::fwrite(og.body, 1, static_cast<size_t>(og.body_len), f);
+  }
+  auto drain = [&] {
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og) != 0) {
+          std::fwrite(og.header, 1, static_cast<size_t>(og.header_len), f);
+          std::fwrite(og.body, 1, static_cast<size_t>(og.body_len), f);
+        }
+      }
+    }
+  };
+  const size_t chunk = 4096;
+  for (size_t pos = 0; pos < t.s.size(); pos += chunk) {
+    const size_t n = std::min(chunk, t.s.size() - pos);
+    float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) buf[0][i] = static_cast<float>(t.s[pos + i]);
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&vd, 0);
+  drain();
+  while (ogg_stream_flush(&os, &og) != 0) {
+    std::fwrite(og.header, 1, static_cast<size_t>(og.header_len), f);
+    std::fwrite(og.body, 1, static_cast<size_t>(og.body_len), f);
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return std::fclose(f) == 0;
+}
+
+// ---- Effects
+
+Track PopUpShow() {  // a soft rising two-note chime
+  Track t(0.5);
+  Render(t, {.freq = Midi(72), .start = 0, .length = 0.25, .gain = 0.3, .decay = 6});
+  Render(t, {.freq = Midi(79), .start = 0.07, .length = 0.3, .gain = 0.3, .decay = 6});
+  LowPass(t, 3500);
+  Finish(t, 0.8);
+  return t;
+}
+
+Track TileOk(double note) {  // a short wooden pluck
+  Track t(0.25);
+  Render(t, {.freq = Midi(note), .length = 0.12, .gain = 0.4, .attack = 0.004, .decay = 18,
+             .harmonics = {1.0, 0.35, 0.1, 0.04}});
+  Render(t, {.freq = Midi(note + 12), .length = 0.08, .gain = 0.1, .attack = 0.004, .decay = 25});
+  LowPass(t, 3000);
+  Finish(t, 0.8);
+  return t;
+}
+
+Track TileWrong() {  // a low, falling muted thud
+  Track t(0.35);
+  Render(t, {.freq = Midi(50), .length = 0.2, .gain = 0.4, .attack = 0.006, .decay = 9, .glide = -0.4,
+             .harmonics = {1.0, 0.3, 0.1}});
+  Render(t, {.freq = Midi(53), .length = 0.2, .gain = 0.25, .attack = 0.006, .decay = 9, .glide = -0.4});
+  LowPass(t, 1500);
+  Finish(t, 0.85);
+  return t;
+}
+
+Track Click() {  // a tiny soft tick
+  Track t(0.09);
+  Render(t, {.freq = Midi(84), .length = 0.03, .gain = 0.4, .attack = 0.003, .decay = 40, .release = 0.03,
+             .harmonics = {1.0, 0.2}});
+  LowPass(t, 4000);
+  Finish(t, 0.6);
+  return t;
+}
+
+Track Hover() {  // a faint breath of a note
+  Track t(0.12);
+  Render(t, {.freq = Midi(91), .length = 0.05, .gain = 0.3, .attack = 0.01, .decay = 25, .release = 0.04,
+             .harmonics = {1.0}});
+  LowPass(t, 4000);
+  Finish(t, 0.3);
+  return t;
+}
+
+Track Arpeggio(std::vector<double> notes, double step, double seconds, double level) {
+  Track t(seconds);
+  for (size_t i = 0; i < notes.size(); ++i)
+    Render(t, {.freq = Midi(notes[i]), .start = step * static_cast<double>(i), .length = 0.4, .gain = 0.25,
+               .attack = 0.01, .decay = 3.5, .release = 0.2});
+  LowPass(t, 3500);
+  Finish(t, level);
+  return t;
+}
+
+Track Unlock() {  // a rising sparkle with a soft pad under it
+  Track t(1.2);
+  for (int i = 0; i < 5; ++i)
+    Render(t, {.freq = Midi(72 + std::vector<int>{0, 4, 7, 12, 16}[static_cast<size_t>(i)]),
+               .start = 0.06 * i, .length = 0.5, .gain = 0.22, .attack = 0.008, .decay = 3, .release = 0.3});
+  Render(t, {.freq = Midi(60), .length = 0.6, .gain = 0.2, .attack = 0.08, .decay = 1.5, .release = 0.4,
+             .harmonics = {1.0, 0.1}});
+  LowPass(t, 3500);
+  Finish(t, 0.9);
+  return t;
+}
+
+// ---- Music
+
+struct Style {
+  double root;            // MIDI note of the key
+  double bpm;
+  int bars;               // four beats each
+  std::vector<int> chords;  // root offsets per bar (looping)
+  uint32_t seed;
+  double melodyGain = 0.16;
+  double pluckDecay = 3.0;
+};
+
+// Pads on each bar's chord, a walking bass and a pentatonic bell melody; rendered into a ring
+// so the loop closes on itself.
+Track Music(const Style& st) {
+  const double beat = 60.0 / st.bpm;
+  const double seconds = beat * 4 * st.bars;
+  // Whole frames only, so the decoded loop has exactly this length.
+  Track t(std::round(seconds * kRate) / kRate, true);
+  Lcg rng{st.seed};
+  static const int kPenta[] = {0, 2, 4, 7, 9, 12, 14, 16};
+  for (int bar = 0; bar < st.bars; ++bar) {
+    const double at = bar * 4 * beat;
+    const double chord = st.root + st.chords[static_cast<size_t>(bar) % st.chords.size()];
+    for (int n : {0, 7, 16})  // an open voicing: root, fifth, tenth
+      Render(t, {.freq = Midi(chord - 12 + n), .start = at, .length = 4 * beat - 0.15, .gain = 0.07,
+                 .attack = 0.35, .decay = 0.15, .release = 0.6, .harmonics = {1.0, 0.15, 0.05}, .vibrato = 0.04});
+    for (int b = 0; b < 4; b += 2)
+      Render(t, {.freq = Midi(chord - 24 + (b == 2 ? 7 : 0)), .start = at + b * beat, .length = 1.6 * beat,
+                 .gain = 0.16, .attack = 0.02, .decay = 1.6, .release = 0.2, .harmonics = {1.0, 0.3, 0.08}});
+    for (int e = 0; e < 8; ++e) {
+      if (rng.Pick(10) < 4) continue;  // rests keep it calm
+      const double note = st.root + 12 + kPenta[rng.Pick(8)];
+      Render(t, {.freq = Midi(note), .start = at + e * beat / 2, .length = beat * 0.8, .gain = st.melodyGain,
+                 .attack = 0.012, .decay = st.pluckDecay, .release = 0.25, .harmonics = {1.0, 0.2, 0.12, 0.03}});
+    }
+  }
+  LowPass(t, 3000);
+  Finish(t, 0.8);
+  return t;
+}
+
+// The win jingle: a bright ascending phrase that settles on a long chord; played once.
+Track WinJingle() {
+  Track t(3.6);
+  const std::vector<double> phrase = {67, 72, 76, 79, 84};
+  for (size_t i = 0; i < phrase.size(); ++i)
+    Render(t, {.freq = Midi(phrase[i]), .start = 0.14 * static_cast<double>(i), .length = 0.35, .gain = 0.22,
+               .attack = 0.01, .decay = 3, .release = 0.2});
+  for (int n : {60, 64, 67, 72})
+    Render(t, {.freq = Midi(n), .start = 0.7, .length = 2.2, .gain = 0.12, .attack = 0.05, .decay = 0.9,
+               .release = 0.6, .harmonics = {1.0, 0.2, 0.06}});
+  LowPass(t, 3500);
+  Finish(t, 0.85);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: MakeSounds <data folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  std::filesystem::create_directories(root / "App/Sounds");
+  std::filesystem::create_directories(root / "App/Music");
+  struct Out {
+    std::string file;
+    Track track;
+  };
+  std::vector<Out> effects;
+  effects.push_back({"PopUpShow.ogg", PopUpShow()});
+  effects.push_back({"TileOk1.ogg", TileOk(72)});
+  effects.push_back({"TileOk2.ogg", TileOk(76)});
+  effects.push_back({"TileWrong.ogg", TileWrong()});
+  effects.push_back({"Click.ogg", Click()});
+  effects.push_back({"Hover.ogg", Hover()});
+  effects.push_back({"Picture.ogg", Arpeggio({67, 71, 74, 79}, 0.09, 1.0, 0.85)});
+  effects.push_back({"Scene.ogg", Arpeggio({60, 67, 64, 72, 76}, 0.16, 1.6, 0.85)});
+  effects.push_back({"Unlock.ogg", Unlock()});
+  std::vector<Out> music;
+  music.push_back({"Level1.ogg", Music({.root = 60, .bpm = 96, .bars = 4, .chords = {0, 5, -3, 7}, .seed = 11})});
+  music.push_back({"Level2.ogg", Music({.root = 62, .bpm = 88, .bars = 4, .chords = {0, -2, 3, 5}, .seed = 23})});
+  music.push_back({"Level3.ogg", Music({.root = 57, .bpm = 104, .bars = 4, .chords = {0, 3, 5, -2}, .seed = 37})});
+  music.push_back({"Win.ogg", WinJingle()});
+  music.push_back({"Map.ogg", Music({.root = 65, .bpm = 80, .bars = 4, .chords = {0, 5, 7, 5}, .seed = 41,
+                                     .melodyGain = 0.12, .pluckDecay = 2.0})});
+  music.push_back({"Title.ogg", Music({.root = 60, .bpm = 72, .bars = 4, .chords = {0, -3, 5, 7}, .seed = 53,
+                                       .melodyGain = 0.12, .pluckDecay = 1.6})});
+  music.push_back({"Diary.ogg", Music({.root = 64, .bpm = 76, .bars = 4, .chords = {0, 5, -4, -2}, .seed = 67,
+                                       .melodyGain = 0.1, .pluckDecay = 1.8})});
+  for (const Out& o : effects)
+    if (!WriteOgg((root / "App/Sounds" / o.file).string(), o.track, 0.3f)) return 1;
+  for (const Out& o : music)
+    if (!WriteOgg((root / "App/Music" / o.file).string(), o.track, 0.0f)) return 1;
+  return 0;
+}
