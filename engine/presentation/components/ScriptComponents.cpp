@@ -7,6 +7,7 @@
 #include "engine/presentation/components/LuaScript.h"
 #include "engine/presentation/components/Trigger.h"
 #include "engine/presentation/objects/Primitive.h"
+#include "engine/presentation/objects/SoundSource.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void RegisterClasses() {
   // The simple objects of screen files, which the factory makes by type id.
   TAppPrimitive::StaticClass();
   TAppCurve::StaticClass();
+  TAppSoundSource::StaticClass();
 }
 
 TAppLuaScript* AsScript(const Ref<Object>& o) { return dynamic_cast<TAppLuaScript*>(o.Get()); }
@@ -46,6 +48,16 @@ void InstallScriptComponents() {
     return t ? Ref<Object>(t->Copy()) : nullptr;
   };
   RegisterBuiltInTriggerElements();
+  static bool followsPause = false;
+  if (!followsPause) {
+    followsPause = true;
+    SoundManager::PauseFollowers().push_back([](bool pause) {
+      if (pause)
+        PauseAllSoundSources();
+      else
+        ResumeAllSoundSources();
+    });
+  }
 
   ComponentKind scripts;
   scripts.Load = LoadScripts;
