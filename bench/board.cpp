@@ -20,8 +20,13 @@ const String& LevelText() {
         "Data{\n\tColors = \"1 2 3 4\"\n\tSize = 2\n\tNumberSize = 1\n\tDims = 25, 25\n\tScore = 0\n"
         "\tMistakes = 0, 5\n\tPosition = 400, 200\n\tSecondsForStars = 0\n\tTime = 0, 0\n\tStarsLost = 0\n}\nRows{\n";
     for (int r = 0; r < 25; ++r) {
-      s += "\tRow" + std::to_string(r) + " = \"";
-      for (int c = 0; c < 25; ++c) s += (c ? " " : "") + std::to_string(platform::Rand(0, 4));
+      s += "\tRow";
+      s += std::to_string(r);
+      s += " = \"";
+      for (int c = 0; c < 25; ++c) {
+        if (c) s += ' ';
+        s += std::to_string(platform::Rand(0, 4));
+      }
       s += "\"\n";
     }
     s += "}\n";
@@ -31,7 +36,7 @@ const String& LevelText() {
 }
 
 Ref<TDurezezLogic> BenchLogic() {
-  Ref<TDurezezLogic> logic = TDurezezLogic::Create();
+  Ref<TDurezezLogic> logic = New<TDurezezLogic>();
   for (int k = 0; k < 4; ++k) {
     Ref<TRGB> c = New<TRGB>();
     c->SetData(60 * k, 200 - 40 * k, 90, 1, 1, k);

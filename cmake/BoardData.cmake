@@ -34,7 +34,7 @@ file(GLOB qt_board_templates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/MainGame
 set(qt_board_art_stamp ${CMAKE_BINARY_DIR}/generated/boardart/rendered.stamp)
 add_custom_command(
   OUTPUT ${qt_board_art_stamp}
-  COMMAND MakeBoardArt ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
+  COMMAND MakeBoardArt ${QT_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/data/MainGame/BoardArt ${CMAKE_BINARY_DIR}/generated/boardart/svg ${QT_DATA_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${qt_board_art_stamp}
   DEPENDS MakeBoardArt ${qt_board_templates}
   COMMENT "Rendering the board pictures"
@@ -47,8 +47,9 @@ if(QT_TESTS)
   add_test(NAME level_checker
     COMMAND LevelChecker --palette ${QT_DATA_FOLDER}/MainGame/DurezezData/RGBS.txt --count ${qt_level_count}
       ${QT_DATA_FOLDER}/MainGame/Levels)
-  # The checker program itself refuses broken level files, each with its reason.
-  set(qt_checker_files ${CMAKE_SOURCE_DIR}/tests/tools/levels/checkerfiles)
+  # The checker program itself refuses broken level files, each with its reason (the files are
+  # the fuzz target's seeds).
+  set(qt_checker_files ${CMAKE_SOURCE_DIR}/tests/tools/levels/corpus/fuzz_level_checker)
   add_test(NAME level_checker_passes_sound COMMAND LevelChecker ${qt_checker_files}/Sound.ml)
   foreach(pair "TwoSolutions|two or more solutions" "GuessNeeded|needs a guess"
                "LineTooLong|longer than 25 cells")

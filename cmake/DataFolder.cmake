@@ -1,5 +1,5 @@
 # The shipped data folder "DataFolder" beside the executable: the text sources of data/ copied
-# over, the pictures MakeArt draws and the DejaVu fonts the text styles name.
+# over, the pictures rendered from their SVG sources and the DejaVu fonts the text styles name.
 set(QT_DATA_FOLDER ${CMAKE_BINARY_DIR}/DataFolder)
 set(QT_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
 
@@ -12,23 +12,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${qt_data_stamp}
   DEPENDS ${qt_data_sources}
   COMMENT "Copying the data folder's text sources"
-  VERBATIM)
-
-# What MakeArt writes; keep in step with tools/MakeArt.cpp.
-set(qt_art_files
-  Branding/Logos/Logo-1.png Branding/Logos/Logo-2.png
-  LoadingScreen/LoadingBack.png LoadingScreen/BarBack.png LoadingScreen/Bar.png LoadingScreen/Cover.png
-  Backgrounds/Background-1/Background.png Backgrounds/Background-2/Background.png
-  Backgrounds/Background-3/Background.png Backgrounds/Background-4/Background.png
-  App/Particles/Dot.png App/Particles/Ring.png App/Particles/Star.png)
-list(TRANSFORM qt_art_files PREPEND ${QT_DATA_FOLDER}/ OUTPUT_VARIABLE qt_art_outputs)
-set(qt_art_fonts DejaVuSans.ttf DejaVuSerif-Bold.ttf DejaVuSerif-Italic.ttf)
-list(TRANSFORM qt_art_fonts PREPEND ${QT_DEJAVU_DIR}/ OUTPUT_VARIABLE qt_art_font_files)
-add_custom_command(
-  OUTPUT ${qt_art_outputs}
-  COMMAND MakeArt ${QT_DEJAVU_DIR} ${QT_DATA_FOLDER}
-  DEPENDS MakeArt ${qt_art_font_files}
-  COMMENT "Drawing the data folder's pictures"
   VERBATIM)
 
 # What MakeSounds writes; keep in step with tools/MakeSounds.cpp and the three global sound lists.
@@ -58,25 +41,22 @@ foreach(font IN LISTS qt_shipped_fonts)
   list(APPEND qt_font_outputs ${QT_DATA_FOLDER}/App/${font})
 endforeach()
 
+# rsvg-convert renders every SVG picture, the board's and the others.
+find_program(QT_RSVG_CONVERT rsvg-convert REQUIRED)
 # The board's levels and pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
+# The other SVG pictures.
+include(${CMAKE_CURRENT_LIST_DIR}/SvgArt.cmake)
 
-add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_art_outputs} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs})
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
-# The data lint test reads the laid-out folder.
-if(TARGET test_engine_core_datalint)
-  target_compile_definitions(test_engine_core_datalint PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_engine_core_datalint data_folder)
-endif()
-# The board's tests play every shipped level.
-if(TARGET test_game_durezez)
-  target_compile_definitions(test_game_durezez PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_game_durezez data_folder)
-endif()
-# The shipped sounds are decoded by their own test.
-if(TARGET test_engine_presentation_sound)
-  target_compile_definitions(test_engine_presentation_sound PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
-  add_dependencies(test_engine_presentation_sound data_folder)
-endif()
+# Tests that read the laid-out folder: the data lint, the board's tests (they play every shipped
+# level) and the sound test (it decodes the shipped sounds).
+foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound)
+  if(TARGET ${reader})
+    target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
+    add_dependencies(${reader} data_folder)
+  endif()
+endforeach()

@@ -175,7 +175,12 @@ std::vector<std::string> KdialogArgs(const std::string& program, const std::stri
   a.push_back("--getsavefilename");
   a.push_back(name.empty() ? "." : name);
   std::string kde;
-  for (const auto& e : ParseFilter(filter)) kde += (kde.empty() ? "" : "\n") + JoinPatterns(e) + "|" + e.Name;
+  for (const auto& e : ParseFilter(filter)) {
+    if (!kde.empty()) kde += '\n';
+    kde += JoinPatterns(e);
+    kde += '|';
+    kde += e.Name;
+  }
   if (!kde.empty()) a.push_back(kde);
   return a;
 }

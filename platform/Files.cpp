@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Stream.h"
 
@@ -153,22 +154,28 @@ pid_t TemporaryOwner(std::string_view name, std::string_view targetName) {
 }
 
 // Temporary files of earlier writes of target whose writer is gone (the write was cut short);
-// this process's own and those of a live writer stay.
+// this process's own and those of a live writer stay. Only a writer that has died leaves them, so
+// each target's folder is looked through once a run, not at every save.
 void RemoveStaleTemporaries(const std::string& target) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(target).second) return;
+  }
   const auto slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
   std::vector<std::string> names;
   if (!ScanFolder(folder, names)) return;
-  bool removed = false;
+  // The folder cache is forgotten once the write's own temporary exists.
   for (const std::string& name : names) {
     const pid_t owner = TemporaryOwner(name, targetName);
     if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
     const std::string path = Join(folder, name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) removed = true;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
-  if (removed) ForgetFolderCache();
 }
 
 // Makes a fresh temporary file beside target, lets fill write it, and renames it into place.

@@ -88,10 +88,6 @@ DecodeResult DecodeBmp(std::string_view bytes, Pixmap& out, std::string& error) 
 
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
-    error = "BMP size out of range";
-    return DecodeResult::Failed;
-  }
   error = ImageSizeProblem(width, height);
   if (!error.empty()) return DecodeResult::Failed;
   const bool masked = bpp == 32 && haveMasks;

@@ -53,10 +53,6 @@ bool RunJpeg(JpegJob& job, std::string_view bytes, Pixmap& out) {
   jpeg_read_header(&cinfo, TRUE);
 
   const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
-  if (width == 0 || height == 0 || width > JDIMENSION(kMaxImageSide) || height > JDIMENSION(kMaxImageSide)) {
-    std::snprintf(job.errors.message, sizeof job.errors.message, "JPEG size out of range");
-    return false;
-  }
   {
     // Gone before libjpeg runs again, so no error jump passes over it.
     const std::string problem = ImageSizeProblem(width, height);

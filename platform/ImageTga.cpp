@@ -32,10 +32,6 @@ DecodeResult DecodeTga(std::string_view bytes, Pixmap& out, std::string& error) 
     error = "unsupported TGA kind (type " + std::to_string(type) + ", " + std::to_string(bpp) + " bits)";
     return DecodeResult::Failed;
   }
-  if (width > kMaxImageSide || height > kMaxImageSide) {
-    error = "TGA size out of range";
-    return DecodeResult::Failed;
-  }
   error = ImageSizeProblem(width, height);
   if (!error.empty()) return DecodeResult::Failed;
   const size_t mapBytes = mapType ? size_t(mapLength) * ((mapEntryBits + 7) / 8) : 0;

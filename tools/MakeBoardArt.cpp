@@ -1,8 +1,9 @@
 // Draws the board's pictures: tiles, covered cells, dots and crosses in the seven tile sizes, the
 // light and dark clue numbers 0 to 25 in the six number sizes, the crosses over done clues and the
 // bands behind hovered clue lines. Each family is one SVG template of data/MainGame/BoardArt with
-// "{NAME}" holes; this fills them in and renders every picture with rsvg-convert.
-//   MakeBoardArt <template folder> <folder for the filled-in SVGs> <DataFolder>
+// "{NAME}" holes; this fills them in and renders every picture with rsvg-convert (the one the
+// build found, given by its path).
+//   MakeBoardArt <rsvg-convert> <template folder> <folder for the filled-in SVGs> <DataFolder>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,7 +37,7 @@ std::string Fill(std::string text, const std::map<std::string, std::string>& hol
 }
 
 // Renders every job, a few rsvg-convert processes at a time.
-bool RenderAll(const std::vector<Job>& jobs) {
+bool RenderAll(const std::string& rsvgConvert, const std::vector<Job>& jobs) {
   constexpr size_t kAtOnce = 3;
   std::vector<pid_t> running;
   bool ok = true;
@@ -49,13 +50,15 @@ bool RenderAll(const std::vector<Job>& jobs) {
   };
   for (const Job& job : jobs) {
     while (running.size() >= kAtOnce) reap();
-    std::vector<std::string> args = {"rsvg-convert", "-o", job.png, job.svg};
+    std::vector<std::string> args = {rsvgConvert, "-o", job.png, job.svg};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "rsvg-convert", nullptr, nullptr, argv.data(), environ) != 0) {
-      std::fprintf(stderr, "MakeBoardArt: cannot run rsvg-convert\n");
+    if (posix_spawn(&pid, rsvgConvert.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      std::fprintf(stderr, "MakeBoardArt: cannot run %s\n", rsvgConvert.c_str());
+      // The ones already started are waited for, so none is left behind writing.
+      while (!running.empty()) reap();
       return false;
     }
     running.push_back(pid);
@@ -67,11 +70,12 @@ bool RenderAll(const std::vector<Job>& jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: MakeBoardArt <template folder> <svg folder> <DataFolder>\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: MakeBoardArt <rsvg-convert> <template folder> <svg folder> <DataFolder>\n");
     return 2;
   }
-  const fs::path templates = argv[1], svgs = argv[2], data = argv[3];
+  const std::string rsvgConvert = argv[1];
+  const fs::path templates = argv[2], svgs = argv[3], data = argv[4];
   const fs::path board = data / "MainGame" / "DurezezData", elements = data / "MainGame" / "GameElements";
   fs::create_directories(svgs);
   fs::create_directories(board);
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
   }
   add("BackTop", {}, elements / "White-Back-Top.png");
   add("BackLeft", {}, elements / "White-Back-Left.png");
-  if (!RenderAll(jobs)) {
+  if (!RenderAll(rsvgConvert, jobs)) {
     std::fprintf(stderr, "MakeBoardArt: rsvg-convert failed\n");
     return 1;
   }

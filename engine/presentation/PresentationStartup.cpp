@@ -4,6 +4,7 @@
 #include "engine/presentation/components/ScriptComponents.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
+#include "engine/presentation/components/AdvAnimator.h"
 #include "engine/presentation/components/Animator.h"
 #include "engine/presentation/curves/Gradient.h"
 #include "engine/presentation/curves/Track.h"
@@ -18,6 +19,10 @@
 #include "engine/presentation/ui/UIAnimImage.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "engine/presentation/ui/UIObject.h"
+#include "engine/presentation/components/Collider.h"
+#include "engine/presentation/text/SpecialInfo.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "engine/presentation/ui/UIText.h"
 
 namespace {
 
@@ -53,11 +58,21 @@ void RegisterPresentationClasses() {
   TAppShape::StaticClass();
   TContValStat::StaticClass();
   TAppController::StaticClass();
+  TUITextBox::StaticClass();
+  TUILabel::StaticClass();
+  TUIButton::StaticClass();
+  TUITextButton::StaticClass();
+  TUILightButton::StaticClass();
+  TAppCollider::StaticClass();
+  TAppViewPort::StaticClass();
+  TAppSpecialInfo::StaticClass();
   TTrack::StaticClass();
   TTransform::StaticClass();
   TGradient::StaticClass();
   TAppAnim::StaticClass();
   TAppAnimator::StaticClass();
+  TAdvAnim::StaticClass();
+  TAppAdvAnimator::StaticClass();
 }
 
 }  // namespace
@@ -70,6 +85,9 @@ void InstallPresentationStartup() {
     // Image fields of screen files go through the image assets, which core cannot see.
     InstallImageFieldCodec();
     InstallAnimatorComponent();
+    InstallAdvAnimatorComponent();
+    InstallColliderAndViewPortComponents();
+    InstallSpecialInfoHooks();
     InstallScriptComponents();
   };
   hooks.LoadFormats = LoadFormats;

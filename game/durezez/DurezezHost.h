@@ -2,8 +2,8 @@
 // What the board asks of the world around it: the play screen (coins, counter, the mistake
 // reaction, the tutorial gate and highlights), the current profile (mode and statistics), the
 // options (the right-mouse switch), the board displayers' fading and the game sounds. The play
-// screen installs its own host; until then the default one stands in, doing nothing but keeping
-// the level's score.
+// screen installs its own host; until then the default one stands in: it keeps the level's score,
+// reads and counts into the current profile and plays the game sounds, and does nothing else.
 #include <cstdint>
 
 #include "platform/String.h"
@@ -30,14 +30,15 @@ public:
   virtual void DrawTutorialTileLighter(TDurezezTile&) {}
   // The options' right-mouse switch ("RightMouseAvailable").
   virtual int isRightMouseAvailable() { return 0; }
-  // The current profile: whether there is one, its Mode and TutorialLevel.
-  virtual int HasProfile() { return 0; }
-  virtual int ProfileMode() { return 0; }
-  virtual int ProfileTutorialLevel() { return 0; }
-  // Statistic index of the profile (3 "TilesUncovered", 4 "TilesDoted", 5 "MistakesDone") + amount.
-  virtual void AddStatistic(int, int) {}
-  // A game sound by name ("Tile_Ok", "Tile_Wrong").
-  virtual void PlaySound(StringView) {}
+  // The current profile: whether there is one, its Mode and TutorialLevel (0 without one).
+  virtual int HasProfile();
+  virtual int ProfileMode();
+  virtual int ProfileTutorialLevel();
+  // Statistic index of the profile (3 "TilesUncovered", 4 "TilesDoted", 5 "MistakesDone") + amount;
+  // nothing without a profile or for an index outside its statistics.
+  virtual void AddStatistic(int index, int amount);
+  // A game sound by name ("Tile_Ok", "Tile_Wrong"); other names play nothing.
+  virtual void PlaySound(StringView name);
   // The tiles displayer's fading value, multiplied into dots and covered cells.
   virtual float TileOverlayAlpha() { return 1.0f; }
   // The play screen's vertical scale of the column band and horizontal scale of the row band.

@@ -48,6 +48,15 @@ void ForEachTile(TDurezezLevel& level, F f) {
       for (auto& tile : row) f(tile);
 }
 
+// Every clue line there is, the columns' of each layer first, then the rows'.
+template <typename F>
+void ForEachLine(TDurezezLevel& level, F f) {
+  for (auto* lines : {&level.TopNumbers, &level.LeftNumbers})
+    for (auto& layer : *lines)
+      for (auto& line : layer)
+        if (line) f(*line);
+}
+
 }  // namespace
 
 TDurezezLevel::~TDurezezLevel() { Free(); }
@@ -61,10 +70,7 @@ Ref<TDurezezTile> TDurezezLevel::TileAt(int layer, int row, int col) const {
 }
 
 void TDurezezLevel::Free() {
-  for (auto* lines : {&TopNumbers, &LeftNumbers})
-    for (auto& layer : *lines)
-      for (auto& line : layer)
-        if (line) line->Free();
+  ForEachLine(*this, [](TDurezezNumberLine& line) { line.Free(); });
   TopNumbers.clear();
   LeftNumbers.clear();
   ForEachTile(*this, [](Ref<TDurezezTile>& t) {
@@ -116,28 +122,19 @@ void TDurezezLevel::InitTileArray() {
 }
 
 void TDurezezLevel::InitNumbersArrays() {
-  for (auto* lines : {&TopNumbers, &LeftNumbers})
-    for (auto& layer : *lines)
-      for (auto& line : layer)
-        if (line) line->Free();
+  ForEachLine(*this, [](TDurezezNumberLine& line) { line.Free(); });
   const size_t n = Tile.size();
   TopNumbers.assign(n, std::vector<Ref<TDurezezNumberLine>>(static_cast<size_t>(std::max(0, Cols))));
   LeftNumbers.assign(n, std::vector<Ref<TDurezezNumberLine>>(static_cast<size_t>(std::max(0, Rows))));
 }
 
 void TDurezezLevel::InitNumbersPointers() {
-  for (auto* lines : {&TopNumbers, &LeftNumbers})
-    for (auto& layer : *lines)
-      for (auto& line : layer)
-        if (line) line->InitPointers();
+  ForEachLine(*this, [](TDurezezNumberLine& line) { line.InitPointers(); });
 }
 
 void TDurezezLevel::InitInstances(TDurezezLogic& logic) {
   ForEachTile(*this, [&logic](Ref<TDurezezTile>& t) { t->InitCovers(logic.Covers_Tiles); });
-  for (auto* lines : {&TopNumbers, &LeftNumbers})
-    for (auto& layer : *lines)
-      for (auto& line : layer)
-        if (line) line->InitInstances(logic.Covers_Numbers);
+  ForEachLine(*this, [&logic](TDurezezNumberLine& line) { line.InitInstances(logic.Covers_Numbers); });
 }
 
 void TDurezezLevel::SetSettings(int tileSize, int numberSize, int rows, int cols) {

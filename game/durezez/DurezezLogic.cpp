@@ -37,8 +37,6 @@ TDurezezLogic::TDurezezLogic() {
 
 TDurezezLogic::~TDurezezLogic() { Free(); }
 
-Ref<TDurezezLogic> TDurezezLogic::Create() { return New<TDurezezLogic>(); }
-
 void TDurezezLogic::Free() {
   Level = nullptr;
   Over = LastOver = HoldStart = nullptr;

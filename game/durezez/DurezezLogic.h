@@ -14,9 +14,6 @@ class TDurezezLogic : public DurezezSettings {
   TDurezezLogic();
   ~TDurezezLogic() override;
 
-  // Prefer this to New<TDurezezLogic>(): it also makes the new logic current.
-  static Ref<TDurezezLogic> Create();
-
   Ref<TDurezezLevel> Level;
   Ref<TDurezezTile> Over;
   Ref<TDurezezTile> LastOver;

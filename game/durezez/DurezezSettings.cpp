@@ -10,6 +10,8 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezNumber.h"
 #include "game/durezez/DurezezTile.h"
+#include "game/profiles/Profile.h"
+#include "game/sound/GameSounds.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(DurezezSettings, Object) {
@@ -192,6 +194,21 @@ DurezezHost* g_host = nullptr;
 
 void DurezezHost::AddCash(int cash) {
   if (g_level) g_level->Score += cash;
+}
+
+int DurezezHost::HasProfile() { return CurrentProfile ? 1 : 0; }
+int DurezezHost::ProfileMode() { return CurrentProfile ? CurrentProfile->Mode : 0; }
+int DurezezHost::ProfileTutorialLevel() { return CurrentProfile ? CurrentProfile->TutorialLevel : 0; }
+
+void DurezezHost::AddStatistic(int index, int amount) {
+  if (CurrentProfile && index >= 0 && index < kStatsCount) CurrentProfile->Stats[static_cast<size_t>(index)] += amount;
+}
+
+void DurezezHost::PlaySound(StringView name) {
+  if (name == u"Tile_Ok")
+    GameSounds::Tile_Ok();
+  else if (name == u"Tile_Wrong")
+    GameSounds::Tile_Wrong();
 }
 
 void SetDurezezHost(DurezezHost* host) { g_host = host; }

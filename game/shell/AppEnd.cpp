@@ -3,6 +3,7 @@
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Settings.h"
+#include "game/profiles/ProfilesFile.h"
 
 namespace {
 bool g_done = false;
@@ -11,7 +12,9 @@ bool g_done = false;
 void OnAppEnd() {
   if (!g_done) {
     g_done = true;
-    // The options, with every value the engine keeps; the profiles come first once they exist.
+    // The players first (only once they were loaded), then the options (only when the stored
+    // file could be read, so an unreadable one is never replaced).
+    SaveProfiles();
     if (Settings::IsSaveAllowed()) SaveBlockFile(Settings::CreateSave());
   }
   EndProcess(0);

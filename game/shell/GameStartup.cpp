@@ -8,6 +8,8 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/hud/PopUp.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/TempScreen.h"
@@ -47,6 +49,8 @@ const std::vector<Ref<TRGB>>& MineSweeperColors() {
 }
 
 void RegisterGameClasses() {
+  TProfile::StaticClass();
+  TProfileLevel::StaticClass();
   TBackground::StaticClass();
   TLoadingScreen::StaticClass();
   GameSounds::StaticClass();
@@ -54,6 +58,9 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  TGameScreen::StaticClass();
+  TPopUp::StaticClass();
+  TInfoPopUp::StaticClass();
 }
 
 void CreateGameGlobals() {
@@ -65,6 +72,7 @@ void CreateGameGlobals() {
   RegisterPrototype(New<TBackground>());
   CreateLoadingScreen();
   CreateSplashScreen();
+  CreateInfoPopUp();
 }
 
 void AppInit() {

@@ -11,6 +11,7 @@
 #include "engine/core/objects/ObjectBlocks.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
+#include "game/profiles/ProfilesFile.h"
 #include "platform/Clock.h"
 
 QT_REGISTER_CLASS(TLoadingScreen, TAppScreen) {
@@ -50,7 +51,8 @@ void TLoadingScreen::CountLoadingBar() {
 }
 
 void TLoadingScreen::OnUpdate() {
-  LoadingCover->Alpha = Per;
+  // The cover's own alpha: its world alpha is worked out from it at every draw.
+  LoadingCover->RGB->a = Per;
   if (State != 0) {
     UpdateNext();
     return;
@@ -76,8 +78,9 @@ void TLoadingScreen::UpdateNext() {
   if (State == 1) {
     if (Per == 1) State = 2;
     Per = std::min(1.0f, Per + kCoverFadeStep * FrameFactor());
-    LoadingCover->Alpha = Per;
+    LoadingCover->RGB->a = Per;
   } else if (State == 2) {
+    LoadProfiles();
     AfterLoading();
     if (Ref<TAppScreen> title = FindScreenByName(u"Title")) SetScreen(title);
     ResetDeltaTime();

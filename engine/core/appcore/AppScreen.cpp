@@ -226,7 +226,8 @@ void TAppScreen::ClearUIObjects() {
 void TAppScreen::MoveObject(const Ref<TAppObj>& object, const Ref<TAppObj>& newParent) {
   if (!object || !newParent) platform::ThrowNullObject();
   if (newParent.Get() == object.Get() || object->isChild(newParent.Get())) {
-    // Refused; the notice for it belongs to the on-screen messages, not part of the engine yet.
+    if (UIHooks().SpecialInfo)
+      UIHooks().SpecialInfo(u"Object '" + object->Name + u"' can't be moved into one of it's children!");
     return;
   }
   const Ref<TAppObj> keep = object;

@@ -33,6 +33,8 @@ struct TScreenUIHooks {
   std::function<void(TAppObj&)> UIClear;
   // Every image widget of the tree loads its image at once.
   std::function<void(TAppObj&)> LoadImagesNow;
+  // A red on-screen message (the frame loop's special infos).
+  std::function<void(const String&)> SpecialInfo;
 };
 
 // The screen's music belongs to the sound manager, a layer above: it reads and writes the "Music"

@@ -65,20 +65,12 @@ StartupState& St() {
 
 bool Exists(StringView file) { return platform::FileType(file) == platform::FILETYPE_FILE; }
 
-int CountIn(StringView name, const TList<TWinProc>& list) {
+// The processes of that file name in the tree; with ownOnly, the current user's alone.
+int CountIn(StringView name, const TList<TWinProc>& list, bool ownOnly = false) {
   int n = 0;
   for (const Ref<TWinProc>& p : list) {
-    if (p->szExeFile == name) ++n;
-    n += CountIn(name, p->kids);
-  }
-  return n;
-}
-
-int CountOwnIn(StringView name, const TList<TWinProc>& list) {
-  int n = 0;
-  for (const Ref<TWinProc>& p : list) {
-    if (p->isOwnUser && p->szExeFile == name) ++n;
-    n += CountOwnIn(name, p->kids);
+    if ((!ownOnly || p->isOwnUser) && p->szExeFile == name) ++n;
+    n += CountIn(name, p->kids, ownOnly);
   }
   return n;
 }
@@ -232,7 +224,7 @@ void CheckSingleInstance() {
   if (allowed < 1) allowed = 1;
   // Our executables carry no extension, so the running copies are counted by the file name as is;
   // another user's copy on the same machine is no copy of this player's.
-  if (CountOwnIn(platform::ExecutableName(), St().processes) > allowed) {
+  if (CountIn(platform::ExecutableName(), St().processes, true) > allowed) {
     ShowAppMessage(u"One instance of program is allready running!");
     EndProcess(0);
   }

@@ -121,6 +121,7 @@ void MainLoop::Draw() {
     screen->DrawPopUps();
   }
   Call(L().hooks.ConsoleDraw);
+  DrawSpecialInfo();
   DrawFPS();
   const std::vector<Ref<TInSystemFunction>> functions = L().draw;
   for (const Ref<TInSystemFunction>& fn : functions) fn->run();
@@ -227,6 +228,8 @@ const std::vector<Ref<TAppPopUp>>& MainLoop::PopUps() { return L().popups; }
 const std::vector<Ref<TAtEndFunction>>& MainLoop::AtEndFunctions() { return L().atEnd; }
 const std::vector<Ref<TAtEndFunction>>& MainLoop::UpdateFunctions() { return L().update; }
 const std::vector<Ref<TInSystemFunction>>& MainLoop::DrawFunctions() { return L().draw; }
+void MainLoop::DrawSpecialInfo() { Call(L().hooks.DrawSpecialInfo); }
+
 TMainLoopHooks& MainLoop::Hooks() { return L().hooks; }
 int64_t MainLoop::LastFrameTime() { return L().lastFrameTime; }
 

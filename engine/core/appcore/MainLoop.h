@@ -28,6 +28,7 @@ struct TMainLoopHooks {
   std::function<void()> UnPauseAllSounds;
   std::function<void()> ToggleFullScreen;    // left Alt + Enter: reopen the display
   std::function<void()> ToggleStretched;     // left Alt + S: reopen the display
+  std::function<void()> DrawSpecialInfo;     // the timed on-screen messages
 };
 
 // The frame loop, with class-level state only.
@@ -57,6 +58,7 @@ class MainLoop : public Object {
   static void Update();
   static void Draw();
   static void Interface();
+  static void DrawSpecialInfo();
   static void DrawFPS() {}
   // The frame loop; it ends only through the exit path.
   [[noreturn]] static void Start();

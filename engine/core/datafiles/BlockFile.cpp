@@ -1,6 +1,11 @@
 #include "engine/core/datafiles/BlockFile.h"
 
+#include "engine/core/datafiles/BlockReader.h"
+
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
@@ -12,22 +17,9 @@ using platform::S;
 
 namespace {
 
-bool IsSeparator(char16_t c) {
-  return c == u' ' || c == u',' || c == u'\t' || c == u'=' || c == u'{' || c == u'}' || c == u'\\' ||
-         c == u';';
-}
-
 bool IsAllBlank(StringView text) {
   for (char16_t c : text)
     if (!platform::IsBlank(c)) return false;
-  return true;
-}
-
-// The text in upper case equals the (upper-case) word.
-bool UpperEquals(StringView text, StringView word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (platform::UpperCase(text[i]) != word[i]) return false;
   return true;
 }
 
@@ -37,8 +29,27 @@ std::string Latin1Bytes(StringView text) {
   return out;
 }
 
+// Each text is first scanned for a character the writer must replace; most have none and are
+// copied whole.
+template <typename NeedsReplacing>
+bool CopiesWhole(StringView text, NeedsReplacing needsReplacing) {
+  for (char16_t c : text)
+    if (needsReplacing(c)) return false;
+  return true;
+}
+
+void AppendAscii(String& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size());
+  for (size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
+}
+
 // What an 8-bit block file can hold of a raw value: codes above 255 become "?".
 void AppendStorable(String& out, StringView text, int& replaced) {
+  if (CopiesWhole(text, [](char16_t c) { return c > 0xFF; })) {
+    out.append(text);
+    return;
+  }
   for (char16_t c : text) {
     if (c > 0xFF) {
       c = u'?';
@@ -52,18 +63,22 @@ void AppendStorable(String& out, StringView text, int& replaced) {
 // value that is exactly ";", "," or "}" reads as that separator, so those are replaced.
 void AppendQuoted(String& out, StringView text, int& replaced) {
   out += u'"';
-  for (char16_t c : text) {
-    if (c > 0xFF) {
-      c = u'?';
-      ++replaced;
-    } else if (c == u'"') {
-      c = u'\'';
-      ++replaced;
-    } else if (c == u'\n') {
-      c = u' ';
-      ++replaced;
+  if (CopiesWhole(text, [](char16_t c) { return c > 0xFF || c == u'"' || c == u'\n'; })) {
+    out.append(text);
+  } else {
+    for (char16_t c : text) {
+      if (c > 0xFF) {
+        c = u'?';
+        ++replaced;
+      } else if (c == u'"') {
+        c = u'\'';
+        ++replaced;
+      } else if (c == u'\n') {
+        c = u' ';
+        ++replaced;
+      }
+      out += c;
     }
-    out += c;
   }
   if (text == u";" || text == u"," || text == u"}") {
     out += u' ';
@@ -80,8 +95,15 @@ void AppendName(String& out, StringView name, int& replaced) {
     out += u'_';
     return;
   }
+  auto needsReplacing = [](char16_t c) {
+    return c > 0xFF || c == u'"' || c == u'\n' || blockfile_internal::IsSeparator(c);
+  };
+  if (CopiesWhole(name, needsReplacing)) {
+    out.append(name);
+    return;
+  }
   for (char16_t c : name) {
-    if (c > 0xFF || c == u'"' || c == u'\n' || IsSeparator(c)) {
+    if (needsReplacing(c)) {
       c = c > 0xFF ? u'?' : u'_';
       ++replaced;
     }
@@ -89,13 +111,17 @@ void AppendName(String& out, StringView name, int& replaced) {
   }
 }
 
+// Numbers are written as IntToString and FloatToString write them, without a text in between.
 void AppendValue(String& out, StringView value, int type, int& replaced) {
   switch (type) {
-    case BLOCK_INT:
-      out += platform::IntToString(platform::ToInt(value));
+    case BLOCK_INT: {
+      char digits[16];
+      const auto r = std::to_chars(digits, digits + sizeof digits, platform::ToInt(value));
+      AppendAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
       break;
+    }
     case BLOCK_FLOAT:
-      out += platform::FloatToString(platform::ToFloat(value));
+      AppendAscii(out, platform::FloatToAscii(platform::ToFloat(value)));
       break;
     case BLOCK_RAW:
       AppendStorable(out, value, replaced);
@@ -207,8 +233,95 @@ QT_REGISTER_CLASS(TBlockFile, Object) {
   c.Method("ToString2", [](TBlockFile& self, const String& indent) { return self.ToString2(indent); });
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QT_BLOCK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QT_BLOCK_POOL 0
+#endif
+#endif
+#ifndef QT_BLOCK_POOL
+#define QT_BLOCK_POOL 1
+#endif
+
+#if QT_BLOCK_POOL
+// Fixed-size slots carved from large slabs, with one free list per thread. A node freed on
+// another thread than the one that made it joins that thread's list. Slabs are kept for the
+// program's life (listed here, so they stay reachable); the sanitizer build skips the pool so
+// that every node is checked.
+struct FreeSlot {
+  FreeSlot* next;
+};
+constexpr size_t kSlotSize = (sizeof(TBlockFile) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                             alignof(std::max_align_t);
+constexpr size_t kSlotsPerSlab = 4096;
+thread_local FreeSlot* t_freeSlots = nullptr;
+
+struct SlabList {
+  std::mutex mutex;
+  std::vector<void*> slabs;
+};
+SlabList& Slabs() {
+  static SlabList* list = new SlabList;  // never destroyed: nodes may outlive static destruction
+  return *list;
+}
+
+void AddSlab() {
+  char* slab = static_cast<char*>(::operator new(kSlotSize * kSlotsPerSlab));
+  {
+    std::lock_guard<std::mutex> lock(Slabs().mutex);
+    Slabs().slabs.push_back(slab);
+  }
+  for (size_t i = kSlotsPerSlab; i-- > 0;) {
+    auto* slot = reinterpret_cast<FreeSlot*>(slab + i * kSlotSize);
+    slot->next = t_freeSlots;
+    t_freeSlots = slot;
+  }
+}
+#endif
+
+}  // namespace
+
+void* TBlockFile::operator new(size_t size) {
+#if QT_BLOCK_POOL
+  if (size == sizeof(TBlockFile)) {
+    if (!t_freeSlots) AddSlab();
+    FreeSlot* slot = t_freeSlots;
+    t_freeSlots = slot->next;
+    return slot;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TBlockFile::operator delete(void* p, size_t size) {
+#if QT_BLOCK_POOL
+  if (size == sizeof(TBlockFile)) {
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = t_freeSlots;
+    t_freeSlots = slot;
+    return;
+  }
+#endif
+  static_cast<void>(size);
+  ::operator delete(p);
+}
+
+namespace {
+thread_local int t_releaseDepth = 0;
+}  // namespace
+
 TBlockFile::~TBlockFile() {
-  // Deep trees are released one level at a time, so their depth never reaches the stack.
+  // Shallow trees are released by the children's own destructors; below a few levels the rest is
+  // released one level at a time, so a deep tree's depth never reaches the stack.
+  if (t_releaseDepth < 32) {
+    ++t_releaseDepth;
+    SubFiles.clear();
+    --t_releaseDepth;
+    return;
+  }
   std::vector<Ref<TBlockFile>> pending = std::move(SubFiles);
   while (!pending.empty()) {
     Ref<TBlockFile> node = std::move(pending.back());
@@ -298,28 +411,7 @@ String TBlockFile::ToString2(StringView indent) const {
 // ---------------------------------------------------------------------------------------------
 // TToken
 
-int TToken::GetEntryType() const {
-  size_t first = 0, end = T.size();
-  while (first < end && platform::IsBlank(T[first])) ++first;
-  while (end > first && platform::IsBlank(T[end - 1])) --end;
-  if (first == end) return BLOCK_STRING;
-  const StringView trimmed = StringView(T).substr(first, end - first);
-  if (UpperEquals(trimmed, u"TRUE") || UpperEquals(trimmed, u"FALSE")) return BLOCK_RAW;
-  bool point = false;
-  for (size_t i = 0; i < T.size(); ++i) {
-    const char16_t c = T[i];
-    if (c >= u'0' && c <= u'9') continue;
-    if (c == u'.') {
-      point = true;
-      continue;
-    }
-    if (c == u'-' && i == 0) continue;
-    if (c == u' ') return BLOCK_STRING;
-    if (c < 33) continue;
-    return BLOCK_STRING;
-  }
-  return point ? BLOCK_FLOAT : BLOCK_INT;
-}
+int TToken::GetEntryType() const { return blockfile_internal::EntryType(T); }
 
 void TToken::FindType(TToken* previous) {
   if (T == u"{") {
@@ -404,7 +496,7 @@ void TokenizerState::Feed(char16_t c) {
     AddQuote();
   } else if (c == u'\n') {
     AddLine();
-  } else if (inQuote || !IsSeparator(c)) {
+  } else if (inQuote || !blockfile_internal::IsSeparator(c)) {
     AddChar(c);
   } else {
     const char16_t sep[2] = {c, 0};
@@ -412,36 +504,19 @@ void TokenizerState::Feed(char16_t c) {
   }
 }
 
-TTokenStream::TTokenStream(StringView text) : text_(text) { state_.Init(); }
+TTokenStream::TTokenStream(StringView text) : lexer_(std::make_unique<blockfile_internal::Lexer>(text)) {}
+TTokenStream::~TTokenStream() = default;
+TTokenStream::TTokenStream(TTokenStream&&) noexcept = default;
+TTokenStream& TTokenStream::operator=(TTokenStream&&) noexcept = default;
 
-void TTokenStream::Fill() {
-  while (state_.tokens.size() < 2 && !flushed_) {
-    if (next_ < text_.size()) {
-      state_.Feed(text_[next_++]);
-    } else {
-      // Text after the last separator is a token too (a last line without a line break).
-      state_.AddText();
-      flushed_ = true;
-    }
-  }
-}
-
-bool TTokenStream::AtEnd() {
-  Fill();
-  return state_.tokens.empty();
-}
+bool TTokenStream::AtEnd() { return lexer_->AtEnd(); }
 
 const TToken& TTokenStream::Peek() {
-  if (AtEnd()) platform::ThrowReadPastEnd();
-  return state_.tokens.front();
+  peeked_ = lexer_->Peek().ToToken();
+  return peeked_;
 }
 
-TToken TTokenStream::Take() {
-  if (AtEnd()) platform::ThrowReadPastEnd();
-  TToken t = std::move(state_.tokens.front());
-  state_.tokens.pop_front();
-  return t;
-}
+TToken TTokenStream::Take() { return lexer_->Take().ToToken(); }
 
 void TokenCreator::Init(StringView) { Tok().Init(); }
 void TokenCreator::AddToken(TToken token) { Tok().AddToken(std::move(token)); }
@@ -452,12 +527,9 @@ void TokenCreator::AddChar(char16_t c) { Tok().AddChar(c); }
 void TokenCreator::AddLine() { Tok().AddLine(); }
 
 std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
-  Init(text);
-  TokenizerState& s = Tok();
-  for (char16_t c : text) s.Feed(c);
-  s.AddText();
-  std::vector<TToken> out(std::make_move_iterator(s.tokens.begin()), std::make_move_iterator(s.tokens.end()));
-  s.Init();
+  std::vector<TToken> out;
+  blockfile_internal::Lexer lexer(text);
+  while (!lexer.AtEnd()) out.push_back(lexer.Take().ToToken());
   return out;
 }
 
@@ -477,55 +549,11 @@ QT_REGISTER_CLASS(TBlockParser, Object) { c.Field("BlockFile", &TBlockParser::Bl
 TBlockParser::TBlockParser() : BlockFile(New<TBlockFile>()) {}
 
 void TBlockParser::ParseError(const TToken& token, StringView message) {
-  const String line = S("ERROR (Line ") + platform::IntToString(token.Line) + S(" Char ") +
-                      platform::IntToString(token.Char) + S("): ") + String(message) + S("!\n");
-  std::fputs(platform::ToUtf8(line).c_str(), stdout);
+  blockfile_internal::PrintError(token.Line, token.Char, message);
 }
 
 void TBlockParser::AddEntry(StringView entryName, TTokenStream& tokens) {
-  Ref<TBlockFile> entry = CreateBlockEntry(BlockFile, platform::ToLower(entryName));
-  bool equalsSeen = false;
-  bool valueGiven = false;
-  bool inQuotes = false;
-  int index = 0;
-  while (!tokens.AtEnd()) {
-    // "}" stays for the enclosing block; it ends the entry on the next round at the latest.
-    const TToken t = tokens.Peek().T == u"}" ? tokens.Peek() : tokens.Take();
-    if (t.MyType == 5) return;
-    if (t.MyType == 7 || t.T == u"\"") {
-      if (inQuotes) {
-        inQuotes = false;
-        valueGiven = true;
-      } else {
-        inQuotes = true;
-      }
-      continue;
-    }
-    if (!equalsSeen && t.T != u"=") {
-      ParseError(t, u"No '=' character");
-      return;
-    }
-    if (equalsSeen && t.T == u"=" && !inQuotes) {
-      ParseError(t, u"Character '=' found again in the same entry");
-      return;
-    }
-    if (t.MyType == 8 && !valueGiven) {
-      ParseError(t, u"Coma (',') before data entry!");
-      return;
-    }
-    if (!equalsSeen) {
-      equalsSeen = true;
-      continue;
-    }
-    if (t.MyType == 8) {
-      ++index;
-      valueGiven = false;
-      continue;
-    }
-    if (valueGiven) return;
-    entry->AddEntry(t.T, index, t.GetEntryType());
-    valueGiven = true;
-  }
+  blockfile_internal::TreeBuilder(*BlockFile).Entry(entryName, *tokens.lexer_);
 }
 
 Ref<TBlockParser> TBlockParser::AddBlock(StringView blockName) {
@@ -537,27 +565,7 @@ Ref<TBlockParser> TBlockParser::AddBlock(StringView blockName) {
 
 Ref<TBlockFile> TBlockParser::Parse(StringView blockName, TTokenStream& tokens) {
   BlockFile->name = platform::ToUpper(blockName);
-  // Nested blocks are parsed by a stack of parsers rather than by recursion, so no file is too
-  // deep to read.
-  std::vector<Ref<TBlockParser>> open;  // nested parsers, innermost last
-  while (!tokens.AtEnd()) {
-    TBlockParser& current = open.empty() ? *this : *open.back();
-    const TToken t = tokens.Take();
-    switch (t.MyType) {
-      case 1:
-        current.AddEntry(t.T, tokens);
-        break;
-      case 2:
-        open.push_back(current.AddBlock(t.T));
-        break;
-      case 4:
-        if (open.empty()) return BlockFile;
-        open.pop_back();
-        break;
-      default:
-        break;
-    }
-  }
+  blockfile_internal::TreeBuilder(*BlockFile).Blocks(*tokens.lexer_);
   return BlockFile;
 }
 
@@ -570,9 +578,11 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
     plain = UnscrambleBlockText(text.substr(2));
     text = plain;
   }
-  TTokenStream stream(text);
-  Ref<TBlockParser> parser = New<TBlockParser>();
-  return parser->Parse(rootName, stream);
+  Ref<TBlockFile> root = New<TBlockFile>();
+  root->name = platform::ToUpper(rootName);
+  blockfile_internal::Lexer lexer(text);
+  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  return root;
 }
 
 Ref<TBlockFile> LoadBlockFile(StringView path) {

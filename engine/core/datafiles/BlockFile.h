@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 namespace platform {
 class Stream;
+}
+namespace blockfile_internal {
+class Lexer;
 }
 
 // The cyclic key of scrambled ("%%") block files: our own seven values, the same for reading and
@@ -30,6 +34,9 @@ class TBlockFile : public Object {
   QT_CLASS(TBlockFile);
   TBlockFile() = default;
   ~TBlockFile() override;
+  // Nodes come from a pool: a file holds hundreds of thousands of them.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   std::vector<Ref<TBlockFile>> SubFiles;
   int MyType = 0;  // 0 block, 1 entry
@@ -102,16 +109,18 @@ public:
 class TTokenStream {
 public:
   explicit TTokenStream(StringView text);
+  ~TTokenStream();
+  TTokenStream(TTokenStream&&) noexcept;
+  TTokenStream& operator=(TTokenStream&&) noexcept;
   bool AtEnd();
+  // Valid until the next call on the stream.
   const TToken& Peek();
   TToken Take();
 
 private:
-  void Fill();
-  StringView text_;
-  size_t next_ = 0;
-  bool flushed_ = false;
-  TokenizerState state_;
+  friend class TBlockParser;
+  std::unique_ptr<blockfile_internal::Lexer> lexer_;
+  TToken peeked_;
 };
 
 // The block-file tokenizer; its state is class-level and serves one text at a time.

@@ -1,6 +1,7 @@
 #include "engine/core/objects/Components.h"
 
-#include <vector>
+#include <array>
+#include <optional>
 
 #include "platform/Fault.h"
 
@@ -8,42 +9,46 @@ using namespace platform;
 
 namespace {
 
-struct InstalledKind {
-  String name;
-  ComponentKind kind;
-};
-
-std::vector<InstalledKind>& Installed() {
-  static std::vector<InstalledKind> kinds;
+// One place per kind, in kComponentBlockOrder's order; an empty place is a kind not installed.
+std::array<std::optional<ComponentKind>, kComponentBlockOrder.size()>& Installed() {
+  static std::array<std::optional<ComponentKind>, kComponentBlockOrder.size()> kinds;
   return kinds;
 }
 
-bool IsKnownKind(StringView name) {
-  for (const char16_t* known : kComponentBlockOrder)
-    if (EqualsNoCase(name, known)) return true;
-  return false;
+// The kind's place, or -1 for a name that is no kind.
+int SlotOf(StringView name) {
+  for (size_t i = 0; i < kComponentBlockOrder.size(); ++i)
+    if (EqualsNoCase(name, kComponentBlockOrder[i])) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace
 
 void InstallComponentKind(StringView name, ComponentKind kind) {
-  if (!IsKnownKind(name))
-    throw Fault(FaultKind::Other, ToUtf8(S("Unknown component kind '") + String(name) + S("'!")));
-  std::vector<InstalledKind>& kinds = Installed();
-  for (auto it = kinds.begin(); it != kinds.end(); ++it) {
-    if (!EqualsNoCase(it->name, name)) continue;
-    kinds.erase(it);
-    break;
-  }
+  const int slot = SlotOf(name);
+  if (slot < 0) throw Fault(FaultKind::Other, ToUtf8(S("Unknown component kind '") + String(name) + S("'!")));
   const bool empty = !kind.Load && !kind.Save && !kind.Calculate && !kind.Start && !kind.Copy && !kind.Free &&
+<<<<<<< HEAD
                      !kind.isAnimatingNow && !kind.Update;
   if (!empty) kinds.push_back({String(name), std::move(kind)});
+=======
+                     !kind.isAnimatingNow;
+  auto& place = Installed()[static_cast<size_t>(slot)];
+  if (empty)
+    place.reset();
+  else
+    place = std::move(kind);
+>>>>>>> main
 }
 
 const ComponentKind* FindComponentKind(StringView name) {
-  for (const InstalledKind& k : Installed())
-    if (EqualsNoCase(k.name, name)) return &k.kind;
-  return nullptr;
+  const int slot = SlotOf(name);
+  return slot < 0 ? nullptr : FindComponentKind(static_cast<ComponentSlot>(slot));
+}
+
+const ComponentKind* FindComponentKind(ComponentSlot slot) {
+  const auto& place = Installed()[static_cast<size_t>(slot)];
+  return place ? &*place : nullptr;
 }
 
 void LoadComponentBlock(StringView name, TGameObject& obj, const Ref<TBlockFile>& objectBlock) {

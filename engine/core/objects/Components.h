@@ -29,14 +29,25 @@ struct ComponentKind {
   std::function<void(TGameObject& obj, TGameObject& target)> Copy;
   std::function<void(TGameObject& obj)> Free;
   std::function<int(TGameObject& obj)> isAnimatingNow;
+<<<<<<< HEAD
   // obj's update, after its own update steps (scripts, then triggers); called whether or not the
   // slot is filled, since playing trigger copies outlive the triggers they came from.
   std::function<void(TGameObject& obj)> Update;
+=======
+  // The collider's test of a point for obj (0 when not over), and the viewport's opening and
+  // closing around obj's drawing.
+  std::function<int(TGameObject& obj, float px, float py)> isPointIn;
+  std::function<void(TGameObject& obj)> DrawBegin;
+  std::function<void(TGameObject& obj)> DrawEnd;
+>>>>>>> main
 };
 
 // The component step's order of writing and reading, as object blocks hold them.
 inline constexpr std::array<const char16_t*, 6> kComponentBlockOrder = {
     u"Collider", u"Animator", u"AdvAnimator", u"ViewPort", u"LuaScript", u"Trigger"};
+
+// The kinds by their place in kComponentBlockOrder, for the steps that run every frame.
+enum class ComponentSlot { Collider, Animator, AdvAnimator, ViewPort, LuaScript, Trigger };
 
 // Installs (or, with an empty kind, removes) the functions of the kind named; names compare
 // without regard to case. A name not in kComponentBlockOrder is a fault in the installing code
@@ -44,6 +55,7 @@ inline constexpr std::array<const char16_t*, 6> kComponentBlockOrder = {
 void InstallComponentKind(StringView name, ComponentKind kind);
 // The installed kind, or nullptr.
 const ComponentKind* FindComponentKind(StringView name);
+const ComponentKind* FindComponentKind(ComponentSlot slot);
 
 // The steps the core calls, each a no-op for a kind with nothing installed.
 void LoadComponentBlock(StringView name, TGameObject& obj, const Ref<TBlockFile>& objectBlock);

@@ -6,6 +6,7 @@
 #include "engine/core/objects/Components.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/system/Mouse.h"
 
 using namespace platform;
 
@@ -33,24 +34,28 @@ TGameObject::~TGameObject() { ReleaseVars(); }
 
 namespace {
 
-bool HasComponent(const TGameObject& obj, StringView name) {
-  if (EqualsNoCase(name, u"Collider")) return !obj.Collider.IsNull();
-  if (EqualsNoCase(name, u"Animator")) return !obj.Animator.IsNull();
-  if (EqualsNoCase(name, u"AdvAnimator")) return !obj.AdvAnimator.IsNull();
-  if (EqualsNoCase(name, u"ViewPort")) return !obj.ViewPort.IsNull();
-  if (EqualsNoCase(name, u"LuaScript")) return !obj.Script.empty();
-  if (EqualsNoCase(name, u"Trigger")) return !obj.Triggers.empty();
+using Slot = ComponentSlot;
+
+bool HasComponent(const TGameObject& obj, Slot slot) {
+  switch (slot) {
+    case Slot::Collider: return !obj.Collider.IsNull();
+    case Slot::Animator: return !obj.Animator.IsNull();
+    case Slot::AdvAnimator: return !obj.AdvAnimator.IsNull();
+    case Slot::ViewPort: return !obj.ViewPort.IsNull();
+    case Slot::LuaScript: return !obj.Script.empty();
+    case Slot::Trigger: return !obj.Triggers.empty();
+  }
   return false;
 }
 
-void RunComponentStep(StringView name, std::function<void(TGameObject&)> ComponentKind::*step, TGameObject& obj) {
-  const ComponentKind* kind = FindComponentKind(name);
+void RunComponentStep(Slot slot, std::function<void(TGameObject&)> ComponentKind::*step, TGameObject& obj) {
+  const ComponentKind* kind = FindComponentKind(slot);
   if (kind && kind->*step) (kind->*step)(obj);
 }
 
 void FreeComponentKinds(TGameObject& obj) {
-  for (const char16_t* name : kComponentBlockOrder)
-    if (HasComponent(obj, name)) RunComponentStep(name, &ComponentKind::Free, obj);
+  for (Slot slot : {Slot::Collider, Slot::Animator, Slot::AdvAnimator, Slot::ViewPort, Slot::LuaScript, Slot::Trigger})
+    if (HasComponent(obj, slot)) RunComponentStep(slot, &ComponentKind::Free, obj);
 }
 
 }  // namespace
@@ -102,15 +107,20 @@ void TGameObject::FreeComponents() {
 }
 
 void TGameObject::StartComponents() {
+<<<<<<< HEAD
   if (Animator) RunComponentStep(u"Animator", &ComponentKind::Start, *this);
   if (AdvAnimator) RunComponentStep(u"AdvAnimator", &ComponentKind::Start, *this);
   if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Start, *this);
   RunComponentStep(u"Trigger", &ComponentKind::Start, *this);
+=======
+  if (Animator) RunComponentStep(Slot::Animator, &ComponentKind::Start, *this);
+  if (AdvAnimator) RunComponentStep(Slot::AdvAnimator, &ComponentKind::Start, *this);
+>>>>>>> main
 }
 
 int TGameObject::isAnimatingNow() {
-  const char16_t* name = Animator ? u"Animator" : AdvAnimator ? u"AdvAnimator" : nullptr;
-  const ComponentKind* kind = name ? FindComponentKind(name) : nullptr;
+  const ComponentKind* kind =
+      Animator ? FindComponentKind(Slot::Animator) : AdvAnimator ? FindComponentKind(Slot::AdvAnimator) : nullptr;
   return kind && kind->isAnimatingNow ? kind->isAnimatingNow(*this) : 0;
 }
 
@@ -128,15 +138,20 @@ void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
   TriggersToPlay.Remove(trigger);
 }
 
+<<<<<<< HEAD
 void TGameObject::UpdateComponents() {
   if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Update, *this);
   if (TriggersToPlay.Count() > 0) RunComponentStep(u"Trigger", &ComponentKind::Update, *this);
 }
+=======
+// Scripts and triggers step before the named values once their components exist.
+void TGameObject::UpdateComponents() { UpdateVars(); }
+>>>>>>> main
 
 void TGameObject::CopyComponents(TGameObject& target) {
-  for (const char16_t* name : {u"Collider", u"Animator", u"AdvAnimator", u"LuaScript"}) {
-    if (!HasComponent(*this, name)) continue;
-    const ComponentKind* kind = FindComponentKind(name);
+  for (Slot slot : {Slot::Collider, Slot::Animator, Slot::AdvAnimator, Slot::LuaScript}) {
+    if (!HasComponent(*this, slot)) continue;
+    const ComponentKind* kind = FindComponentKind(slot);
     if (kind && kind->Copy) kind->Copy(*this, target);
   }
 }
@@ -176,17 +191,33 @@ String TGameObject::GetTxt(int i) {
   return screen->GetTxt(i);
 }
 
-void TGameObject::DrawObjectBegin() {}
+int TGameObject::isSimplyOver() {
+  const ComponentKind* kind = Collider ? FindComponentKind(Slot::Collider) : nullptr;
+  if (!kind || !kind->isPointIn) return 0;
+  return kind->isPointIn(*this, static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+}
 
-void TGameObject::DrawObjectEnd() {}
+int TGameObject::isObjectOver() {
+  if (Collider) return isSimplyOver();
+  if (!Dim) return 0;
+  return Mouse::InRect(FloatToInt(x), FloatToInt(y), FloatToInt(Dim->w * ScaleX), FloatToInt(Dim->h * ScaleY));
+}
+
+void TGameObject::DrawObjectBegin() {
+  if (ViewPort) RunComponentStep(Slot::ViewPort, &ComponentKind::DrawBegin, *this);
+}
+
+void TGameObject::DrawObjectEnd() {
+  if (ViewPort) RunComponentStep(Slot::ViewPort, &ComponentKind::DrawEnd, *this);
+}
 
 void TGameObject::CalculateType() {
-  if (Collider) RunComponentStep(u"Collider", &ComponentKind::Calculate, *this);
+  if (Collider) RunComponentStep(Slot::Collider, &ComponentKind::Calculate, *this);
   // Only one animator advances: the key-frame one when there is one.
   if (Animator)
-    RunComponentStep(u"Animator", &ComponentKind::Calculate, *this);
+    RunComponentStep(Slot::Animator, &ComponentKind::Calculate, *this);
   else if (AdvAnimator)
-    RunComponentStep(u"AdvAnimator", &ComponentKind::Calculate, *this);
+    RunComponentStep(Slot::AdvAnimator, &ComponentKind::Calculate, *this);
 }
 
 void TGameObject::ScaleAppObject_GameObject(float, float) {}

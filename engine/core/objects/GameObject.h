@@ -88,6 +88,12 @@ class TGameObject : public TAppObj {
   virtual void LoadComponents_Script(const Ref<TBlockFile>& block);
   virtual void LoadComponents_Trigger(const Ref<TBlockFile>& block);
 
+  // The pointer against the collider placed at the object; 0 without a collider.
+  virtual int isSimplyOver();
+  // The pointer against the collider, or without one against the rectangle of the world position
+  // and the Dim size times the world scale (each truncated, bounds inclusive).
+  virtual int isObjectOver();
+
   void DrawObjectBegin() override;
   void DrawObjectEnd() override;
   void CalculateType() override;

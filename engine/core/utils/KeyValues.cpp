@@ -341,6 +341,25 @@ void AddKeyEntries(const Ref<TBlockFile>& node, StringView entryName, const std:
   for (const Ref<Key>& key : keys) BlockSetString(node, entryName, key->ToString(), 0, true);
 }
 
+// A file of one entry per key.
+template <typename Key>
+bool SaveKeyArray(const std::vector<Ref<Key>>& keys, StringView entryName, StringView path) {
+  Ref<TBlockFile> root = CreateBlock(path);
+  AddKeyEntries(root, entryName, keys);
+  return SaveBlockFile(root);
+}
+
+// The keys of a file of one entry per key; a missing file is reported.
+template <typename Key>
+std::vector<Ref<Key>> LoadKeyArray(StringView path) {
+  Ref<TBlockFile> root = ReadRoot(path);
+  if (!root) {
+    ErrorFileNotFound(path, u"");
+    return {};
+  }
+  return KeysOfEntries<Key>(root);
+}
+
 }  // namespace
 
 bool SaveDimArrayList(const std::vector<DimArray>& arrays, StringView path) {
@@ -349,11 +368,7 @@ bool SaveDimArrayList(const std::vector<DimArray>& arrays, StringView path) {
   return SaveBlockFile(root);
 }
 
-bool SaveDimArray(const DimArray& dims, StringView path) {
-  Ref<TBlockFile> root = CreateBlock(path);
-  AddKeyEntries(root, u"Dim", dims);
-  return SaveBlockFile(root);
-}
+bool SaveDimArray(const DimArray& dims, StringView path) { return SaveKeyArray(dims, u"Dim", path); }
 
 std::vector<DimArray> LoadDimArrayList(StringView path) {
   std::vector<DimArray> arrays;
@@ -363,14 +378,7 @@ std::vector<DimArray> LoadDimArrayList(StringView path) {
   return arrays;
 }
 
-DimArray LoadDimArray(StringView path) {
-  Ref<TBlockFile> root = ReadRoot(path);
-  if (!root) {
-    ErrorFileNotFound(path, u"");
-    return {};
-  }
-  return KeysOfEntries<TDim>(root);
-}
+DimArray LoadDimArray(StringView path) { return LoadKeyArray<TDim>(path); }
 
 DimArray LoadDimRectArray(StringView path) {
   DimArray dims;
@@ -383,23 +391,8 @@ DimArray LoadDimRectArray(StringView path) {
   return dims;
 }
 
-bool SaveTFRArray(const std::vector<Ref<TTFR>>& keys, StringView path) {
-  Ref<TBlockFile> root = CreateBlock(path);
-  AddKeyEntries(root, u"TFR", keys);
-  return SaveBlockFile(root);
-}
+bool SaveTFRArray(const std::vector<Ref<TTFR>>& keys, StringView path) { return SaveKeyArray(keys, u"TFR", path); }
 
-bool SaveRGBArray(const std::vector<Ref<TRGB>>& keys, StringView path) {
-  Ref<TBlockFile> root = CreateBlock(path);
-  AddKeyEntries(root, u"RGB", keys);
-  return SaveBlockFile(root);
-}
+bool SaveRGBArray(const std::vector<Ref<TRGB>>& keys, StringView path) { return SaveKeyArray(keys, u"RGB", path); }
 
-std::vector<Ref<TRGB>> LoadRGBArray(StringView path) {
-  Ref<TBlockFile> root = ReadRoot(path);
-  if (!root) {
-    ErrorFileNotFound(path, u"");
-    return {};
-  }
-  return KeysOfEntries<TRGB>(root);
-}
+std::vector<Ref<TRGB>> LoadRGBArray(StringView path) { return LoadKeyArray<TRGB>(path); }

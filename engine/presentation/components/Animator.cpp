@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/datafiles/BlockFile.h"
-#include "engine/core/objects/Components.h"
+#include "engine/presentation/components/AnimatorKind.h"
 #include "engine/core/system/AppError.h"
 
 using namespace platform;
@@ -277,38 +277,4 @@ Ref<TAppAnim> TAppAnimator::GetAnimByInd(int index) const {
 
 // ---- The component kind
 
-void InstallAnimatorComponent() {
-  ComponentKind kind;
-  kind.Load = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    Ref<TBlockFile> block = objectBlock->isBlock(u"Animator");
-    if (!block || !block->isABlock()) return;
-    Ref<TAppAnimator> animator = New<TAppAnimator>();
-    animator->Load(block);
-    animator->Obj = &obj;
-    obj.Animator = animator;
-  };
-  kind.Save = [](TGameObject& obj, const Ref<TBlockFile>& objectBlock) {
-    if (Ref<TAppAnimator> animator = AnimatorOf(obj)) animator->Save(CreateBlock(u"Animator", objectBlock));
-  };
-  kind.Calculate = [](TGameObject& obj) {
-    if (Ref<TAppAnimator> animator = AnimatorOf(obj)) animator->Update();
-  };
-  kind.Start = [](TGameObject& obj) {
-    if (Ref<TAppAnimator> animator = AnimatorOf(obj)) animator->Start();
-  };
-  kind.Copy = [](TGameObject& obj, TGameObject& target) {
-    Ref<TAppAnimator> animator = AnimatorOf(obj);
-    if (!animator) return;
-    Ref<TAppAnimator> copy = animator->Copy();
-    copy->Obj = &target;
-    target.Animator = copy;
-  };
-  kind.Free = [](TGameObject& obj) {
-    if (Ref<TAppAnimator> animator = AnimatorOf(obj)) animator->Free();
-  };
-  kind.isAnimatingNow = [](TGameObject& obj) {
-    Ref<TAppAnimator> animator = AnimatorOf(obj);
-    return animator ? animator->isAnimatingNow() : 0;
-  };
-  InstallComponentKind(u"Animator", std::move(kind));
-}
+void InstallAnimatorComponent() { InstallAnimatorKind<TAppAnimator>(u"Animator", &TGameObject::Animator); }

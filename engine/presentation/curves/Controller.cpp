@@ -1,10 +1,9 @@
 #include "engine/presentation/curves/Controller.h"
 
-#include <cmath>
-
-#include "engine/core/system/AppError.h"
+#include "engine/core/objects/AppObj.h"
 #include "engine/core/utils/Maths.h"
 #include "engine/core/utils/TextUtils.h"
+#include "engine/presentation/curves/CurveText.h"
 
 QT_REGISTER_CLASS(TContValStat, platform::Object) {
   c.Field("Value", &TContValStat::Value);
@@ -18,41 +17,13 @@ QT_REGISTER_CLASS(TAppController, platform::Object) { c.Field("Values", &TAppCon
 
 namespace {
 
-// A number as the text forms write it: sign, digits, a point, digits, an exponent. The empty piece
-// counts (it reads as 0).
-bool IsNumberPiece(StringView text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
-  size_t digits = 0;
-  while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, ++digits;
-  if (i < n && text[i] == u'.') {
-    ++i;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, ++digits;
-  }
-  if (digits > 0 && i < n && (text[i] == u'e' || text[i] == u'E')) {
-    ++i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
-    size_t exp = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, ++exp;
-    if (exp == 0) return false;
-  }
-  return i == n && (digits > 0 || n == 0);
-}
-
+// Every value a number a float holds (an empty piece reads as 0), so what is read writes back as
+// it reads.
 bool IsPointText(StringView text) {
   const std::vector<String> pieces = Explode(text, u"|");
   for (size_t i = 0; i < pieces.size() && i < 5; ++i)
-    if (!IsNumberPiece(pieces[i])) return false;
+    if (!pieces[i].empty() && !ReadsAsNumber(pieces[i])) return false;
   return true;
-}
-
-// Insertion keeps equal points in their order and stays sound however the positions compare.
-void SortPoints(std::vector<Ref<TContValStat>>& points) {
-  for (size_t i = 1; i < points.size(); ++i) {
-    for (size_t j = i; j > 0 && TAppController::TrackSortFunction(points[j - 1], points[j]) < 0; --j)
-      std::swap(points[j - 1], points[j]);
-  }
 }
 
 }  // namespace
@@ -105,7 +76,7 @@ Ref<TContValStat> ControlPointFromString(StringView text) {
 // ---- TAppController
 
 int TAppController::TrackSortFunction(const Ref<TContValStat>& a, const Ref<TContValStat>& b) {
-  return platform::FloatToInt(static_cast<double>(b->Pos) * 1000.0 - static_cast<double>(a->Pos) * 1000.0);
+  return PositionOrder(a->Pos, b->Pos);
 }
 
 String TAppController::Save() const {
@@ -114,17 +85,14 @@ String TAppController::Save() const {
     text += c->Save();
     text += u' ';
   }
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] < 33) ++b;
-  while (e > b && text[e - 1] < 33) --e;
-  return text.substr(b, e - b);
+  return platform::Trim(text);
 }
 
 void TAppController::Load(StringView text) {
   std::vector<Ref<TContValStat>> points;
   for (const String& piece : Explode(text, u" ")) {
     if (!IsPointText(piece)) {
-      AppWarning(u"Damaged controller text '" + String(text.substr(0, 80)) + u"': no points read.");
+      ReportObjectFileProblem(u"Damaged controller text '" + String(text.substr(0, 80)) + u"' gives no points");
       Values.clear();
       return;
     }
@@ -139,7 +107,7 @@ Ref<TAppController> TAppController::Copy() const {
   return copy;
 }
 
-void TAppController::Sort() { SortPoints(Values); }
+void TAppController::Sort() { SortKeys(Values, TrackSortFunction); }
 
 void TAppController::CreateValuesFromList(const std::vector<Ref<platform::Object>>& list) {
   std::vector<Ref<TContValStat>> points;

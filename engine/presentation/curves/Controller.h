@@ -31,7 +31,7 @@ class TAppController : public platform::Object {
   // The points' texts separated by single blanks.
   virtual String Save() const;
   // Every blank-separated piece becomes a point, in text order. A damaged piece (one that is not a
-  // number) is reported and the text gives no points.
+  // number a float holds) is reported and the text gives no points.
   virtual void Load(StringView text);
   virtual Ref<TAppController> Copy() const;
   virtual void Sort();

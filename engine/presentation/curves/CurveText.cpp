@@ -13,6 +13,8 @@ bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // A decimal number with optional sign, fraction and exponent (what the writer gives) that fits a
 // float, or an integer with the "$" or "%" prefix of the integer reader.
+}  // namespace
+
 bool ReadsAsNumber(StringView raw) {
   const String t = Trim(raw);
   size_t i = 0;
@@ -45,6 +47,8 @@ bool ReadsAsNumber(StringView raw) {
   // A value too large for a float would be written back as no number at all.
   return i == t.size() && std::isfinite(ToFloat(t));
 }
+
+namespace {
 
 bool IsSoundKeyText(StringView piece, std::initializer_list<int> counts) {
   const std::vector<String> values = SplitToArray(piece, u",");

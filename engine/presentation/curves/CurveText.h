@@ -13,6 +13,10 @@
 std::vector<String> SoundKeyTexts(StringView text, char16_t sep, std::initializer_list<int> counts,
                                   const char* what);
 
+// A number as the curve texts write it (blanks around it allowed, "$" and "%" prefixes too) that a
+// float holds, so what is read writes back as it reads.
+bool ReadsAsNumber(StringView text);
+
 // The truncated difference (b x 1000) - (a x 1000), saturated: positions closer than 0.001
 // compare equal.
 int PositionOrder(float a, float b);

@@ -250,8 +250,5 @@ bool SaveTrackText(const Ref<TTrack>& track, StringView path) {
 Ref<TTrack> LoadTrackText(StringView path) {
   String text;
   if (!LoadText(path, text)) WarningFileNotFound(path, u"");
-  size_t start = 0, end = text.size();
-  while (start < end && text[start] < 33) ++start;
-  while (end > start && text[end - 1] < 33) --end;
-  return TrackFromString(StringView(text).substr(start, end - start));
+  return TrackFromString(platform::Trim(text));
 }

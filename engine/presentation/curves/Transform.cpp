@@ -21,13 +21,6 @@ namespace {
 
 String TransformsFile() { return EditorFolder + u"Transforms.txt"; }
 
-String TrimBelow33(StringView text) {
-  size_t start = 0, end = text.size();
-  while (start < end && text[start] < 33) ++start;
-  while (end > start && text[end - 1] < 33) --end;
-  return String(text.substr(start, end - start));
-}
-
 }  // namespace
 
 std::vector<String> ReadCurveLines(StringView path) {
@@ -35,7 +28,7 @@ std::vector<String> ReadCurveLines(StringView path) {
   if (!LoadText(path, text)) WarningFileNotFound(path, u"");
   std::vector<String> lines;
   for (const String& line : SplitToArray(text, u"\n")) {
-    String trimmed = TrimBelow33(line);
+    String trimmed = platform::Trim(line);
     if (!trimmed.empty()) lines.push_back(std::move(trimmed));
   }
   return lines;

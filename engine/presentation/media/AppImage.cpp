@@ -1,6 +1,7 @@
 #include "engine/presentation/media/AppImage.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/datafiles/Folders.h"
@@ -91,6 +92,37 @@ void KeepForGood(const Ref<TAppTexture>& texture) {
   kept->push_back(texture);
 }
 
+// The images an atlas description lists, as sub-images of the texture.
+void AddAtlasImages(TAppTexture& texture, const AtlasReadResult& atlas) {
+  for (const AtlasEntry& e : atlas.entries) {
+    Ref<TAppImage> image = New<TAppImage>();
+    image->Url = platform::ToUpper(platform::Trim(e.name));
+    image->x = e.x;
+    image->y = e.y;
+    image->w = e.width;
+    image->h = e.height;
+    image->Texture = RefTo(&texture);
+    texture.images.push_back(image);
+  }
+}
+
+// A grid of the url's cells, kept for good, cut and, unless it loads later, loaded.
+template <typename Pack>
+Ref<Pack> CutPack(Ref<Pack> pack, StringView url, int cols, int rows, int flags, int loadLater, float scaleX,
+                  float scaleY) {
+  KeepForGood(pack);
+  pack->Url = ResolvedPath(url);
+  pack->Cols = cols;
+  pack->Rows = rows;
+  pack->Flags = flags;
+  pack->ScaleX = scaleX;
+  pack->ScaleY = scaleY;
+  pack->LoadFirst();
+  if constexpr (!std::is_same_v<Pack, TAppImagePack>) pack->MakeArray();
+  if (!loadLater) pack->Load();
+  return pack;
+}
+
 bool IsFile(const String& path) {
   if (platform::FileType(path) == platform::FILETYPE_FILE) return true;
   std::string bytes;
@@ -169,16 +201,7 @@ void TAppTexture::LoadDataXML(StringView file) {
   if (atlas.skipped)
     AppWarning(S("Texture atlas '") + String(file) + S("': ") + platform::IntToString(atlas.skipped) +
                S(" images without name, x, y, width or height skipped!"));
-  for (const AtlasEntry& e : atlas.entries) {
-    Ref<TAppImage> image = New<TAppImage>();
-    image->Url = platform::ToUpper(platform::Trim(e.name));
-    image->x = e.x;
-    image->y = e.y;
-    image->w = e.width;
-    image->h = e.height;
-    image->Texture = RefTo(this);
-    images.push_back(image);
-  }
+  AddAtlasImages(*this, atlas);
 }
 
 void TAppTexture::LoadDataTXT(StringView file) {
@@ -189,16 +212,7 @@ void TAppTexture::LoadDataTXT(StringView file) {
   }
   const AtlasReadResult atlas = ReadAtlasTxt(text);
   if (atlas.skipped) AppWarning(S("Texture atlas '") + String(file) + S("' ends with an incomplete image, skipped!"));
-  for (const AtlasEntry& e : atlas.entries) {
-    Ref<TAppImage> image = New<TAppImage>();
-    image->Url = platform::ToUpper(platform::Trim(e.name));
-    image->x = e.x;
-    image->y = e.y;
-    image->w = e.width;
-    image->h = e.height;
-    image->Texture = RefTo(this);
-    images.push_back(image);
-  }
+  AddAtlasImages(*this, atlas);
 }
 
 void TAppTexture::LoadData() {
@@ -555,51 +569,20 @@ std::vector<Ref<TAppImage>> LoadAtlasImages(StringView url, int flags, int loadF
 
 std::vector<Ref<TAppImage>> CreateImageArray(StringView url, int cols, int rows, int flags, int loadLater,
                                              float scaleX, float scaleY) {
-  Ref<TAppImageArray> pack = New<TAppImageArray>();
-  KeepForGood(pack);
-  pack->Url = ResolvedPath(url);
-  pack->Cols = cols;
-  pack->Rows = rows;
-  pack->Flags = flags;
-  pack->ScaleX = scaleX;
-  pack->ScaleY = scaleY;
-  pack->LoadFirst();
-  pack->MakeArray();
-  if (!loadLater) pack->Load();
-  return pack->Array;
+  return CutPack(New<TAppImageArray>(), url, cols, rows, flags, loadLater, scaleX, scaleY)->Array;
 }
 
 std::vector<Ref<TAppImage>> CreateImageFrames(StringView url, int width, int height, int cols, int rows, int flags,
                                               int loadLater, float scaleX, float scaleY) {
   Ref<TAppImageFrames> frames = New<TAppImageFrames>();
-  KeepForGood(frames);
-  frames->Url = ResolvedPath(url);
   frames->Width = width;
   frames->Height = height;
-  frames->Cols = cols;
-  frames->Rows = rows;
-  frames->Flags = flags;
-  frames->ScaleX = scaleX;
-  frames->ScaleY = scaleY;
-  frames->LoadFirst();
-  frames->MakeArray();
-  if (!loadLater) frames->Load();
-  return frames->Array;
+  return CutPack(std::move(frames), url, cols, rows, flags, loadLater, scaleX, scaleY)->Array;
 }
 
 Ref<TAppImagePack> CreateImagePack(StringView url, int cols, int rows, int flags, int loadLater, float scaleX,
                                    float scaleY) {
-  Ref<TAppImagePack> pack = New<TAppImagePack>();
-  KeepForGood(pack);
-  pack->Url = ResolvedPath(url);
-  pack->Cols = cols;
-  pack->Rows = rows;
-  pack->Flags = flags;
-  pack->ScaleX = scaleX;
-  pack->ScaleY = scaleY;
-  pack->LoadFirst();
-  if (!loadLater) pack->Load();
-  return pack;
+  return CutPack(New<TAppImagePack>(), url, cols, rows, flags, loadLater, scaleX, scaleY);
 }
 
 Ref<TAppImageAnim> CreateImageAnim(StringView url, int cols, int rows, StringView framesText, int flags,

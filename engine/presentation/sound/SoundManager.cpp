@@ -10,6 +10,7 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
+#include "engine/core/utils/Maths.h"
 #include "engine/core/system/SystemUpdate.h"
 #include "platform/Files.h"
 #include "platform/String.h"
@@ -65,12 +66,6 @@ SoundState& S() {
 }
 
 int Now() { return static_cast<int>(AppTime()); }
-
-// Moves value toward target by step without passing it.
-void Approach(float& value, float target, float step) {
-  if (value < target) value = std::min(target, value + step);
-  else if (value > target) value = std::max(target, value - step);
-}
 
 template <class T>
 void Erase(std::vector<Ref<T>>& list, const Object* obj) {
@@ -164,6 +159,7 @@ void TAppSound::LoadData(const Ref<TBlockFile>& block) {
 void TAppSoundObj::Free() {
   if (Channel && Channel->Playing()) Channel->Stop();
   Channel = nullptr;
+  pausedBySuspend_ = false;
   Sound = nullptr;
   DelayTime = 0;
   Volume = 1.0f;
@@ -172,7 +168,7 @@ void TAppSoundObj::Free() {
 }
 
 void TAppSoundObj::UpdateVolume() {
-  Approach(Volume, dVolume, VolSpeed * FrameFactor());
+  Volume = Approach(Volume, dVolume, VolSpeed);
   if (Channel) Channel->SetVolume(CountVolume());
 }
 
@@ -248,11 +244,17 @@ void TAppSoundObj::Destroy() {
 }
 
 void TAppSoundObj::Pause() {
-  if (Channel && Channel->Playing()) Channel->Pause();
+  if (Channel && Channel->Playing()) {
+    Channel->Pause();
+    pausedBySuspend_ = true;
+  }
 }
 
+// Only what Pause stopped plays again: a delayed sound still waiting, or a music held back while
+// "MusicOn" is 0, stays paused.
 void TAppSoundObj::UnPause() {
-  if (Channel) Channel->Resume();
+  if (Channel && pausedBySuspend_) Channel->Resume();
+  pausedBySuspend_ = false;
 }
 
 TAppMusicObj::TAppMusicObj() {
@@ -286,10 +288,7 @@ void TAppMusicObj::Finish() {
 void TAppMusicObj::Hide() { dVolume = 0.0f; }
 
 void TAppMusicObj::Free() {
-  if (Channel && Channel->Playing()) Channel->Stop();
-  Channel = nullptr;
-  Sound = nullptr;
-  DelayTime = 0;
+  TAppSoundObj::Free();
   Volume = 0.0f;
   dVolume = 1.0f;
   VolSpeed = kMusicSpeed;
@@ -349,7 +348,7 @@ void SoundManager::SaveGlobalMusics() { SaveList(u"GlobalMusics.BlockFile", u"Mu
 
 void SoundManager::Update() {
   SoundState& s = S();
-  Approach(s.specialVolume, s.specialTarget, s.specialSpeed * FrameFactor());
+  s.specialVolume = Approach(s.specialVolume, s.specialTarget, s.specialSpeed);
   // An object leaves the list when it ends; the copy keeps the walk whole.
   const std::vector<Ref<TAppSoundObj>> playing = s.playing;
   for (const Ref<TAppSoundObj>& obj : playing)
@@ -357,7 +356,7 @@ void SoundManager::Update() {
 
   if (const Ref<TAppMusicObj> ambient = s.ambient) ambient->Update();
 
-  Approach(s.interLevel, s.interTarget, s.interSpeed * FrameFactor());
+  s.interLevel = Approach(s.interLevel, s.interTarget, s.interSpeed);
   for (const Ref<TAppMusicObj>& m : {s.fading, s.current})
     if (m) m->MyOwnStandardVolume = 1.0f - s.interLevel;
   if (!s.intermission) s.interTarget = 0.0f;

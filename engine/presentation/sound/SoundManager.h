@@ -65,6 +65,8 @@ class TAppSoundObj : public Object {
   virtual void UnPause();
 
 protected:
+  bool pausedBySuspend_ = false;  // set by Pause when it stopped a playing channel
+
   // Cues a paused channel for the sound's data and resumes it unless held back; the start volume
   // is given.
   void StartChannel(float volume, bool resume);

@@ -60,6 +60,31 @@ void DrawOutlineAround(StringView text, float x, float y) {
   platform::DrawText(text, x + 1, y + 1);
 }
 
+// Saves the drawing state, draws the style's shadow and outline of the text and sets its fill
+// colour; the caller draws the fill and puts the state back.
+void DrawBeneath(const TTextClass& style, StringView text, float x, float y) {
+  TTextClass::PushData();
+  const float alpha = g_saved.alpha;
+  SetAppFont(style.Font);
+  if (const Ref<TDim>& shadow = style.Shadow) {
+    platform::SetAlpha(shadow->w * alpha);
+    platform::SetColor(0, 0, 0);
+    platform::SetBlend(platform::kAlphaBlend);
+    platform::DrawText(text, x + shadow->x, y + shadow->y);
+    TTextClass::PopData();
+  }
+  if (const Ref<TRGB>& outline = style.Outline) {
+    platform::SetAlpha(outline->a * alpha);
+    platform::SetColor(outline->r, outline->g, outline->b);
+    DrawOutlineAround(text, x, y);
+    TTextClass::PopData();
+  }
+  if (const Ref<TRGB>& color = style.Color) {
+    platform::SetColor(color->r, color->g, color->b);
+    platform::SetAlpha(alpha * color->a);
+  }
+}
+
 }  // namespace
 
 // ---- TTextClass
@@ -96,52 +121,14 @@ void TTextClass::Load(const Ref<TBlockFile>& block) {
 void TTextClass::SetFontData(StringView path, int size) { Font = GetAppFont(path, size); }
 
 void TTextClass::DrawTextXY(StringView text, float x, float y, const Ref<TAppTextFormat>& format) {
-  PushData();
-  const float alpha = g_saved.alpha;
-  SetAppFont(Font);
-  if (Shadow) {
-    platform::SetAlpha(Shadow->w * alpha);
-    platform::SetColor(0, 0, 0);
-    platform::SetBlend(platform::kAlphaBlend);
-    platform::DrawText(text, x + Shadow->x, y + Shadow->y);
-    PopData();
-  }
-  if (Outline) {
-    platform::SetAlpha(Outline->a * alpha);
-    platform::SetColor(Outline->r, Outline->g, Outline->b);
-    DrawOutlineAround(text, x, y);
-    PopData();
-  }
-  if (Color) {
-    platform::SetColor(Color->r, Color->g, Color->b);
-    platform::SetAlpha(alpha * Color->a);
-  }
+  DrawBeneath(*this, text, x, y);
   if (format && format->rgb) platform::SetColor(format->rgb->r, format->rgb->g, format->rgb->b);
   platform::DrawText(text, x, y);
   PopData();
 }
 
 void TTextClass::DrawTextXYSpecialChar(StringView text, float x, float y, const Ref<TAppTextFormat>& format) {
-  PushData();
-  const float alpha = g_saved.alpha;
-  SetAppFont(Font);
-  if (Shadow) {
-    platform::SetAlpha(Shadow->w * alpha);
-    platform::SetColor(0, 0, 0);
-    platform::SetBlend(platform::kAlphaBlend);
-    platform::DrawText(text, x + Shadow->x, y + Shadow->y);
-    PopData();
-  }
-  if (Outline) {
-    platform::SetAlpha(Outline->a * alpha);
-    platform::SetColor(Outline->r, Outline->g, Outline->b);
-    DrawOutlineAround(text, x, y);
-    PopData();
-  }
-  if (Color) {
-    platform::SetColor(Color->r, Color->g, Color->b);
-    platform::SetAlpha(alpha * Color->a);
-  }
+  DrawBeneath(*this, text, x, y);
   if (!format || !format->rgb) {
     platform::DrawText(text, x, y);
   } else if (!text.empty()) {
@@ -267,7 +254,8 @@ int ClassTextHeight(StringView text) {
 // ---- Colour formats
 
 void TAppTextFormat::Load(const Ref<TBlockFile>& block) {
-  Tag = u"\\" + BlockGetString(block, u"Tag");
+  Tag = u"\\";
+  Tag += BlockGetString(block, u"Tag");
   Ref<TBlockFile> e = block->isBlock(u"RGB");
   rgb = RGBFromString(e ? EntryText(e) : String());
 }

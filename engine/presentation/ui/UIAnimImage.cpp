@@ -172,12 +172,7 @@ void TUIAnimImage::SetDrawScale(float sx, float sy) {
 int TUIAnimImage::GetFrameWidth() { return AppImageWidth(GetImageFrame()); }
 int TUIAnimImage::GetFrameHeight() { return AppImageHeight(GetImageFrame()); }
 
-String TUIAnimImage::GetRelativeUrls(int index) {
-  const String& url = platform::At(urls, index);
-  const String folder = ScreenFolder();
-  if (!folder.empty() && url.substr(0, folder.size()) == folder) return url.substr(folder.size());
-  return url;
-}
+String TUIAnimImage::GetRelativeUrls(int index) { return RelativeToScreen(platform::At(urls, index)); }
 
 void TUIAnimImage::SetRectPercent(float a, float b, float c, float d, float e, float f, float g, float h) {
   SetRectPercentOf(GetImageFrame(), a, b, c, d, e, f, g, h);
@@ -191,14 +186,7 @@ void TUIAnimImage::CopyAnimImageData(TUIAnimImage& target) {
   target.Anims.clear();
   for (const Ref<TRasterAnim>& anim : Anims) target.Anims.push_back(anim ? anim->Copy() : nullptr);
   target.Frames = Frames;
-  target.Url = Url;
-  target.LoadedUrl = LoadedUrl;
-  target.DrawScaleX = DrawScaleX;
-  target.DrawScaleY = DrawScaleY;
-  target.HandleX = HandleX;
-  target.HandleY = HandleY;
-  target.isMipMapped = isMipMapped;
-  target.isFiltered = isFiltered;
+  CopyImageLook(target);
   target.LoadingTechnic = LoadingTechnic;
   target.Rows = Rows;
   target.Cols = Cols;

@@ -113,6 +113,10 @@ void TUIImage::QueueImage(const Ref<TAppImage>& image) {
 
 void TUIImage::CopyImageData(TUIImage& target) {
   target.Image = Image;
+  CopyImageLook(target);
+}
+
+void TUIImage::CopyImageLook(TUIImage& target) const {
   target.Url = Url;
   target.LoadedUrl = LoadedUrl;
   target.DrawScaleX = DrawScaleX;
@@ -179,10 +183,12 @@ int TUIImage::GetImageFlags() {
   return -1;
 }
 
-String TUIImage::GetRelativeUrl() {
+String TUIImage::GetRelativeUrl() { return RelativeToScreen(Url); }
+
+String TUIImage::RelativeToScreen(const String& url) {
   const String folder = ScreenFolder();
-  if (!folder.empty() && StartsWith(Url, folder)) return Url.substr(folder.size());
-  return Url;
+  if (!folder.empty() && StartsWith(url, folder)) return url.substr(folder.size());
+  return url;
 }
 
 void TUIImage::DrawRectOnly() { DrawRectOf(Image); }

@@ -68,6 +68,10 @@ class TUIImage : public TUIObject {
 protected:
   // The folder of the widget's screen; empty when its root is no screen.
   String ScreenFolder();
+  // The url without the screen's folder in front, as the screen file keeps it.
+  String RelativeToScreen(const String& url);
+  // Url, draw scale, handle and filtering copied to the target (not the image itself).
+  void CopyImageLook(TUIImage& target) const;
   // Handle and draw scale of the widget given to the image.
   void ApplyImageSettings(const Ref<TAppImage>& image);
   // The rectangle draw of one image.

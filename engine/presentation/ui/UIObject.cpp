@@ -97,12 +97,7 @@ void TUIObject::SetSubText(StringView text) {
 void TUIObject::Deactivate() { isActivated = 0; }
 void TUIObject::Activate() { isActivated = 1; }
 
-int TUIObject::isPointerOver() {
-  if (!Dim) return 0;
-  const int w = platform::FloatToInt(Dim->w * ScaleX);
-  const int h = platform::FloatToInt(Dim->h * ScaleY);
-  return Mouse::InRect(platform::FloatToInt(x), platform::FloatToInt(y), w, h);
-}
+int TUIObject::isPointerOver() { return isObjectOver(); }
 
 void TUIObject::UpdateOver() {
   const Ref<TUIObject> keep = RefTo(this);

@@ -75,8 +75,7 @@ class TUIObject : public TGameObject {
   void SaveTypeData(const Ref<TBlockFile>& block) override;
   void LoadTypeData(const Ref<TBlockFile>& block) override;
 
-  // Whether the pointer lies in the widget's rectangle: its world position (truncated) and its
-  // width and height times its world scale (truncated).
+  // Whether the pointer is over the widget (isObjectOver: its collider, else its rectangle).
   int isPointerOver();
 
 private:

@@ -78,7 +78,7 @@ protected:
     platform::FlushKeys();
     ClearRecentReports();
     SetDurezezHost(&host);
-    logic = TDurezezLogic::Create();
+    logic = New<TDurezezLogic>();
     static const int kPalette[8][3] = {{200, 40, 40}, {40, 160, 60}, {50, 90, 220}, {240, 200, 40},
                                        {20, 20, 30},  {250, 130, 30}, {150, 60, 190}, {120, 200, 230}};
     for (int k = 0; k < 8; ++k) {

@@ -33,7 +33,7 @@ TEST_F(BoardFixture, SetCountersCountOnePastTheHighestSetAndSetupDataMeasuresTil
   dir.Write(base + "Set-0-Num-0-0.png", mediatest::Bmp(4, 4));
   dir.Write(base + "RGBS.txt", "RGBS{\n\ti = 1\n\tRGB1 = 1, 2, 3\n}\n");
   platform::ForgetFolderCache();
-  Ref<TDurezezLogic> fresh = TDurezezLogic::Create();
+  Ref<TDurezezLogic> fresh = New<TDurezezLogic>();
   EXPECT_EQ(GetCurrentDurezezLogic(), fresh);  // a new logic makes itself current
   fresh->Setup(platform::FromUtf8(dir.Path().string() + "/MainGame/"), 0);
   EXPECT_EQ(fresh->TileSetsCounter, 4);

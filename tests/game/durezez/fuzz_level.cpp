@@ -15,7 +15,7 @@ namespace {
 
 Ref<TDurezezLogic>& Logic() {
   static Ref<TDurezezLogic> logic = [] {
-    Ref<TDurezezLogic> l = TDurezezLogic::Create();
+    Ref<TDurezezLogic> l = New<TDurezezLogic>();
     for (int k = 0; k < 4; ++k) {
       Ref<TRGB> c = New<TRGB>();
       c->SetData(40 * k, 200 - 40 * k, 90, 1, 1, k);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,12 @@
 #include "engine/core/system/FatalError.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
+#include "game/profiles/ProfilesFile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
@@ -32,7 +33,7 @@ const char* kLoadingScreenFile =
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack\", 1\n\tUrl = \"Back.bmp\"\n}\n"
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"BarBack\", 2\n\tUrl = \"Bar.bmp\"\n}\n"
     "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"Bar\", 3\n\tUrl = \"Bar.bmp\"\n}\n"
-    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Back.bmp\"\n}\n";
+    "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Cover.bmp\"\n}\n";
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -80,6 +81,7 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
   dir_.Write("LoadingScreen/LoadingScreen.AppScreen", kLoadingScreenFile);
   dir_.Write("LoadingScreen/Back.bmp", mediatest::Bmp(4, 4));
   dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+  dir_.Write("LoadingScreen/Cover.bmp", mediatest::Bmp(2, 2, 0xFF000000));
 
   struct Case {
     int functions;      // queued besides the loading screen itself
@@ -95,6 +97,7 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
     screen->Setup();
     ASSERT_TRUE(screen->LoadingImage);
     ASSERT_TRUE(screen->LoadingCover);
+    screen->LoadingCover->Reload2();  // the loader would have brought the cover's picture
     EXPECT_FLOAT_EQ(screen->LoadingImage->DrawRectW, 0);
     int ran = 0;
     for (int i = 0; i < c.functions; ++i) QueueLoaderFunction([&ran] { ++ran; });
@@ -116,17 +119,32 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
     EXPECT_EQ(screen->Per, 0);
 
     // The cover fades in over about 20 frames, stays one more at full alpha, then the switch.
+    // What is drawn: the cover, the screen's last picture, rises to full alpha.
     frames = 0;
+    std::vector<float> coverAlpha;
     while (screen->State == 1 && frames < 100) {
       screen->UpdateScreen();
       ++frames;
+      platform::DrawRecorder recorder;
+      screen->DrawScreen();
+      float last = -1;
+      for (const platform::DrawCall& call : recorder.Calls())
+        if (call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) last = call.state.alpha;
+      coverAlpha.push_back(last);
     }
+    ASSERT_FALSE(coverAlpha.empty());
+    EXPECT_LT(coverAlpha.front(), 0.1f);
+    EXPECT_FLOAT_EQ(coverAlpha.back(), 1);
+    for (size_t i = 1; i < coverAlpha.size(); ++i) EXPECT_GE(coverAlpha[i], coverAlpha[i - 1]) << i;
     EXPECT_EQ(screen->State, 2);
     EXPECT_FLOAT_EQ(screen->Per, 1);
     EXPECT_GE(frames, 19);
     EXPECT_LE(frames, 23);
+    ProfilesLoaded = 0;
     screen->UpdateScreen();
-    EXPECT_FLOAT_EQ(screen->LoadingCover->Alpha, 1);
+    EXPECT_FLOAT_EQ(screen->LoadingCover->RGB->a, 1);
+    EXPECT_EQ(ProfilesLoaded, 1);  // the players are read once the cover is up
+    ProfilesLoaded = 0;
   }
   platform::ShutdownDisplay();
 }
@@ -203,15 +221,18 @@ TEST_F(ShellTest, AShippedLoadingScreenFileCutShortEndsNamingTheFileTheObjectAnd
 }
 
 TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   MainLoop::SetProcessEndFunction([](int) {});
+  // A link to a folder in the file's place: no user can read it as a file, root included. A
+  // save would put a new file in the link's place.
   const std::filesystem::path own = dir_.Path() / "User" / "Settings.txt";
-  dir_.Write("User/Settings.txt", "SoundVolume = 0.8\nMusicOn = 1\n");
-  std::filesystem::permissions(own, std::filesystem::perms::none);
+  const std::filesystem::path folder = dir_.Path() / "Elsewhere";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory_symlink(folder, own);
   LoadSettings();
   OnAppEnd();
-  std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(dir_.Read("User/Settings.txt"), "SoundVolume = 0.8\nMusicOn = 1\n");
+  ASSERT_TRUE(std::filesystem::is_symlink(own));
+  EXPECT_EQ(std::filesystem::read_symlink(own), folder);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace

@@ -12,8 +12,16 @@ namespace {
 std::string Describe(const std::vector<Ref<TIniBlock>>& blocks) {
   std::string out;
   for (const auto& b : blocks) {
-    out += "[" + ToUtf8(b->name) + "]";
-    for (const auto& p : b->params) out += " " + ToUtf8(p->id) + "=" + ToUtf8(p->data);
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "text" + a temporary string.
+    out += "[";
+    out += ToUtf8(b->name);
+    out += "]";
+    for (const auto& p : b->params) {
+      out += " ";
+      out += ToUtf8(p->id);
+      out += "=";
+      out += ToUtf8(p->data);
+    }
     out += ";";
   }
   return out;

@@ -166,11 +166,16 @@ TEST_F(SettingsTest, AnUnreadableOwnFileIsReportedAndLeftAsItIs) {
   ASSERT_TRUE(Settings::CreateLoad());
   EXPECT_TRUE(Settings::IsSaveAllowed());
   EXPECT_FLOAT_EQ(SoundVolume, 0.9f);
+}
 
-  // A file without read permission; permissions do not bind root.
-  if (geteuid() == 0) return;
+// Permissions do not bind root, so this runs for other users only; the folder above stands in
+// the file's way for root too.
+TEST_F(SettingsTest, AnOwnFileWithoutReadPermissionIsReportedAndLeftAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  dir.Write("DataFolder/App/Settings.ini", "SoundVolume = 0.1\nMusicOn = 1\nSoundOn = 1\n");
+  const fs::path own = roam / "QuillmereTapestry" / "Settings.txt";
+  WriteOwn("SoundVolume = 0.9\n");
   fs::permissions(own, fs::perms::none);
-  ClearRecentReports();
   ASSERT_TRUE(Settings::CreateLoad());
   fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(Settings::IsSaveAllowed());

@@ -1,4 +1,5 @@
 #include "DataLint.h"
+#include "ScreenFileRules.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,9 @@ public:
       const String folder = FromUtf8(fs::path(file).parent_path().generic_string() + "/");
       if (EndsWithNoCase(file, ".AppScreen")) {
         CheckObjectReferences(root, folder, String(), file);
+        String raw;
+        if (platform::LoadText(FromUtf8(file), raw))
+          for (const std::string& broken : CheckScreenFileRules(ToUtf8(raw), root)) Problem(file, broken);
       } else if (EndsWithNoCase(file, ".GameObject")) {
         // A game object is no screen: its pictures stand as written, its "Load"s beside it.
         CheckObjectReferences(root, String(), folder, file);

@@ -189,6 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Pics/Back.GameObject", "Type = 0, \"TBackground\"\nObject{\n\tUrl = \"Dot.png\"\n}\n",
                    "picture Dot.png is missing"},
         BrokenCase{"Branding/Logos/Splash.BlockFile", "Splash{\n\tUrl = \"Gone.png\"\n}\n", "no \"Time\""},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tState = \"1,2\"\n}\n", "not \"x,y,w,h\""},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tState = 1,2,3,4\n}\n", "not \"x,y,w,h\""},
+        BrokenCase{"Screen/Screen.AppScreen",
+                   "Object{\n\tType = 4\n\tChangeTime = \"0 0 0 0 0 0 0 0\"\n}\n", "16 \"DontHideWhen\""},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tType = 13\n\tDontHideWhen = \"1\"\n}\n",
+                   "8 \"ChangeTime\""},
+        BrokenCase{"Screen/Screen.AppScreen", "Data{\n\tFlags = 1 0 0\n}\n", "holds a blank or a backslash"},
+        BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tText = a\\b\n}\n", "holds a blank or a backslash"},
         BrokenCase{"App/Stray.dat", "x", "no reader"}));
 
 TEST(DataLint, GoodReferencesPass) {
@@ -198,6 +206,12 @@ TEST(DataLint, GoodReferencesPass) {
   dir.Write("DataFolder/Screen/Screen.AppScreen",
             "Data{\n\tFlags = \"1 0 0 0 1 0\"\n}\nObject{\n\tUrl = \"[BDIR]Pics/Dot.png| stem\"\n}\n");
   dir.Write("DataFolder/Pics/Back.GameObject", "Object{\n\tUrl = \"[BDIR]Pics/Dot.png\"\n}\n");
+  // A button with both tables, its position in one quoted value, texts with blanks quoted.
+  dir.Write("DataFolder/Buttons/Buttons.AppScreen",
+            "Object{\n\tType = 4, \"TUIButton\"\n\tBase = \"Play\", 1\n\tState = \"1,2,3,4\", \"1,1,0,0,0,0,0,0,0,0,0,0,\"\n"
+            "\tChangeTime = \"500 500 500 500 500 500 500 500\"\n"
+            "\tDontHideWhen = \"1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0\"\n\tObject{\n\t\tType = 5\n\t\tText = \"Go on, play\"\n"
+            "\t\tAlign = 1, 1\n\t}\n}\n");
   const std::vector<std::string> problems = datalint::LintDataFolder(dir.Path());
   EXPECT_TRUE(problems.empty()) << Joined(problems);
 }

@@ -56,6 +56,19 @@ TEST_F(Frames, ValuesReachTheirTargetExactlyAtFactorOneAndTwo) {
   }
 }
 
+TEST_F(Frames, AnObjectsUpdateStepsItsValues) {
+  auto o = New<TGameObject>();
+  Ref<TAppVar> v = CreateAppVar(u"Fade", 0.25f, 0.25f);
+  v->PointerType = kVarAlpha;
+  v->UpdatePointerType(o.Get());
+  v->SetDValue(1);
+  o->AddAppVar(v);
+  Frame(1);
+  o->Update();
+  EXPECT_FLOAT_EQ(v->Value(), 0.25f);
+  EXPECT_FLOAT_EQ(o->RGB->a, 0.25f);
+}
+
 TEST_F(Frames, SwitchersSwingOnTheirOwn) {
   Ref<TAppVar> v = CreateAppVar(u"s", 0.5f, 0.5f);
   v->isSwitcher = 1;

@@ -35,7 +35,9 @@ std::string Describe(const Ref<TAppObj>& o, const std::string& indent = "") {
                     "," + std::to_string(o->UpdateLayer) + " flags=" + ToUtf8(o->GetFlagsString());
   if (auto* g = dynamic_cast<TGameObject*>(o.Get())) {
     for (const FieldInfo* f : g->RegisteredFields) {
-      out += " " + ToUtf8(f->Name()) + "=";
+      out += " ";  // not " " + a temporary: g++ 12 at -O3 warns (-Wrestrict)
+      out += ToUtf8(f->Name());
+      out += "=";
       const int n = f->IsArray() ? f->Length(g) : 1;
       for (int i = 0; i < n; ++i) out += ToUtf8(FieldValueText(*f, *g, i)) + ";";
     }

@@ -3,7 +3,6 @@
 // copies, and a screen file whose object carries two animations, loaded, played and saved back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/appcore/AppScreen.h"
@@ -16,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
-#include "support/TempDir.h"
+#include "tests/engine/presentation/components/ScopedScreenFolders.h"
 
 using platform::FromUtf8;
 
@@ -236,30 +235,7 @@ TEST_F(AnimatorTest, StartCopiesAndTheOwnersSteps) {
 // The screen fixture of the object-block round trip: a temporary data folder.
 class AnimatorScreen : public AnimatorTest {
 protected:
-  void SetUp() override {
-    AnimatorTest::SetUp();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
-    BaseDir = FromUtf8(dir_.Path().string()) + u"/";
-    ScreensFolder = BaseDir + u"Screens/";
-    PopUpsFolder = BaseDir + u"PopUps/";
-    LocalFolder = BaseDir + u"Local/en/";
-    platform::CreateDir(LocalFolder + u"txt/", true);
-    platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
-    AnimatorTest::TearDown();
-  }
-  testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  ScopedScreenFolders folders_;
 };
 
 TEST_F(AnimatorScreen, AScreenFileWithTwoAnimationsLoadsPlaysAndSavesBackUnchanged) {

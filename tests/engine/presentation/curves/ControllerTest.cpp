@@ -44,11 +44,11 @@ TEST(Controller, EmptyPieceIsADefaultPointAndDamagedTextGivesNone) {
   EXPECT_EQ(c->Values[1]->isBezier, 0);
 
   ClearRecentReports();
-  for (const char16_t* text : {u"0|0|0 x|1|0", u"0|zero|0", u"1e|0|0"}) {
+  for (const char16_t* text : {u"0|0|0 x|1|0", u"0|zero|0", u"1e|0|0", u"0|1e39|0"}) {
     c = ControllerFromString(text);
     EXPECT_TRUE(c->Values.empty()) << String(text).size();
   }
-  EXPECT_EQ(RecentReports().size(), 3u);
+  EXPECT_EQ(RecentReports().size(), 4u);
 }
 
 TEST(Controller, PointsStaySortedAndPutNewPointKeepsTheCurve) {

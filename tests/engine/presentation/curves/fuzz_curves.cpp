@@ -1,10 +1,12 @@
-// libFuzzer target: the one-line text forms of tracks, transforms and gradients, from any bytes.
+// libFuzzer target: the one-line text forms of tracks, transforms, gradients and controllers, from
+// any bytes.
 // Whatever is read must sample, edit and write back without a fault; a text that reads into keys
 // must read back from its own written form into the same keys.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Gradient.h"
 #include "engine/presentation/curves/Track.h"
 #include "engine/presentation/curves/Transform.h"
@@ -44,5 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (GradientFromString(gradient->ToString())->rgb.size() != gradient->rgb.size()) __builtin_trap();
   Exercise(gradient);
   gradient->Free();
+  // A controller's written form settles after one more round (a point of an unknown kind writes
+  // the empty text, which reads back as a default point).
+  Ref<TAppController> controller = ControllerFromString(text);
+  const String once = ControllerFromString(controller->Save())->Save();
+  if (ControllerFromString(once)->Save() != once) __builtin_trap();
+  for (float t : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 2.0f}) controller->GetValue(t);
+  controller->PutNewPoint(0.5f);
+  if (!controller->Values.empty()) controller->RemovePoint(controller->Values.front());
   return 0;
 }

@@ -108,6 +108,17 @@ TEST_F(SoundManagerTest, ADelayedSoundStartsWhenItsTimeHasCome) {
   EXPECT_TRUE(obj->Channel->Playing());
 }
 
+// A suspension while a delayed sound waits does not start it early.
+TEST_F(SoundManagerTest, ASuspensionLeavesAWaitingSoundWaiting) {
+  const Ref<TAppSoundObj> obj = PlaySound(Effect(1000), 1, 1, 1, 100, 0, 1, 0);
+  ASSERT_TRUE(obj);
+  SoundManager::PauseAll();
+  SoundManager::UnPauseAll();
+  EXPECT_FALSE(obj->Channel->Playing());
+  Frames(6, 20);
+  EXPECT_TRUE(obj->Channel->Playing());
+}
+
 // A looped sound with a life time ends with a fade; once both volumes are 0 its object is back
 // in the pool (it used to stay in the playing list for good).
 TEST_F(SoundManagerTest, ALoopedSoundFadedAtTheEndOfItsLifeReturnsToThePool) {

@@ -1,0 +1,80 @@
+#pragma once
+// The block-file reader's insides, shared by the parse functions and the token classes of
+// BlockFile.h: a tokenizer that hands out views into the text, and the loop that builds the tree.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/datafiles/BlockFile.h"
+
+namespace blockfile_internal {
+
+// The value type a value's text reads as (BLOCK_STRING ... BLOCK_RAW).
+int EntryType(StringView text);
+// A character that ends a word outside quotes; the writer replaces exactly these in names.
+bool IsSeparator(char16_t c);
+// Prints "ERROR (Line l Char c): message!" to standard output.
+void PrintError(int line, int column, StringView message);
+
+// One token: its text is a view into the text being read. The kinds are those of TToken::MyType.
+struct LexToken {
+  const char16_t* text = nullptr;
+  uint32_t size = 0;
+  int type = 0;
+  int line = 0;
+  int column = 0;
+
+  StringView T() const { return StringView(text, size); }
+  bool Is(char16_t c) const { return size == 1 && text[0] == c; }
+  TToken ToToken() const;
+};
+
+// Tokens are made a run of characters at a time and kept only until taken; the text must
+// outlive the lexer.
+class Lexer {
+public:
+  explicit Lexer(StringView text) : pos_(text.data()), end_(text.data() + text.size()) {}
+  bool AtEnd() {
+    if (count_ < 2 && !flushed_) Fill();
+    return count_ == 0;
+  }
+  const LexToken& Peek();
+  LexToken Take();
+
+private:
+  void Fill();
+  void Step();
+  void Push(const char16_t* text, size_t size, int column);
+
+  const char16_t* pos_;
+  const char16_t* end_;
+  bool inQuote_ = false;
+  bool flushed_ = false;
+  // Column and line as the format counts them: a separator takes two columns, and the first
+  // line starts one column early.
+  int column_ = 0;
+  int line_ = 1;
+  // At most three tokens are pending: one not taken yet and the two a character can add.
+  LexToken ring_[4];
+  unsigned head_ = 0;
+  unsigned count_ = 0;
+};
+
+// Builds a block's children from tokens; one builder keeps its scratch values for every entry.
+class TreeBuilder {
+public:
+  explicit TreeBuilder(TBlockFile& block) : block_(block) {}
+  // Entries and nested blocks up to the block's "}" or the end of the text.
+  void Blocks(Lexer& tokens);
+  // One entry named by the name (stored in lower case), appended to the block.
+  void Entry(StringView entryName, Lexer& tokens) { Entry(block_, entryName, tokens); }
+
+private:
+  void Entry(TBlockFile& block, StringView entryName, Lexer& tokens);
+  void Values(Lexer& tokens);
+
+  TBlockFile& block_;
+  std::vector<String> values_;
+  std::vector<int> types_;
+};
+
+}  // namespace blockfile_internal

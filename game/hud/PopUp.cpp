@@ -1,0 +1,151 @@
+#include "game/hud/PopUp.h"
+
+#include "engine/core/system/AppError.h"
+#include "engine/presentation/components/Animator.h"
+#include "game/sound/GameSounds.h"
+
+QT_REGISTER_CLASS(TGameScreen, TAppScreen) {}
+QT_REGISTER_CLASS(TPopUp, TAppPopUp) {
+  c.Field("Center", &TPopUp::Center);
+  c.Field("isHiding", &TPopUp::isHiding);
+  c.Field("isShowing", &TPopUp::isShowing);
+  c.Field("ShowAnimTime", &TPopUp::ShowAnimTime);
+  c.Field("HideAnimTime", &TPopUp::HideAnimTime);
+}
+QT_REGISTER_CLASS(TInfoPopUp, TPopUp) {
+  c.Field("Button_Ok", &TInfoPopUp::Button_Ok);
+  c.Field("Button_Cancel", &TInfoPopUp::Button_Cancel);
+  c.Field("Text", &TInfoPopUp::Text);
+}
+
+// ---- Pop-up base
+
+void TPopUp::FindCenter() {
+  Center = FindGameObject(u"Center");
+  if (Center) Center->RGB->a = 1.0f;
+}
+
+bool TPopUp::PlayCenterAnim(int index, int ms) {
+  const Ref<TAppAnimator> animator = Center ? AnimatorOf(*Center) : Ref<TAppAnimator>();
+  if (!animator) {
+    AppWarning(u"Pop-up '" + Name + u"' has no \"Center\" with an animator; it shows and hides without animation.");
+    return false;
+  }
+  animator->PlayAnimInd(index, ms, 0);
+  return true;
+}
+
+bool TPopUp::CenterAnimEnded() {
+  const Ref<TAppAnimator> animator = Center ? AnimatorOf(*Center) : Ref<TAppAnimator>();
+  return !animator || animator->isAnimEnd();
+}
+
+void TPopUp::OnStart() { FindCenter(); }
+
+void TPopUp::OnShow() {
+  GameSounds::PopUpShow();
+  if (!Center) FindCenter();
+  isHiding = 0;
+  isShowing = 1;
+  PlayCenterAnim(0, ShowAnimTime);
+  if (Center) Center->RGB->a = 1.0f;
+  OnShowStart();
+  // So the first frame is drawn in place.
+  Calculate();
+}
+
+void TPopUp::HideMe() {
+  isHiding = 1;
+  isShowing = 0;
+  PlayCenterAnim(1, HideAnimTime);
+  OnHideStart();
+}
+
+void TPopUp::UpdateOwn() {
+  if (isHiding) {
+    if (CenterAnimEnded()) {
+      isHiding = 0;
+      ClosePopUp(RefTo(this));
+    }
+  } else if (isShowing) {
+    if (CenterAnimEnded()) isShowing = 0;
+  }
+}
+
+int TPopUp::isPopUpAnimating() { return isHiding || isShowing ? 1 : 0; }
+
+void TPopUp::Interface() {
+  if (!isPopUpAnimating()) OnInterface();
+}
+
+// ---- Message pop-up
+
+void TInfoPopUp::OnSetup() {
+  Button_Ok = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
+  Button_Cancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
+  Text = Cast<TUITextBox>(FindGameObject(u"Text"));
+}
+
+void TInfoPopUp::SetText(StringView text) {
+  if (Text) Text->SetText(text);
+}
+
+void TInfoPopUp::OnInterface() {
+  const Ref<TGameObject> clicked = GetClickedUI();
+  if (!clicked) return;
+  if (clicked.Get() == Button_Ok.Get())
+    GoOk();
+  else if (clicked.Get() == Button_Cancel.Get())
+    GoCancel();
+}
+
+void TInfoPopUp::GoOk() {
+  const Ref<TInfoPopUp> keep = RefTo(this);
+  if (OnYes) OnYes();
+  HidePopUp(keep);
+}
+
+void TInfoPopUp::GoCancel() {
+  const Ref<TInfoPopUp> keep = RefTo(this);
+  if (OnNo) OnNo();
+  HidePopUp(keep);
+}
+
+// ---- Module functions
+
+void ShowPopUp(const Ref<TAppPopUp>& popup) {
+  if (!popup) platform::ThrowNullObject();
+  OpenPopUp(popup);
+}
+
+void HidePopUp(const Ref<TPopUp>& popup) {
+  if (!popup) platform::ThrowNullObject();
+  popup->HideMe();
+}
+
+Ref<TInfoPopUp>& InfoPopUp() {
+  static Ref<TInfoPopUp> info;
+  return info;
+}
+
+void ShowInfo(StringView text, std::function<void()> ok, std::function<void()> cancel) {
+  const Ref<TInfoPopUp> info = InfoPopUp();
+  if (!info) platform::ThrowNullObject();
+  info->SetText(text);
+  const bool hasOk = static_cast<bool>(ok), hasCancel = static_cast<bool>(cancel);
+  info->OnYes = std::move(ok);
+  info->OnNo = std::move(cancel);
+  for (auto [button, on] : {std::pair{info->Button_Ok, hasOk}, std::pair{info->Button_Cancel, hasCancel}}) {
+    if (!button) continue;
+    if (on)
+      button->Enable();
+    else
+      button->Disable();
+  }
+  ShowPopUp(info);
+}
+
+void CreateInfoPopUp() {
+  InfoPopUp() = New<TInfoPopUp>();
+  InfoPopUp()->Init(105, u"Info");
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The bases of the game's screens and animated pop-ups, and the one message and question pop-up.
+// A pop-up shows and hides through animations 0 and 1 of its child "Center" and takes no input
+// while either plays; the end of the hide closes it.
+#include <functional>
+
+#include "engine/core/appcore/AppScreen.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "engine/presentation/ui/UIText.h"
+
+// The common base of the game's full screens.
+class TGameScreen : public TAppScreen {
+  QT_CLASS(TGameScreen);
+};
+
+// A pop-up shown and hidden through its "Center" child's key-frame animations.
+class TPopUp : public TAppPopUp {
+  QT_CLASS(TPopUp);
+
+  Ref<TGameObject> Center;
+  int isHiding = 0;
+  int isShowing = 0;
+  int ShowAnimTime = 500;
+  int HideAnimTime = 500;
+
+  void UpdateOwn() override;
+  void OnStart() override;
+  // OnInterface, only while no animation plays.
+  void Interface() override;
+  void OnShow() override;
+  virtual void HideMe();
+  virtual void OnShowStart() {}
+  virtual void OnHideStart() {}
+  virtual void OnInterface() {}
+  virtual int isPopUpAnimating();
+
+protected:
+  // Center looked up as the descendant named "Center" that is a game object.
+  void FindCenter();
+  // Plays animation index of Center for ms; false, with a warning naming the pop-up, when there is
+  // no Center or it has no animator (the animation then counts as ended).
+  bool PlayCenterAnim(int index, int ms);
+  // Whether the animation that plays has ended; a missing Center or animator counts as ended.
+  bool CenterAnimEnded();
+};
+
+// The shared message and question pop-up: a text and an Ok and a Cancel button.
+class TInfoPopUp : public TPopUp {
+  QT_CLASS(TInfoPopUp);
+
+  Ref<TUILightButton> Button_Ok;
+  Ref<TUILightButton> Button_Cancel;
+  Ref<TUITextBox> Text;
+  std::function<void()> OnYes;
+  std::function<void()> OnNo;
+
+  virtual void SetText(StringView text);
+  // The action, then the hide.
+  virtual void GoOk();
+  virtual void GoCancel();
+
+  void OnSetup() override;
+  void OnInterface() override;
+};
+
+// Opens the pop-up over the current screen (its OnShow runs).
+void ShowPopUp(const Ref<TAppPopUp>& popup);
+// Starts the pop-up's hide; it closes itself when the hide animation ends.
+void HidePopUp(const Ref<TPopUp>& popup);
+// The message or question pop-up with its text; a button shows only for an action given. The
+// chosen action runs before the pop-up starts to hide.
+void ShowInfo(StringView text, std::function<void()> ok, std::function<void()> cancel = nullptr);
+
+// The Info pop-up, id 105, registered with the frame loop. Start-up.
+void CreateInfoPopUp();
+// Null until CreateInfoPopUp.
+Ref<TInfoPopUp>& InfoPopUp();

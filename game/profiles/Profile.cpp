@@ -1,0 +1,534 @@
+#include "game/profiles/Profile.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/appcore/AppScreen.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
+#include "engine/core/utils/TextUtils.h"
+#include "engine/presentation/media/AppImage.h"
+#include "platform/Files.h"
+
+QT_REGISTER_CLASS(TProfileLevel, Object) {
+  c.Field("Level", &TProfileLevel::Level);
+  c.Field("Stage", &TProfileLevel::Stage);
+  c.Field("Stars", &TProfileLevel::Stars);
+  c.Field("Cash", &TProfileLevel::Cash);
+  c.Field("Mistakes", &TProfileLevel::Mistakes);
+  c.Field("Played", &TProfileLevel::Played);
+  c.Field("unlocked", &TProfileLevel::unlocked);
+}
+
+QT_REGISTER_CLASS(TProfile, Object) {
+  c.Field("Name", &TProfile::Name);
+  c.Field("Screen", &TProfile::Screen);
+  c.Field("Gold", &TProfile::Gold);
+  c.Field("Mode", &TProfile::Mode);
+  c.Field("MapX", &TProfile::MapX);
+  c.Field("MapY", &TProfile::MapY);
+  c.Field("Level", &TProfile::Level);
+  c.Field("Stage", &TProfile::Stage);
+  c.Field("Levels", &TProfile::Levels, "TList");
+  c.Field("CurrLevel", &TProfile::CurrLevel, "TDurezezLevel");
+  c.Field("CurrChar", &TProfile::CurrChar);
+  c.Field("Awards", &TProfile::Awards, "TList");
+  c.Field("AwaitingAwards", &TProfile::AwaitingAwards, "TList");
+  c.Field("TutorialLevel", &TProfile::TutorialLevel);
+  c.Field("TutorialState", &TProfile::TutorialState);
+  c.Field("Stars", &TProfile::Stars);
+  c.Field("isMapShowEffectShowed", &TProfile::isMapShowEffectShowed);
+  c.Field("MiniGamesUnlocked", &TProfile::MiniGamesUnlocked, "Int[]");
+  c.Field("MiniGamesUnlockAnimShowed", &TProfile::MiniGamesUnlockAnimShowed, "Int[]");
+  c.Field("MiniGamesQuestion", &TProfile::MiniGamesQuestion, "Int[]");
+  c.Field("MiniGamesTutorialQuestion", &TProfile::MiniGamesTutorialQuestion, "Int[]");
+  c.Field("Stats", &TProfile::Stats, "Int[]");
+}
+
+using platform::S;
+
+namespace {
+
+std::vector<String> SplitAtSpaces(StringView text) {
+  std::vector<String> pieces;
+  String piece;
+  for (char16_t ch : text) {
+    if (ch == u' ') {
+      if (!piece.empty()) pieces.push_back(std::move(piece));
+      piece.clear();
+    } else {
+      piece += ch;
+    }
+  }
+  if (!piece.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+template <size_t N>
+String JoinNumbers(const std::array<int, N>& values) {
+  return JoinInts(std::vector<int>(values.begin(), values.end()), u" ");
+}
+
+// A list shorter than the array fills only its front; pieces past the end are ignored.
+template <size_t N>
+void ReadNumbers(StringView text, std::array<int, N>& values) {
+  const std::vector<String> pieces = SplitAtSpaces(text);
+  for (size_t i = 0; i < N && i < pieces.size(); ++i) values[i] = platform::ToInt(pieces[i]);
+}
+
+// The entry of that name when it holds a value, else Null.
+Ref<TBlockFile> Entry(const Ref<TBlockFile>& block, StringView name) {
+  Ref<TBlockFile> entry = block ? block->isBlock(name) : nullptr;
+  return entry && entry->GetSize() > 0 ? entry : nullptr;
+}
+
+int EntryInt(const Ref<TBlockFile>& block, StringView name) {
+  Ref<TBlockFile> entry = Entry(block, name);
+  return entry ? entry->GetInt(0) : 0;
+}
+
+String EntryString(const Ref<TBlockFile>& block, StringView name) {
+  Ref<TBlockFile> entry = Entry(block, name);
+  return entry ? entry->GetString(0) : String();
+}
+
+// A profile file the saver wrote whole ends with its "Log" block's brace and holds both blocks.
+bool LooksWhole(StringView text, const Ref<TBlockFile>& root) {
+  const String trimmed = platform::Trim(text);
+  if (trimmed.empty() || trimmed.back() != u'}') return false;
+  Ref<TBlockFile> data = root->isBlock(u"Data");
+  Ref<TBlockFile> log = root->isBlock(u"Log");
+  return data && data->MyType == 0 && log && log->MyType == 0;
+}
+
+void ChangeToNamedScreen(StringView name, std::function<void()> func = nullptr) {
+  if (Ref<TAppScreen> screen = FindScreenByName(name)) ChangeScreen(screen, std::move(func));
+}
+
+}  // namespace
+
+ProfileSeams& GetProfileSeams() {
+  static ProfileSeams seams;
+  return seams;
+}
+
+String NameId(StringView name) {
+  String out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i > 0) out += u'-';
+    out += platform::IntToString(static_cast<int>(name[i]));
+  }
+  return out;
+}
+
+String CutToWholeEntries(StringView text) {
+  if (text.empty() || text.back() == u'\n') return String(text);
+  const size_t end = text.rfind(u'\n');
+  const StringView last = end == StringView::npos ? text : text.substr(end + 1);
+  const String trimmed = platform::Trim(last);
+  const auto quotes = std::count(trimmed.begin(), trimmed.end(), u'"');
+  if (!trimmed.empty() && trimmed.back() == u'"' && quotes >= 2 && quotes % 2 == 0) return String(text);
+  return end == StringView::npos ? String() : String(text.substr(0, end + 1));
+}
+
+// ---- TProfileLevel
+
+String TProfileLevel::ToString() const {
+  return JoinInts({Stage, Level, Stars, Cash, Mistakes, Played, unlocked}, u" ");
+}
+
+void TProfileLevel::FromString(StringView text) {
+  int* fields[] = {&Stage, &Level, &Stars, &Cash, &Mistakes, &Played, &unlocked};
+  const std::vector<String> pieces = SplitAtSpaces(text);
+  for (size_t i = 0; i < 7 && i < pieces.size(); ++i) *fields[i] = platform::ToInt(pieces[i]);
+}
+
+// ---- TProfile
+
+TProfile::TProfile() = default;
+TProfile::~TProfile() = default;
+
+void TProfile::Free() {
+  Levels.clear();
+  Screen = nullptr;
+}
+
+void TProfile::CountStats() {
+  Stars = 0;
+  for (const auto& record : Levels) Stars += record->Stars;
+  Stats[7] = Stars;
+}
+
+int TProfile::isContinueAvailable() const { return Screen ? 1 : 0; }
+
+int TProfile::isSceneAvailable(int scene) const { return scene == 1 || FindLevel(1, scene) ? 1 : 0; }
+
+int TProfile::isLevelPlayed(int level, int stage) const {
+  const TProfileLevel* record = FindLevel(level, stage);
+  return record ? record->Played : 0;
+}
+
+int TProfile::isLevelUnlocked(int level, int stage) const {
+  const TProfileLevel* record = FindLevel(level, stage);
+  return record ? record->unlocked : 0;
+}
+
+int TProfile::CanAffordToPay(int price) const { return Gold >= price ? 1 : 0; }
+
+void TProfile::AddGold(int amount) {
+  Gold += amount;
+  Stats[6] += amount;
+}
+
+void TProfile::PayGold(int amount) { Gold -= amount; }
+
+void TProfile::CHEAT_UnlockAllScenes() {
+  for (int stage = 1; stage <= 20; ++stage)
+    for (int level = 1; level <= 5; ++level) GetLevelData(level, stage, 1)->Played = 2;
+}
+
+void TProfile::GoNextTutorialFunc() {
+  if (!CurrentProfile) return;
+  CurrentProfile->TutorialLevel += 1;
+  CurrentProfile->FLOW_RestartLevel();
+}
+
+void TProfile::GoPrevTutorialFunc() {
+  if (!CurrentProfile) return;
+  CurrentProfile->TutorialLevel -= 1;
+  CurrentProfile->FLOW_RestartLevel();
+}
+
+void TProfile::GoSkipTutorialFunc() {
+  if (!CurrentProfile) return;
+  CurrentProfile->TutorialLevel = 0;
+  ChangeToNamedScreen(u"Map");
+}
+
+void TProfile::FLOW_ContinueGame() {
+  if (Screen && Screen == FindScreenByName(u"MainGame") && !CurrLevel) LoadCurrLevel();
+  if (CurrLevel && GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
+  if (Screen) ChangeScreen(Screen);
+}
+
+void TProfile::FLOW_PlayLevelFromMap(int stage, int level) {
+  Stage = stage;
+  Level = level;
+  FLOW_PlayFromMap();
+}
+
+void TProfile::FLOW_PlayFromMap() { StartCurrLevel(); }
+
+void TProfile::FLOW_PlayLevelFromDiary(int stage, int level) {
+  Stage = stage;
+  Level = level;
+  StartCurrLevel();
+}
+
+void TProfile::FLOW_PlayFromDiary() { StartCurrLevel(); }
+
+void TProfile::StartCurrLevel() {
+  LoadCurrLevelAndSetIt();
+  ChangeToNamedScreen(u"MainGame");
+}
+
+void TProfile::LoadCurrLevelAndSetIt() {
+  LoadCurrLevel();
+  if (GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
+}
+
+void TProfile::FLOW_StartNewGame() {
+  Levels.clear();
+  Level = 1;
+  Stage = 1;
+  TutorialLevel = 1;
+  TutorialState = 1;
+  Gold = 0;
+  isMapShowEffectShowed = 0;
+  MapX = 0;
+  MapY = 0;
+  StartCurrLevel();
+  FLOW_UnlockLevel(1, 1);
+  MiniGamesUnlocked.fill(0);
+  MiniGamesUnlockAnimShowed.fill(0);
+  Stats.fill(0);
+  Awards.clear();
+  AwaitingAwards.clear();
+}
+
+void TProfile::FLOW_UnlockLevel(int stage, int level) { GetLevelData(level, stage, 1)->unlocked = 1; }
+
+Ref<TProfileLevel> TProfile::FLOW_UpdateLevelData() {
+  if (TutorialLevel != 0) return nullptr;
+  Ref<TProfileLevel> record = GetLevelData(Level, Stage, 1);
+  record->Played += 1;
+  const ProfileSeams& seams = GetProfileSeams();
+  if (CurrLevel) {
+    const int stars = 3 - (seams.LevelStarsLost ? seams.LevelStarsLost(CurrLevel) : 0);
+    if (stars > record->Stars) record->Stars = stars;
+    const int score = seams.LevelScore ? seams.LevelScore(CurrLevel) : 0;
+    if (score > record->Cash) record->Cash = score;
+  }
+  if (Level == 5)
+    FLOW_UnlockLevel(Stage + 1, 1);
+  else
+    FLOW_UnlockLevel(Stage, Level + 1);
+  return record;
+}
+
+void TProfile::FLOW_LevelWonRecorded() {
+  FreeCurrLevel();
+  const String url = GetProfileLevelUrl();
+  if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
+}
+
+void TProfile::FLOW_RestartLevel() { ChangeToNamedScreen(u"MainGame", RestartLevelFunc); }
+
+void TProfile::RestartLevelFunc() {
+  if (CurrentProfile) CurrentProfile->LoadCurrLevelAndSetIt();
+}
+
+void TProfile::FLOW_NextLevel(int change) {
+  if (TutorialLevel != 0) {
+    if (TutorialLevel == 4) {
+      TutorialLevel = 0;
+      LoadCurrLevelAndSetIt();
+      if (change) ChangeToNamedScreen(u"Map");
+    } else {
+      TutorialLevel += 1;
+      TutorialState = 1;
+      LoadCurrLevelAndSetIt();
+      if (change) ChangeToNamedScreen(u"MainGame");
+    }
+    return;
+  }
+  Level += 1;
+  if (Level == 6) {
+    Stage += 1;
+    Level = 1;
+  }
+  if (Stage > 20) {
+    Stage = 20;
+    Level = 5;
+  }
+  FLOW_UnlockLevel(Stage, Level);
+  if (change) ChangeToNamedScreen(u"Map");
+}
+
+int TProfile::FLOW_PlayFromSummary(int change) {
+  Ref<TProfileLevel> record = GetLevelData(Level, Stage, 0);
+  if (TutorialLevel != 0) {
+    FLOW_NextLevel(1);
+    return 0;
+  }
+  if (record && record->Played > 1) {
+    FLOW_NextLevel(change);
+    return 0;
+  }
+  if (GetProfileSeams().SetDiaryLevel) GetProfileSeams().SetDiaryLevel(Stage, Level);
+  if (change) ChangeToNamedScreen(u"Diary");
+  return 1;
+}
+
+Ref<TAppImage> TProfile::GetCharImage() const {
+  return GetProfileSeams().CharImage ? GetProfileSeams().CharImage(CurrChar) : nullptr;
+}
+
+const TProfileLevel* TProfile::FindLevel(int level, int stage) const {
+  for (const auto& record : Levels)
+    if (record->Level == level && record->Stage == stage) return record.Get();
+  return nullptr;
+}
+
+Ref<TProfileLevel> TProfile::GetLevelData(int level, int stage, int create) {
+  for (const auto& record : Levels)
+    if (record->Level == level && record->Stage == stage) return record;
+  if (!create) return nullptr;
+  Ref<TProfileLevel> record = New<TProfileLevel>();
+  record->Level = level;
+  record->Stage = stage;
+  Levels.push_back(record);
+  return record;
+}
+
+int TProfile::GetProfileStars(int level, int stage) const {
+  const TProfileLevel* record = FindLevel(level, stage);
+  return record ? record->Stars : -1;
+}
+
+String TProfile::GetProfileUrl() const { return UserFolder + GetNameId() + u".Profile"; }
+
+String TProfile::GetProfileLevelUrl() const { return UserFolder + GetNameId() + u".Level"; }
+
+String TProfile::GetNameId() const { return NameId(Name); }
+
+int TProfile::GetMaxStage() const {
+  int best = 0;
+  for (const auto& record : Levels) best = std::max(best, record->Stage);
+  return best;
+}
+
+int TProfile::GetMaxLevel(int stage) const {
+  int best = 0;
+  for (const auto& record : Levels)
+    if (record->Stage == stage && record->unlocked != 0) best = std::max(best, record->Level);
+  return best;
+}
+
+void TProfile::FreeCurrLevel() {
+  if (CurrLevel && GetProfileSeams().FreeLevel) GetProfileSeams().FreeLevel(CurrLevel);
+  CurrLevel = nullptr;
+}
+
+void TProfile::LoadCurrLevel() {
+  FreeCurrLevel();
+  String path;
+  if (TutorialLevel != 0) {
+    TutorialState = 1;
+    path = BaseDir + u"MainGame/Levels/Tutorial-Level-" + platform::IntToString(TutorialLevel) + u".ml";
+  } else {
+    path = BaseDir + u"MainGame/Levels/Level-" + platform::IntToString(Stage) + u"-" +
+           platform::IntToString(Level) + u".ml";
+  }
+  if (GetProfileSeams().LoadLevel) CurrLevel = GetProfileSeams().LoadLevel(path);
+}
+
+void TProfile::SaveData(const Ref<TBlockFile>& block) const {
+  BlockSetString(block, u"Name", Name);
+  BlockSetInt(block, u"Mode", Mode);
+  BlockSetInt(block, u"Gold", Gold);
+  BlockSetInt(block, u"Level", Level);
+  BlockSetInt(block, u"Stage", Stage);
+  BlockSetInt(block, u"Char", CurrChar);
+  BlockSetInt(block, u"TutorialLevel", TutorialLevel);
+  BlockSetInt(block, u"isMapShowEffectShowed", isMapShowEffectShowed);
+  BlockSetInt(block, u"MapX", MapX);
+  BlockSetInt(block, u"MapY", MapY);
+  BlockSetString(block, u"MiniGames", JoinNumbers(MiniGamesUnlocked));
+  BlockSetString(block, u"MiniGamesEffectShowed", JoinNumbers(MiniGamesUnlockAnimShowed));
+  BlockSetString(block, u"MiniGamesQuestion", JoinNumbers(MiniGamesQuestion));
+  BlockSetString(block, u"MiniGamesTutorialQuestion", JoinNumbers(MiniGamesTutorialQuestion));
+  BlockSetString(block, u"Stats", JoinNumbers(Stats));
+  BlockSetInt(block, u"TutorialState", TutorialState);
+  if (Screen) BlockSetString(block, u"Screen", Screen->Name);
+  BlockSetString(block, u"Awards", JoinList(Awards, u" "));
+  BlockSetString(block, u"AwaitingAwards", JoinList(AwaitingAwards, u" "));
+}
+
+void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
+  for (const auto& record : Levels) BlockSetString(block, u"Level", record->ToString(), 0, true);
+}
+
+void TProfile::LoadData(const Ref<TBlockFile>& block) {
+  // Without a name the player's files would be looked for under another id: the list's name stays.
+  if (String name = EntryString(block, u"Name"); !name.empty()) Name = std::move(name);
+  Mode = EntryInt(block, u"Mode");
+  Gold = EntryInt(block, u"Gold");
+  Level = EntryInt(block, u"Level");
+  Stage = EntryInt(block, u"Stage");
+  TutorialLevel = EntryInt(block, u"TutorialLevel");
+  CurrChar = EntryInt(block, u"Char");
+  isMapShowEffectShowed = EntryInt(block, u"isMapShowEffectShowed");
+  MapX = EntryInt(block, u"MapX");
+  MapY = EntryInt(block, u"MapY");
+  const std::pair<const char16_t*, std::array<int, kMiniGamesCount>*> miniGames[] = {
+      {u"MiniGames", &MiniGamesUnlocked},
+      {u"MiniGamesEffectShowed", &MiniGamesUnlockAnimShowed},
+      {u"MiniGamesQuestion", &MiniGamesQuestion},
+      {u"MiniGamesTutorialQuestion", &MiniGamesTutorialQuestion}};
+  for (const auto& [key, values] : miniGames) {
+    values->fill(0);
+    if (Ref<TBlockFile> entry = Entry(block, key)) ReadNumbers(entry->GetString(0), *values);
+  }
+  // A short list keeps the values it does not name.
+  if (Ref<TBlockFile> entry = Entry(block, u"Stats")) ReadNumbers(entry->GetString(0), Stats);
+  const String screen = EntryString(block, u"Screen");
+  if (!screen.empty()) Screen = FindScreenByName(screen);
+  const std::function<bool(StringView)>& isAward = GetProfileSeams().IsAwardId;
+  Awards.clear();
+  for (String& id : SplitAtSpaces(EntryString(block, u"Awards")))
+    if (!isAward || isAward(id)) Awards.push_back(std::move(id));
+  AwaitingAwards.clear();
+  for (String& id : SplitAtSpaces(EntryString(block, u"AwaitingAwards")))
+    if ((!isAward || isAward(id)) && std::find(Awards.begin(), Awards.end(), id) == Awards.end())
+      AwaitingAwards.push_back(std::move(id));
+}
+
+void TProfile::LoadLevels(const Ref<TBlockFile>& block) {
+  Levels.clear();
+  for (const Ref<TBlockFile>& entry : GetChildEntries(block, u"Level")) {
+    Ref<TProfileLevel> record = New<TProfileLevel>();
+    if (entry->GetSize() > 0) record->FromString(entry->GetString(0));
+    Levels.push_back(record);
+  }
+}
+
+void TProfile::Load() {
+  const String url = GetProfileUrl();
+  try {
+    String text;
+    if (!platform::LoadText(url, text)) {
+      AppWarning(S("Profile file '") + url + S("' is missing; the player starts afresh."));
+      return;
+    }
+    Ref<TBlockFile> root = ParseBlockText(text, url);
+    const bool whole = LooksWhole(text, root);
+    if (!whole) {
+      root = ParseBlockText(CutToWholeEntries(text), url);
+    }
+    Ref<TBlockFile> data = root->isBlock(u"Data");
+    Ref<TBlockFile> log = root->isBlock(u"Log");
+    if (!whole) {
+      AppWarning(S("Profile file '") + url + S("' is damaged; what could be read is kept."));
+      // Entries the damage took keep a new profile's values, and the name the list gave.
+      const Ref<TBlockFile> padded = CreateBlock(u"Data");
+      if (data && data->MyType == 0)
+        for (const auto& child : data->SubFiles) padded->AddBlock(child);
+      TProfile fresh;
+      fresh.Name = Name;
+      fresh.Stats = Stats;
+      const Ref<TBlockFile> defaults = CreateBlock(u"Data");
+      fresh.SaveData(defaults);
+      for (const auto& entry : defaults->SubFiles)
+        if (!Entry(padded, entry->name)) padded->AddBlock(entry);
+      data = padded;
+    }
+    LoadData(data && data->MyType == 0 ? data : CreateBlock(u"Data"));
+    LoadLevels(log && log->MyType == 0 ? log : CreateBlock(u"Log"));
+  } catch (const std::exception& fault) {
+    AppWarning(S("Profile file '") + url + S("' could not be read: ") + platform::FromUtf8(fault.what()));
+  }
+  try {
+    if (TutorialLevel != 0) {
+      LoadCurrLevel();
+    } else {
+      const String levelUrl = GetProfileLevelUrl();
+      if (platform::FileType(levelUrl) == platform::FILETYPE_FILE && GetProfileSeams().LoadLevel)
+        CurrLevel = GetProfileSeams().LoadLevel(levelUrl);
+    }
+  } catch (const std::exception& fault) {
+    CurrLevel = nullptr;
+    AppWarning(S("The level in progress of '") + url + S("' could not be read: ") +
+               platform::FromUtf8(fault.what()));
+  }
+}
+
+bool TProfile::Save() {
+  const String url = GetProfileUrl();
+  Ref<TBlockFile> root = CreateBlock(url);
+  SaveData(CreateBlock(u"Data", root));
+  SaveLevels(CreateBlock(u"Log", root));
+  bool levelSaved = true;
+  try {
+    const ProfileSeams& seams = GetProfileSeams();
+    if (CurrLevel && seams.SaveLevel) levelSaved = seams.SaveLevel(CurrLevel, GetProfileLevelUrl());
+  } catch (const std::exception&) {
+    levelSaved = false;
+  }
+  if (!levelSaved) AppWarning(S("The level in progress of '") + url + S("' could not be saved."));
+  if (SaveBlockFile(root)) return true;
+  AppWarning(S("Profile file '") + url + S("' could not be saved."));
+  return false;
+}

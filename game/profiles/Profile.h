@@ -1,0 +1,155 @@
+#pragma once
+// Players' progress: the profile, its level records, the current profile and the game flow
+// that picks the next screen and level.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Rtti.h"
+#include "platform/String.h"
+
+class TAppScreen;
+class TAppImage;
+class TBlockFile;
+
+// Number of mini-games; the profile keeps one flag of each kind per mini-game.
+inline constexpr int kMiniGamesCount = 6;
+// Entries of a profile's statistics; the names index the first eight.
+inline constexpr int kStatsCount = 10;
+
+// The record of one level a player has unlocked or played.
+class TProfileLevel : public Object {
+  QT_CLASS(TProfileLevel);
+  int Level = 0;
+  int Stage = 0;
+  int Stars = 0;
+  int Cash = 0;
+  int Mistakes = 0;
+  int Played = 0;
+  int unlocked = 0;
+
+  // "Stage Level Stars Cash Mistakes Played unlocked".
+  String ToString() const;
+  // Missing pieces leave their fields as they are; pieces past the seventh are ignored.
+  void FromString(StringView text);
+};
+
+// What the profile needs from parts built elsewhere. Each hook does nothing (or answers Null / 0)
+// while empty; the part that owns the call fills it.
+struct ProfileSeams {
+  // The board's level loader: reads a level file and makes it the program's current level.
+  std::function<Ref<Object>(StringView path)> LoadLevel;
+  // The board's level saver: writes the level in progress to the path (through a temporary file).
+  std::function<bool(const Ref<Object>& level, StringView path)> SaveLevel;
+  // Frees a level before the profile lets go of it.
+  std::function<void(const Ref<Object>& level)> FreeLevel;
+  // The level's stars lost and score, read when a win is recorded.
+  std::function<int(const Ref<Object>& level)> LevelStarsLost;
+  std::function<int(const Ref<Object>& level)> LevelScore;
+  // The play screen's SetLevel.
+  std::function<void(const Ref<Object>& level)> SetLevel;
+  // The diary's NewStage, NewLevel and GoToScreen := Null, before it is shown after a first win.
+  std::function<void(int stage, int level)> SetDiaryLevel;
+  // Whether a text is an award id. While empty every non-empty id is kept, so no award is lost
+  // before the award table exists.
+  std::function<bool(StringView id)> IsAwardId;
+  // The map's traveller picture of an index.
+  std::function<Ref<TAppImage>(int index)> CharImage;
+};
+ProfileSeams& GetProfileSeams();
+
+// One player's progress.
+class TProfile : public Object {
+  QT_CLASS(TProfile);
+  TProfile();
+  ~TProfile() override;
+
+  String Name;
+  Ref<TAppScreen> Screen;
+  int Gold = 0;
+  int Mode = 0;
+  int MapX = 0;
+  int MapY = 0;
+  int Level = 1;
+  int Stage = 1;
+  std::vector<Ref<TProfileLevel>> Levels;
+  Ref<Object> CurrLevel;  // the board's level of play
+  int CurrChar = 0;
+  std::vector<String> Awards;          // award ids
+  std::vector<String> AwaitingAwards;  // award ids earned and not shown yet
+  int TutorialLevel = 0;
+  int TutorialState = 1;
+  int Stars = 0;
+  int isMapShowEffectShowed = 0;
+  std::array<int, kMiniGamesCount> MiniGamesUnlocked{};
+  std::array<int, kMiniGamesCount> MiniGamesUnlockAnimShowed{};
+  std::array<int, kMiniGamesCount> MiniGamesQuestion{};
+  std::array<int, kMiniGamesCount> MiniGamesTutorialQuestion{};
+  std::array<int, kStatsCount> Stats{};
+
+  void Free();
+  void CountStats();
+  int isContinueAvailable() const;
+  int isSceneAvailable(int scene) const;
+  int isLevelPlayed(int level, int stage) const;
+  int isLevelUnlocked(int level, int stage) const;
+  int CanAffordToPay(int price) const;
+  void AddGold(int amount);
+  void PayGold(int amount);
+  void CHEAT_UnlockAllScenes();
+  static void GoNextTutorialFunc();
+  static void GoPrevTutorialFunc();
+  static void GoSkipTutorialFunc();
+  void FLOW_ContinueGame();
+  void FLOW_PlayLevelFromMap(int stage, int level);
+  void FLOW_PlayFromMap();
+  void FLOW_PlayLevelFromDiary(int stage, int level);
+  void FLOW_StartNewGame();
+  void FLOW_UnlockLevel(int stage, int level);
+  Ref<TProfileLevel> FLOW_UpdateLevelData();
+  void FLOW_RestartLevel();
+  void FLOW_PlayFromDiary();
+  static void RestartLevelFunc();
+  void FLOW_NextLevel(int change);
+  int FLOW_PlayFromSummary(int change);
+  // Once the summary has recorded a win the level is over: it is no longer kept in progress, so
+  // a restart cannot win and pay it again.
+  void FLOW_LevelWonRecorded();
+  Ref<TAppImage> GetCharImage() const;
+  Ref<TProfileLevel> GetLevelData(int level, int stage, int create);
+  int GetProfileStars(int level, int stage) const;
+  String GetProfileUrl() const;
+  String GetProfileLevelUrl() const;
+  String GetNameId() const;
+  int GetMaxStage() const;
+  int GetMaxLevel(int stage) const;
+  void LoadCurrLevel();
+  void LoadData(const Ref<TBlockFile>& block);
+  void LoadLevels(const Ref<TBlockFile>& block);
+  // Never throws: a missing file gives a fresh profile, a damaged one what could be read, each
+  // with a warning.
+  void Load();
+  void SaveData(const Ref<TBlockFile>& block) const;
+  void SaveLevels(const Ref<TBlockFile>& block) const;
+  // False (with a warning) when the profile file could not be written.
+  bool Save();
+
+private:
+  // LoadCurrLevel, then the play screen's SetLevel (CurrLevel).
+  void LoadCurrLevelAndSetIt();
+  // The above, then the play screen.
+  void StartCurrLevel();
+  void FreeCurrLevel();
+  const TProfileLevel* FindLevel(int level, int stage) const;
+};
+
+// The current player, Null until one is picked or created.
+inline Ref<TProfile> CurrentProfile;
+
+// A player file cut short: the text without its last line when that line may hold half a value
+// (the savers write one entry a line, and a quoted value ends with its quote).
+String CutToWholeEntries(StringView text);
+
+// Text form of a name: its 16-bit codes in decimal joined by "-".
+String NameId(StringView name);

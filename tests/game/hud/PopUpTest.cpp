@@ -1,0 +1,208 @@
+// The animated pop-up base and the message pop-up over the real frame steps: input ignored while
+// the show plays, the hide closing the pop-up when it ends, the order of ShowInfo's action and
+// hide, which buttons show, and a pop-up whose data lacks its "Center".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/appcore/Loader.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
+#include "engine/core/system/AppTime.h"
+#include "engine/core/system/Mouse.h"
+#include "engine/presentation/components/Animator.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "game/hud/PopUp.h"
+#include "platform/Clock.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Files.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Center with a 500 ms show (0) and hide (1), the two buttons side by side and the text.
+const char* kInfoFile =
+    "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\n"
+    "Object{\n\tType = 0, \"TGameObject\"\n\tBase = \"Center\", 1\n\tState = \"960,540\"\n"
+    "\tAnimator{\n\t\tAnim{\n\t\t\tId = 0\n\t\t\tName = \"Show\"\n\t\t\tStandardPlayTime = 500\n"
+    "\t\t\tGradient = \"255,255,255,0,0,0#255,255,255,1,1,0\"\n\t\t}\n"
+    "\t\tAnim{\n\t\t\tId = 1\n\t\t\tName = \"Hide\"\n\t\t\tStandardPlayTime = 500\n"
+    "\t\t\tGradient = \"255,255,255,1,0,0#255,255,255,0,1,0\"\n\t\t}\n\t}\n"
+    "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tText = \"-\"\n\t}\n"
+    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Ok\", 3\n\t\tState = \"-200,100,100,50\"\n\t}\n"
+    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Cancel\", 4\n\t\tState = \"100,100,100,50\"\n\t}\n"
+    "}\n";
+
+class PopUpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TUITextBox::StaticClass();
+    TUILightButton::StaticClass();
+    TAppAnimator::StaticClass();
+    TInfoPopUp::StaticClass();
+    InstallAnimatorComponent();
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
+    BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
+    LocalFolder = BaseDir + u"Local/en/";
+    platform::CreateDir(LocalFolder + u"txt/", true);
+    platform::ForgetFolderCache();
+    platform::SetMillisecsSource([this] { return now_; });
+    ClockSkipPause();
+    AppTime();
+    MainLoop::ResetState();
+    Loader::Clear();
+    Mouse::ResetState();
+    ClearRecentReports();
+    screen = New<TAppScreen>();
+    screen->Name = u"Back";
+    MainLoop::SetCurrScreen(screen);
+  }
+  void TearDown() override {
+    InfoPopUp() = nullptr;
+    MainLoop::ResetState();
+    Loader::Clear();
+    Mouse::ResetState();
+    platform::SetMillisecsSource({});
+    ClockSkipPause();
+    BaseDir = saved_[0];
+    ScreensFolder = saved_[1];
+    PopUpsFolder = saved_[2];
+    LocalFolder = saved_[3];
+    std::filesystem::current_path(old_);
+    platform::ForgetFolderCache();
+  }
+
+  Ref<TInfoPopUp> MakeInfo(const std::string& file = kInfoFile) {
+    platform::CreateDir(PopUpsFolder + u"Info/", true);
+    EXPECT_TRUE(platform::WriteFileAtomic(PopUpsFolder + u"Info/Info.AppScreen", file));
+    platform::ForgetFolderCache();
+    CreateInfoPopUp();
+    InfoPopUp()->Setup();
+    return InfoPopUp();
+  }
+
+  // One 17 ms frame: update, draw (recorded), input, with the pointer so.
+  void Frame(int x, int y, bool down, int hit = 0) {
+    now_ += 17;
+    AppTime();
+    Mouse::x = x;
+    Mouse::y = y;
+    Mouse::down[1] = down ? 1 : 0;
+    Mouse::hit[1] = hit;
+    MainLoop::Update();
+    platform::DrawRecorder rec;
+    MainLoop::Draw();
+    MainLoop::Interface();
+  }
+  // A press and release on the point (two frames).
+  void Click(int x, int y) {
+    Frame(x, y, true, 1);
+    Frame(x, y, false);
+  }
+  bool Open(const Ref<TAppPopUp>& p) const { return screen->isPopUp(p) != 0; }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path old_;
+  std::vector<String> saved_;
+  int64_t now_ = 10000;
+  Ref<TAppScreen> screen;
+};
+
+TEST_F(PopUpTest, ClicksDuringTheShowAreLostAndTheHideClosesAfter500Ms) {
+  Ref<TInfoPopUp> info = MakeInfo();
+  std::vector<std::string> order;
+  ShowInfo(u"Sure?", [&] { order.push_back("ok"); });
+  ASSERT_TRUE(Open(info));
+  EXPECT_EQ(info->isShowing, 1);
+  ASSERT_TRUE(info->Center);
+  EXPECT_EQ(info->Text->CurrText, u"Sure?");
+  Click(810, 660);  // on Ok, while the show plays
+  EXPECT_TRUE(order.empty());
+  int frames = 2;
+  while (info->isShowing && frames < 100) {
+    Frame(0, 0, false);
+    ++frames;
+  }
+  EXPECT_NEAR(frames * 17, 500, 34);
+  Click(810, 660);
+  ASSERT_EQ(order, std::vector<std::string>{"ok"});
+  EXPECT_EQ(info->isHiding, 1);
+  Click(810, 660);  // ignored while hiding
+  EXPECT_EQ(order.size(), 1u);
+  int ms = 34;
+  while (Open(info) && ms < 2000) {
+    Frame(0, 0, false);
+    ms += 17;
+  }
+  EXPECT_FALSE(Open(info));
+  EXPECT_NEAR(ms, 500, 34);
+}
+
+TEST_F(PopUpTest, TheActionRunsBeforeTheHideStarts) {
+  Ref<TInfoPopUp> info = MakeInfo();
+  int hidingWhenRun = -1;
+  ShowInfo(u"Go", [&] { hidingWhenRun = info->isHiding; }, [&] { hidingWhenRun = 10 + info->isHiding; });
+  info->GoCancel();
+  EXPECT_EQ(hidingWhenRun, 10);
+  EXPECT_EQ(info->isHiding, 1);
+}
+
+TEST_F(PopUpTest, ButtonsShowOnlyForTheActionsGiven) {
+  Ref<TInfoPopUp> info = MakeInfo();
+  struct Case {
+    bool ok, cancel;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+    int runs = 0;
+    ShowInfo(u"?", c.ok ? std::function<void()>([&] { ++runs; }) : nullptr,
+             c.cancel ? std::function<void()>([&] { runs += 10; }) : nullptr);
+    EXPECT_EQ(info->Button_Ok->isEnabled, c.ok ? 1 : 0);
+    EXPECT_EQ(info->Button_Cancel->isEnabled, c.cancel ? 1 : 0);
+    for (int i = 0; i < 40; ++i) Frame(0, 0, false);  // shown
+    Click(810, 660);   // Ok, when it shows
+    Click(1110, 660);  // Cancel: taken only when Ok did not start the hide
+    EXPECT_EQ(runs, c.ok ? 1 : c.cancel ? 10 : 0) << c.ok << c.cancel;
+    if (Open(info)) ClosePopUp(info);
+  }
+}
+
+TEST_F(PopUpTest, HidingTwiceRestartsTheHideAndClosesOnce) {
+  Ref<TInfoPopUp> info = MakeInfo();
+  ShowInfo(u"x", [] {});
+  for (int i = 0; i < 40; ++i) Frame(0, 0, false);
+  HidePopUp(info);
+  for (int i = 0; i < 15; ++i) Frame(0, 0, false);
+  HidePopUp(info);
+  int ms = 0;
+  while (Open(info) && ms < 2000) {
+    Frame(0, 0, false);
+    ms += 17;
+  }
+  EXPECT_NEAR(ms, 500, 34) << "the second hide starts the 500 ms again";
+  EXPECT_FALSE(Open(info));
+}
+
+// A pop-up without "Center" shows and hides at once instead of never taking input again.
+TEST_F(PopUpTest, APopUpWithoutCenterCountsItsAnimationsAsEndedAndSaysSo) {
+  Ref<TInfoPopUp> info = MakeInfo(
+      "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\n"
+      "Object{\n\tType = 14, \"TUILightButton\"\n\tBase = \"Button_Ok\", 3\n\tState = \"760,640,100,50\"\n}\n");
+  int runs = 0;
+  ShowInfo(u"x", [&] { ++runs; });
+  ASSERT_FALSE(RecentReports().empty());
+  EXPECT_NE(RecentReports().back().text.find(u"'Info'"), String::npos);
+  Frame(0, 0, false);
+  EXPECT_EQ(info->isShowing, 0);
+  Click(810, 660);
+  EXPECT_EQ(runs, 1);
+  Frame(0, 0, false);
+  EXPECT_FALSE(Open(info));
+  ClearRecentReports();
+}
+
+}  // namespace
