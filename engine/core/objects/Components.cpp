@@ -28,17 +28,12 @@ void InstallComponentKind(StringView name, ComponentKind kind) {
   const int slot = SlotOf(name);
   if (slot < 0) throw Fault(FaultKind::Other, ToUtf8(S("Unknown component kind '") + String(name) + S("'!")));
   const bool empty = !kind.Load && !kind.Save && !kind.Calculate && !kind.Start && !kind.Copy && !kind.Free &&
-<<<<<<< HEAD
                      !kind.isAnimatingNow && !kind.Update;
-  if (!empty) kinds.push_back({String(name), std::move(kind)});
-=======
-                     !kind.isAnimatingNow;
   auto& place = Installed()[static_cast<size_t>(slot)];
   if (empty)
     place.reset();
   else
     place = std::move(kind);
->>>>>>> main
 }
 
 const ComponentKind* FindComponentKind(StringView name) {

@@ -29,17 +29,14 @@ struct ComponentKind {
   std::function<void(TGameObject& obj, TGameObject& target)> Copy;
   std::function<void(TGameObject& obj)> Free;
   std::function<int(TGameObject& obj)> isAnimatingNow;
-<<<<<<< HEAD
-  // obj's update, after its own update steps (scripts, then triggers); called whether or not the
-  // slot is filled, since playing trigger copies outlive the triggers they came from.
-  std::function<void(TGameObject& obj)> Update;
-=======
   // The collider's test of a point for obj (0 when not over), and the viewport's opening and
   // closing around obj's drawing.
   std::function<int(TGameObject& obj, float px, float py)> isPointIn;
   std::function<void(TGameObject& obj)> DrawBegin;
   std::function<void(TGameObject& obj)> DrawEnd;
->>>>>>> main
+  // obj's update, after its own update steps (scripts, then triggers); called whether or not the
+  // slot is filled, since playing trigger copies outlive the triggers they came from.
+  std::function<void(TGameObject& obj)> Update;
 };
 
 // The component step's order of writing and reading, as object blocks hold them.

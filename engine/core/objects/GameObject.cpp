@@ -107,15 +107,10 @@ void TGameObject::FreeComponents() {
 }
 
 void TGameObject::StartComponents() {
-<<<<<<< HEAD
-  if (Animator) RunComponentStep(u"Animator", &ComponentKind::Start, *this);
-  if (AdvAnimator) RunComponentStep(u"AdvAnimator", &ComponentKind::Start, *this);
-  if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Start, *this);
-  RunComponentStep(u"Trigger", &ComponentKind::Start, *this);
-=======
   if (Animator) RunComponentStep(Slot::Animator, &ComponentKind::Start, *this);
   if (AdvAnimator) RunComponentStep(Slot::AdvAnimator, &ComponentKind::Start, *this);
->>>>>>> main
+  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Start, *this);
+  RunComponentStep(Slot::Trigger, &ComponentKind::Start, *this);
 }
 
 int TGameObject::isAnimatingNow() {
@@ -138,15 +133,11 @@ void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
   TriggersToPlay.Remove(trigger);
 }
 
-<<<<<<< HEAD
 void TGameObject::UpdateComponents() {
-  if (!Script.empty()) RunComponentStep(u"LuaScript", &ComponentKind::Update, *this);
-  if (TriggersToPlay.Count() > 0) RunComponentStep(u"Trigger", &ComponentKind::Update, *this);
+  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Update, *this);
+  if (TriggersToPlay.Count() > 0) RunComponentStep(Slot::Trigger, &ComponentKind::Update, *this);
+  UpdateVars();
 }
-=======
-// Scripts and triggers step before the named values once their components exist.
-void TGameObject::UpdateComponents() { UpdateVars(); }
->>>>>>> main
 
 void TGameObject::CopyComponents(TGameObject& target) {
   for (Slot slot : {Slot::Collider, Slot::Animator, Slot::AdvAnimator, Slot::LuaScript}) {
