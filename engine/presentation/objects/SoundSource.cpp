@@ -166,7 +166,8 @@ void TAppSoundSource::ResumePlay() {
   if (PauseTime == 0) return;
   const int paused = Now() - std::max(PauseTime, 0);
   if (WaitTime != 0) WaitTime += paused;
-  if (StartTime != 0) StartTime += paused;
+  // A running fade moves even when it began at time 0 of the clock.
+  if (StartTime != 0 || State != 0) StartTime += paused;
   PauseTime = 0;
   if (Channel && isChannelPaused) Channel->Resume();
   isChannelPaused = 0;

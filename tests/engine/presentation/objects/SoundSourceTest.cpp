@@ -114,6 +114,8 @@ TEST_F(SoundSourceTest, TheSoundSwitchSilencesIt) {
   EXPECT_FLOAT_EQ(ChannelVolume(), 0.5f * 0.8f);
 }
 
+// Run in a process of its own (as ctest runs it), the fade begins at time 0 of the clock, and
+// the pause must move it all the same.
 TEST_F(SoundSourceTest, ItPausesAndResumesWithEverySound) {
   src_->StartingTime = 1000;
   src_->StartPlayRaising(0);
