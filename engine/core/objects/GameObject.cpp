@@ -109,8 +109,11 @@ void TGameObject::FreeComponents() {
 void TGameObject::StartComponents() {
   if (Animator) RunComponentStep(Slot::Animator, &ComponentKind::Start, *this);
   if (AdvAnimator) RunComponentStep(Slot::AdvAnimator, &ComponentKind::Start, *this);
-  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Start, *this);
   RunComponentStep(Slot::Trigger, &ComponentKind::Start, *this);
+}
+
+void TGameObject::StartScript() {
+  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Start, *this);
 }
 
 int TGameObject::isAnimatingNow() {

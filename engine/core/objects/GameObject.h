@@ -97,6 +97,8 @@ class TGameObject : public TAppObj {
   void DrawObjectBegin() override;
   void DrawObjectEnd() override;
   void CalculateType() override;
+  // Each script's start, once the object's children have started.
+  void StartScript() override;
   void SaveComponents(const Ref<TBlockFile>& block) override;
   void LoadComponents(const Ref<TBlockFile>& block) override;
   void ScaleAppObject_GameObject(float sx, float sy) override;

@@ -9,6 +9,7 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/components/LuaScript.h"
+#include "engine/presentation/components/ScriptComponents.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -174,6 +175,20 @@ TEST_F(LuaScriptTest, TwoObjectsRunningOneFileHaveTheirOwnState) {
   EXPECT_EQ(b->ColorRed, 3);
   a->Free();
   b->Free();
+}
+
+// The owner's start runs its scripts last, so OnStart finds the children started.
+TEST_F(LuaScriptTest, OnStartRunsOnceTheOwnersChildrenHaveStarted) {
+  InstallScriptComponents();
+  Ref<TGameObject> parent = Named("Parent");
+  Ref<TGameObject> child = Named("Child");
+  parent->AddChild(child);
+  ExposeToScripts(u"Child", child);
+  CreateLuaScript(*parent, FromUtf8(Script("S.lua", "function OnStart() GameObject.ColorRed = Child.isStarted end")));
+  parent->Start();
+  EXPECT_EQ(parent->ColorRed, 1);
+  ExposeToScripts(u"Child", nullptr);
+  parent->Free();
 }
 
 TEST_F(LuaScriptTest, ClearThenInitReadsTheFileAgain) {
