@@ -275,26 +275,26 @@ int ToStringMeta(lua_State* L) {
   return 1;
 }
 
-// Protected call of the function on top of the stack; the error text, when there is one.
-bool ProtectedCall(lua_State* L, String& error) {
-  if (lua_pcall(L, 0, 1, 0) == 0) {
-    lua_pop(L, 1);
-    return true;
-  }
+// Takes the error message off the top of the stack into error; always false.
+bool PopError(lua_State* L, String& error) {
   const char* msg = lua_tostring(L, -1);
   error = FromUtf8(msg ? msg : "unknown Lua error");
   lua_pop(L, 1);
   return false;
 }
 
+// Protected call of the function on top of the stack; the error text, when there is one.
+bool ProtectedCall(lua_State* L, String& error) {
+  if (lua_pcall(L, 0, 1, 0) != 0) return PopError(L, error);
+  lua_pop(L, 1);
+  return true;
+}
+
 bool Load(lua_State* L, StringView text, StringView chunkName, String& error) {
   const std::string utf8 = ToUtf8(text);
   const std::string chunk = "@" + ToUtf8(chunkName);
-  if (luaL_loadbuffer(L, utf8.data(), utf8.size(), chunk.c_str()) == 0) return true;
-  const char* msg = lua_tostring(L, -1);
-  error = FromUtf8(msg ? msg : "unknown Lua error");
-  lua_pop(L, 1);
-  return false;
+  if (luaL_loadbuffer(L, utf8.data(), utf8.size(), chunk.c_str()) != 0) return PopError(L, error);
+  return true;
 }
 
 }  // namespace

@@ -390,21 +390,6 @@ int TAppTrigger::Update() {
   return UpdateRun();
 }
 
-namespace {
-
-std::vector<String> SplitAtBlanks(StringView text) {
-  std::vector<String> pieces;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u' ') continue;
-    pieces.emplace_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return pieces;
-}
-
-}  // namespace
-
 void TAppTrigger::Save(const Ref<TBlockFile>& block) {
   BlockSetString(block, u"Name", Name);
   BlockSetInt(block, u"Id", Id);
@@ -424,8 +409,8 @@ void TAppTrigger::Load(const Ref<TBlockFile>& block) {
   if (BlockExists(block, u"Id")) Id = BlockGetInt(block, u"Id");
   isRepeatable = BlockGetInt(block, u"Repeatable");
   for (const Ref<TBlockFile>& entry : GetChildEntries(block, u"Condition")) {
-    const std::vector<String> pieces = SplitAtBlanks(entry->GetString(0));
-    Ref<TAppTriggerCondition> c = NewTriggerCondition(ToInt(Trim(pieces[0])));
+    const std::vector<String> pieces = SplitFlags(entry->GetString(0));
+    Ref<TAppTriggerCondition> c = pieces.empty() ? nullptr : NewTriggerCondition(ToInt(Trim(pieces[0])));
     if (!c) {
       AppWarning(S("Unknown trigger condition '") + entry->GetString(0) + S("'!"));
       continue;
@@ -435,8 +420,8 @@ void TAppTrigger::Load(const Ref<TBlockFile>& block) {
     c->Load(pieces);
   }
   for (const Ref<TBlockFile>& entry : GetChildEntries(block, u"Action")) {
-    const std::vector<String> pieces = SplitAtBlanks(entry->GetString(0));
-    Ref<TAppTriggerAction> a = NewTriggerAction(ToInt(Trim(pieces[0])));
+    const std::vector<String> pieces = SplitFlags(entry->GetString(0));
+    Ref<TAppTriggerAction> a = pieces.empty() ? nullptr : NewTriggerAction(ToInt(Trim(pieces[0])));
     if (!a) {
       AppWarning(S("Unknown trigger action '") + entry->GetString(0) + S("'!"));
       continue;

@@ -229,13 +229,7 @@ Ref<TGameObject> TAppSoundSource::Copy() {
 }
 
 void TAppSoundSource::SetFlagsFromString(StringView text) {
-  std::vector<String> pieces;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i)
-    if (i == text.size() || text[i] == u' ') {
-      if (i > start) pieces.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
+  const std::vector<String> pieces = SplitFlags(text);
   if (pieces.size() > 0) isEnabled = ToInt(pieces[0]);
   if (pieces.size() > 1) isAutoPlay = ToInt(pieces[1]);
   if (pieces.size() > 2) isLoadedOnDemand = ToInt(pieces[2]);

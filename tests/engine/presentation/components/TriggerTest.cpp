@@ -321,17 +321,6 @@ TEST_F(TriggerTest, PrototypesAreRegisteredInOrderWithTheirTitles) {
   EXPECT_EQ(New<TATA_Delay>()->GetField(u"Trigger"), nullptr);  // the element's own class only
 }
 
-std::vector<String> Pieces(const String& text) {
-  std::vector<String> out;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i)
-    if (i == text.size() || text[i] == u' ') {
-      out.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  return out;
-}
-
 TEST_F(TriggerTest, TextFormsOfTheKinds) {
   Ref<TAppTrigger> owner = Trigger({}, {});
   target_->Id = 9;
@@ -362,22 +351,22 @@ TEST_F(TriggerTest, TextFormsOfTheKinds) {
   for (const auto& [element, text] : rows) EXPECT_EQ(ToUtf8(element->Save()), text);
   // Back: each kind reads its own form; too few pieces change nothing.
   Ref<TATC_MouseInRect> rect2 = New<TATC_MouseInRect>();
-  rect2->Load(Pieces(rect->Save()));
+  rect2->Load(SplitFlags(rect->Save()));
   EXPECT_EQ(rect2->Dim->w, 3);
   Ref<TATC_FunctionTrue> fn2 = New<TATC_FunctionTrue>();
-  fn2->Load(Pieces(u"10004 Ready"));
+  fn2->Load(SplitFlags(u"10004 Ready"));
   EXPECT_EQ(fn2->Func, fn->Func);
   Ref<TATA_RunFunction> run2 = New<TATA_RunFunction>();
-  run2->Load(Pieces(run->Save()));
+  run2->Load(SplitFlags(run->Save()));
   EXPECT_EQ(run2->Func, fn->Func);
   EXPECT_EQ(run2->isConditional, 1);
   Ref<TATA_Delay> d = Delay(5);
-  d->Load(Pieces(u"20001"));
+  d->Load(SplitFlags(u"20001"));
   EXPECT_EQ(d->Time, 5);
-  d->Load(Pieces(u"20001 250"));
+  d->Load(SplitFlags(u"20001 250"));
   EXPECT_EQ(d->Time, 250);
   Ref<TATA_TransformObject> tr2 = New<TATA_TransformObject>();
-  tr2->Load(Pieces(u"20005 9 1 2 3"));
+  tr2->Load(SplitFlags(u"20005 9 1 2 3"));
   EXPECT_EQ(tr2->Sx, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/objects/Factory.h"
@@ -41,60 +42,45 @@ protected:
   }
 };
 
-TEST_F(PrimitiveTest, AFilledRectangleCoversItsBoxOnly) {
-  Ref<TAppPrimitive> p = Placed<TAppPrimitive>(10, 20, 30, 10);
+struct Pixel {
+  int x, y;
+};
+
+struct PrimitiveCase {
+  const char* title;
+  int type;
+  float x, y, w, h;
+  std::vector<Pixel> lit, dark;
+};
+
+const PrimitiveCase kPrimitives[] = {
+    {"FilledRectangleCoversItsBoxOnly", 0, 10, 20, 30, 10,
+     {{10, 20}, {39, 29}, {25, 25}}, {{40, 25}, {25, 30}, {9, 20}}},
+    {"OvalLeavesTheCornersOfItsBox", 1, 20, 20, 40, 40,
+     {{40, 40}, {40, 22}, {22, 40}}, {{21, 21}, {58, 58}}},
+    // From x to x + w, both ends.
+    {"LineIncludesItsLastPixel", 2, 10, 50, 100, 0,
+     {{10, 50}, {60, 50}, {110, 50}}, {{111, 50}, {60, 51}}},
+    {"NegativeSizeCoversTheSameBoxAsItsPositiveOne", 0, 50, 40, -20, -10,
+     {{30, 30}, {49, 39}}, {{50, 40}, {29, 30}}},
+    {"UnknownTypeDrawsNothing", 3, 10, 80, 50, 20, {}, {{10, 80}, {30, 90}}},
+};
+
+class PrimitiveTable : public PrimitiveTest, public ::testing::WithParamInterface<PrimitiveCase> {};
+
+TEST_P(PrimitiveTable, Draws) {
+  const PrimitiveCase& c = GetParam();
+  Ref<TAppPrimitive> p = Placed<TAppPrimitive>(c.x, c.y, c.w, c.h);
+  p->PrimType = c.type;
   p->Draw();
   const platform::Pixmap f = platform::ReadPixels();
-  EXPECT_TRUE(Lit(f, 10, 20));
-  EXPECT_TRUE(Lit(f, 39, 29));
-  EXPECT_TRUE(Lit(f, 25, 25));
-  EXPECT_FALSE(Lit(f, 40, 25));
-  EXPECT_FALSE(Lit(f, 25, 30));
-  EXPECT_FALSE(Lit(f, 9, 20));
+  for (const Pixel& px : c.lit) EXPECT_TRUE(Lit(f, px.x, px.y)) << px.x << "," << px.y;
+  for (const Pixel& px : c.dark) EXPECT_FALSE(Lit(f, px.x, px.y)) << px.x << "," << px.y;
   p->Free();
 }
 
-TEST_F(PrimitiveTest, AnOvalLeavesTheCornersOfItsBox) {
-  Ref<TAppPrimitive> p = Placed<TAppPrimitive>(20, 20, 40, 40);
-  p->PrimType = 1;
-  p->Draw();
-  const platform::Pixmap f = platform::ReadPixels();
-  EXPECT_TRUE(Lit(f, 40, 40));
-  EXPECT_TRUE(Lit(f, 40, 22));
-  EXPECT_TRUE(Lit(f, 22, 40));
-  EXPECT_FALSE(Lit(f, 21, 21));
-  EXPECT_FALSE(Lit(f, 58, 58));
-  p->Free();
-}
-
-TEST_F(PrimitiveTest, ALineIncludesItsLastPixelAndAnUnknownTypeDrawsNothing) {
-  Ref<TAppPrimitive> p = Placed<TAppPrimitive>(10, 50, 100, 0);
-  p->PrimType = 2;
-  p->Draw();
-  Ref<TAppPrimitive> none = Placed<TAppPrimitive>(10, 80, 50, 20);
-  none->PrimType = 3;
-  none->Draw();
-  const platform::Pixmap f = platform::ReadPixels();
-  EXPECT_TRUE(Lit(f, 10, 50));
-  EXPECT_TRUE(Lit(f, 60, 50));
-  EXPECT_TRUE(Lit(f, 110, 50));  // from x to x + w, both ends
-  EXPECT_FALSE(Lit(f, 111, 50));
-  EXPECT_FALSE(Lit(f, 60, 51));
-  EXPECT_FALSE(Lit(f, 30, 90));
-  p->Free();
-  none->Free();
-}
-
-TEST_F(PrimitiveTest, ANegativeSizeCoversTheSameBoxAsItsPositiveOne) {
-  Ref<TAppPrimitive> p = Placed<TAppPrimitive>(50, 40, -20, -10);
-  p->Draw();
-  const platform::Pixmap f = platform::ReadPixels();
-  EXPECT_TRUE(Lit(f, 30, 30));
-  EXPECT_TRUE(Lit(f, 49, 39));
-  EXPECT_FALSE(Lit(f, 50, 40));
-  EXPECT_FALSE(Lit(f, 29, 30));
-  p->Free();
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, PrimitiveTable, ::testing::ValuesIn(kPrimitives),
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return info.param.title; });
 
 TEST_F(PrimitiveTest, TypeDataIsWrittenOnlyWhenNotARectangle) {
   Ref<TAppPrimitive> p = New<TAppPrimitive>();
