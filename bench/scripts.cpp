@@ -4,6 +4,7 @@
 // the cost of going through the script bridge.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,19 @@ const char* kScript =
     "  GameObject.Alpha = n % 1\n"
     "  GameObject.ColorRed = GameObject.ColorRed % 255 + 1\n"
     "end\n";
+
+// The time of one object's step in one frame, shown with its unit ("1.28us").
+benchmark::Counter PerObjectFrame(const benchmark::State& state) {
+  return benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The peer's time of one frame, which the script run compares itself with.
+double g_nativeSeconds = 0;
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct Scene {
   std::vector<Ref<TGameObject>> objects;
@@ -50,22 +64,15 @@ Scene& GetScene() {
   return scene;
 }
 
-void BM_LuaOnUpdate(benchmark::State& state) {
-  Scene& s = GetScene();
-  for (auto _ : state)
-    for (const Ref<TGameObject>& g : s.objects) UpdateScripts(*g);
-  state.counters["us_per_object_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kObjects * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_LuaOnUpdate)->Unit(benchmark::kMillisecond);
-
-// The peer: the same reads and writes in C++, through the same run-time type information.
+// The peer, run first: the same reads and writes in C++, through the same run-time type
+// information.
 void BM_NativeOnUpdate(benchmark::State& state) {
   Scene& s = GetScene();
   const FieldInfo* alpha = TGameObject::StaticClass().FindField(u"Alpha");
   const FieldInfo* red = TGameObject::StaticClass().FindField(u"ColorRed");
   const FieldInfo* delta = TDeltaTime::StaticClass().FindField(u"TheDelta");
   std::vector<float> n(s.objects.size(), 0.0f);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (size_t i = 0; i < s.objects.size(); ++i) {
       TGameObject* g = s.objects[i].Get();
@@ -75,9 +82,21 @@ void BM_NativeOnUpdate(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(n.data());
   }
-  state.counters["us_per_object_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kObjects * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  g_nativeSeconds = Seconds(start) / static_cast<double>(state.iterations());
+  state.counters["per_object_frame"] = PerObjectFrame(state);
 }
 BENCHMARK(BM_NativeOnUpdate)->Unit(benchmark::kMillisecond);
+
+// The script bridge, against the peer's time of the same run.
+void BM_LuaOnUpdate(benchmark::State& state) {
+  Scene& s = GetScene();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    for (const Ref<TGameObject>& g : s.objects) UpdateScripts(*g);
+  const double seconds = Seconds(start) / static_cast<double>(state.iterations());
+  state.counters["per_object_frame"] = PerObjectFrame(state);
+  if (g_nativeSeconds > 0) state.counters["vs_native"] = seconds / g_nativeSeconds;
+}
+BENCHMARK(BM_LuaOnUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
