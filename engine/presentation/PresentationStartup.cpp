@@ -1,6 +1,7 @@
 #include "engine/presentation/PresentationStartup.h"
 
 #include "engine/core/appcore/EngineStartup.h"
+#include "engine/presentation/components/ScriptComponents.h"
 #include "engine/presentation/curves/Controller.h"
 #include "engine/presentation/curves/Shape.h"
 #include "engine/presentation/components/AdvAnimator.h"
@@ -108,6 +109,7 @@ void InstallPresentationStartup() {
     InstallAdvAnimatorComponent();
     InstallColliderAndViewPortComponents();
     InstallSpecialInfoHooks();
+    InstallScriptComponents();
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;

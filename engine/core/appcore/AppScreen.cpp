@@ -327,6 +327,19 @@ void TAppScreen::Setup() {
   SetupChildren();
 }
 
+void TAppScreen::SetupScript() {
+  if (ScreenScriptExposeHook) ScreenScriptExposeHook(Name, RefTo<Object>(this));
+}
+
+void TAppScreen::RegisterScriptsData() {
+  if (!ScreenScriptExposeHook) return;
+  TList<TAppObj> all;
+  FindAllObjects(all);
+  for (const Ref<TAppObj>& obj : all)
+    if (dynamic_cast<TGameObject*>(obj.Get())) ScreenScriptExposeHook(obj->Name, obj);
+  ScreenScriptExposeHook(Name, RefTo<Object>(this));
+}
+
 void TAppScreen::SetupFolders() {
   FileUrl = GetUrl();
   if (platform::FileType(FileUrl) != platform::FILETYPE_DIR) platform::CreateDir(FileUrl);

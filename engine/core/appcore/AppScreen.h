@@ -17,6 +17,10 @@ class TAppPopUp;
 // Start-up option "AUTOSAVESCREENSTEXTFILES": write an empty text file for a screen that has none.
 inline int AutoSaveScreensTextFiles = 1;
 
+// Exposes an object to the scripts under a name; the script layer above sets it, and until then
+// screens expose nothing.
+inline std::function<void(StringView name, const Ref<Object>& object)> ScreenScriptExposeHook;
+
 // What the widgets, a layer above, do for the screens. The widget module sets these; an empty
 // function does nothing.
 struct TScreenUIHooks {
@@ -100,7 +104,8 @@ class TAppScreen : public TAppObj {
 
   // ---- Editing
   virtual void MoveObject(const Ref<TAppObj>& object, const Ref<TAppObj>& newParent);
-  virtual void RegisterScriptsData() {}
+  // Every game object of the tree under its name, then the screen under its own.
+  virtual void RegisterScriptsData();
   virtual void ClearIds();
   virtual void ClearLayers();
   virtual void AutoIds();
@@ -149,6 +154,8 @@ class TAppScreen : public TAppObj {
   void SetFlagsFromString(StringView text) override;
   void OnAddChild(const Ref<TAppObj>& child) override;
   void OnSetup() override {}
+  // The screen under its name.
+  void SetupScript() override;
   void StartType() override;
   void Setup() override;
   void FreeAssets() override;

@@ -28,7 +28,7 @@ void InstallComponentKind(StringView name, ComponentKind kind) {
   const int slot = SlotOf(name);
   if (slot < 0) throw Fault(FaultKind::Other, ToUtf8(S("Unknown component kind '") + String(name) + S("'!")));
   const bool empty = !kind.Load && !kind.Save && !kind.Calculate && !kind.Start && !kind.Copy && !kind.Free &&
-                     !kind.isAnimatingNow;
+                     !kind.isAnimatingNow && !kind.Update;
   auto& place = Installed()[static_cast<size_t>(slot)];
   if (empty)
     place.reset();

@@ -34,6 +34,9 @@ struct ComponentKind {
   std::function<int(TGameObject& obj, float px, float py)> isPointIn;
   std::function<void(TGameObject& obj)> DrawBegin;
   std::function<void(TGameObject& obj)> DrawEnd;
+  // obj's update, after its own update steps (scripts, then triggers); called whether or not the
+  // slot is filled, since playing trigger copies outlive the triggers they came from.
+  std::function<void(TGameObject& obj)> Update;
 };
 
 // The component step's order of writing and reading, as object blocks hold them.

@@ -109,6 +109,11 @@ void TGameObject::FreeComponents() {
 void TGameObject::StartComponents() {
   if (Animator) RunComponentStep(Slot::Animator, &ComponentKind::Start, *this);
   if (AdvAnimator) RunComponentStep(Slot::AdvAnimator, &ComponentKind::Start, *this);
+  RunComponentStep(Slot::Trigger, &ComponentKind::Start, *this);
+}
+
+void TGameObject::StartScript() {
+  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Start, *this);
 }
 
 int TGameObject::isAnimatingNow() {
@@ -117,12 +122,25 @@ int TGameObject::isAnimatingNow() {
   return kind && kind->isAnimatingNow ? kind->isAnimatingNow(*this) : 0;
 }
 
-void TGameObject::AddTrigger(const Ref<Object>&) {}
+void TGameObject::AddTrigger(const Ref<Object>& trigger) {
+  Triggers.push_back(trigger);
+  if (CopyTriggerForPlaying)
+    if (Ref<Object> copy = CopyTriggerForPlaying(trigger)) TriggersToPlay.AddLast(copy);
+}
 
-void TGameObject::RemoveTrigger(const Ref<Object>&) {}
+// The copies made when it was added play on.
+void TGameObject::RemoveTrigger(const Ref<Object>& trigger) {
+  auto it = std::find_if(Triggers.begin(), Triggers.end(),
+                         [&](const Ref<Object>& t) { return t.Get() == trigger.Get(); });
+  if (it != Triggers.end()) Triggers.erase(it);
+  TriggersToPlay.Remove(trigger);
+}
 
-// Scripts and triggers step before the named values once their components exist.
-void TGameObject::UpdateComponents() { UpdateVars(); }
+void TGameObject::UpdateComponents() {
+  if (!Script.empty()) RunComponentStep(Slot::LuaScript, &ComponentKind::Update, *this);
+  if (TriggersToPlay.Count() > 0) RunComponentStep(Slot::Trigger, &ComponentKind::Update, *this);
+  UpdateVars();
+}
 
 void TGameObject::CopyComponents(TGameObject& target) {
   for (Slot slot : {Slot::Collider, Slot::Animator, Slot::AdvAnimator, Slot::LuaScript}) {

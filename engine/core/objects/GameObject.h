@@ -3,10 +3,15 @@
 // primitives and the game's own objects). They carry components, fields registered by name that
 // screen files save and load through run-time type information, and the per-class hooks the
 // factory and the screens call.
+#include <functional>
 #include <vector>
 
 #include "engine/core/objects/AppObj.h"
 #include "engine/core/objects/AppVar.h"
+
+// How a trigger is copied for playing (TAppTrigger.Copy); the trigger layer above sets it, and
+// until then added triggers queue no copy.
+inline std::function<Ref<Object>(const Ref<Object>& trigger)> CopyTriggerForPlaying;
 
 // A scene-graph node with components, registered fields and the factory's hooks.
 class TGameObject : public TAppObj {
@@ -92,6 +97,8 @@ class TGameObject : public TAppObj {
   void DrawObjectBegin() override;
   void DrawObjectEnd() override;
   void CalculateType() override;
+  // Each script's start, once the object's children have started.
+  void StartScript() override;
   void SaveComponents(const Ref<TBlockFile>& block) override;
   void LoadComponents(const Ref<TBlockFile>& block) override;
   void ScaleAppObject_GameObject(float sx, float sy) override;

@@ -438,10 +438,17 @@ std::vector<Ref<TAppSoundObj>> Pausable() {
 
 void SoundManager::PauseAll() {
   for (const Ref<TAppSoundObj>& obj : Pausable()) obj->Pause();
+  for (const auto& follower : PauseFollowers()) follower(true);
 }
 
 void SoundManager::UnPauseAll() {
   for (const Ref<TAppSoundObj>& obj : Pausable()) obj->UnPause();
+  for (const auto& follower : PauseFollowers()) follower(false);
+}
+
+std::vector<std::function<void(bool pause)>>& SoundManager::PauseFollowers() {
+  static std::vector<std::function<void(bool pause)>> followers;
+  return followers;
 }
 
 void SoundManager::Reset() {

@@ -4,6 +4,7 @@
 // music that ducks the regular music, one ambient loop, and pause and resume of all of it.
 // Playing objects are polled once per frame on the main thread; ramps, delays and life times
 // run on AppTime and the frame factor.
+#include <functional>
 #include <vector>
 
 #include "engine/core/appcore/AppAsset.h"
@@ -133,6 +134,9 @@ class SoundManager : public Object {
   static void HideAmbient();
   static void PauseAll();
   static void UnPauseAll();
+  // Other players that pause and resume with every sound (the screens' sound sources): called
+  // with true by PauseAll and false by UnPauseAll.
+  static std::vector<std::function<void(bool pause)>>& PauseFollowers();
 
   // Frees every playing object, empties the lists, the pool and the slots and restores the start
   // levels (tests start from nothing).

@@ -2,7 +2,6 @@
 // back, and the tree is freed. Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,29 +9,10 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/objects/ObjectBlocks.h"
 #include "engine/core/system/AppError.h"
+#include "tests/engine/core/objects/FuzzScreen.h"
 #include "platform/Files.h"
 
 using namespace platform;
-
-namespace {
-
-// The root the objects are read into: a screen as far as the object tree can tell.
-class FuzzScreen : public TAppObj {
-public:
-  std::vector<Ref<TAppRequest>> requests;
-  bool IsScreen() const override { return true; }
-  int GetNewId() override {
-    int highest = 0;
-    TList<TAppObj> all;
-    FindAllObjects(all);
-    for (const Ref<TAppObj>& obj : all)
-      if (dynamic_cast<TGameObject*>(obj.Get()) && obj->Id > highest) highest = obj->Id;
-    return highest == std::numeric_limits<int>::max() ? 0 : highest + 1;
-  }
-  void AddRequest(const Ref<TAppRequest>& request) override { requests.push_back(request); }
-};
-
-}  // namespace
 
 // A game class with registered fields of every kind, so that "Fields" blocks are read.
 class TFuzzFielded : public TGameObject {
