@@ -9,6 +9,7 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/MainGame.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
@@ -61,6 +62,7 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  RegisterMainGameClasses();
 }
 
 void CreateGameGlobals() {
@@ -73,6 +75,7 @@ void CreateGameGlobals() {
   CreateLoadingScreen();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateMainGame();
 }
 
 void AppInit() {

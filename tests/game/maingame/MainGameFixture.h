@@ -1,0 +1,259 @@
+#pragma once
+// The play screen on the shipped data folder: its screen file, texts and pictures, a headless
+// display, a replaced clock, scripted mouse and keys, a player in a temporary folder, and a small
+// level of our own. The board pieces not built yet stand in as simple timelines below.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/appcore/Loader.h"
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/BlockFile.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
+#include "engine/core/system/AppTime.h"
+#include "engine/core/system/Mouse.h"
+#include "engine/presentation/text/TextClass.h"
+#include "engine/presentation/ui/UIButton.h"
+#include "game/durezez/DurezezLevel.h"
+#include "game/durezez/DurezezLogic.h"
+#include "game/durezez/DurezezTile.h"
+#include "game/maingame/HintFlight.h"
+#include "game/maingame/MainGame.h"
+#include "game/maingame/MainGameSeams.h"
+#include "game/maingame/Panels.h"
+#include "game/profiles/Profile.h"
+#include "game/shell/GameStartup.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "support/TempDir.h"
+
+namespace maingametest {
+
+// A ".ml" text: palette numbers of the layers, rows of cells ("1 0 2"), tile size index, position.
+inline std::string LevelText(const std::string& colors, const std::vector<std::string>& rows, int hints = 1,
+                             int size = 3, int x = 300, int y = 300) {
+  std::string s = "Data{\n\tColors = \"" + colors + "\"\n\tSize = " + std::to_string(size) +
+                  "\n\tNumberSize = 2\n\tDims = " + std::to_string(rows.size()) + ", " +
+                  std::to_string((rows[0].size() + 1) / 2) + "\n\tScore = 0\n\tMistakes = 0, 5\n\tPosition = " +
+                  std::to_string(x) + ", " + std::to_string(y) + "\n\tHints = " + std::to_string(hints) +
+                  "\n\tSecondsForStars = 0\n\tTime = 0, 0\n\tStarsLost = 0\n}\nRows{\n";
+  for (size_t r = 0; r < rows.size(); ++r) s += "\tRow" + std::to_string(r) + " = \"" + rows[r] + "\"\n";
+  return s + "}\n";
+}
+
+// Stand-ins for the board displayers and the tile ghosts: each ghost ends 14 frames after its
+// start, the clue numbers and the board's overlay fade by 0.05 a frame.
+struct BoardStandIns {
+  std::vector<int64_t> ghostEnds;
+  std::vector<std::pair<int, int>> ghostCells;
+  int loseGhosts = 0;
+  int hideFrames = -1;  // frames since the board began to fade out; -1 while shown
+  int losePopUps = 0, summaryPopUps = 0, menus = 0;
+  Ref<TAppPopUp> popup;
+
+  bool AreGhostsDone(int64_t now) const {
+    for (int64_t end : ghostEnds)
+      if (now < end) return false;
+    return true;
+  }
+
+  void Install() {
+    MainGameSeams& s = GetMainGameSeams();
+    s = MainGameSeams();
+    s.ClearTileFantoms = [this] { ghostEnds.clear(); };
+    s.CreateTileFantom = [this](int r, int c, int delay) {
+      ghostCells.emplace_back(r, c);
+      ghostEnds.push_back(AppTime() + delay + 14 * 17);
+    };
+    s.AreTileFantomsFinished = [this] {
+      for (int64_t end : ghostEnds)
+        if (AppTime() < end) return false;
+      return true;
+    };
+    s.CreateTileFantomLoseBlow = [this](const Ref<TDurezezTile>&, int) { ++loseGhosts; };
+    s.ShowNumbers = [](const Ref<TGameObject>& numbers) {
+      if (numbers) numbers->RGB->a = std::min(1.0f, numbers->RGB->a + 0.05f);
+    };
+    s.HideBoard = [this](const Ref<TGameObject>&, const Ref<TGameObject>&) { hideFrames = 0; };
+    s.IsBoardHidden = [this](const Ref<TGameObject>&, const Ref<TGameObject>&) {
+      return hideFrames >= 0 && ++hideFrames > 20;
+    };
+    // Each opens a pop-up, which stops the screen's updates as the real ones do.
+    s.ShowLosePopUp = [this] {
+      ++losePopUps;
+      OpenPopUp(popup = New<TAppPopUp>());
+    };
+    s.OpenSummaryPopUp = [this] {
+      ++summaryPopUps;
+      OpenPopUp(popup = New<TAppPopUp>());
+    };
+    s.ShowInGameMenu = [this] { ++menus; };
+  }
+};
+
+class MainGameFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder, AppDataFolder, FontsFolder};
+    BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+    ScreensFolder = PopUpsFolder = BaseDir;
+    AppDataFolder = FontsFolder = BaseDir + u"App/";
+    LocalFolder = BaseDir + u"Local/en/";
+    UserFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
+    platform::ForgetFolderCache();
+    AutoSaveScreensTextFiles = 0;
+    platform::SetHeadlessDisplay(true);
+    // A small window onto the workbench's 1920 x 1080 keeps the software renderer quick.
+    ASSERT_TRUE(platform::OpenDisplay(480, 270));
+    platform::SetVirtualResolution(1920, 1080);
+    platform::SetMillisecsSource([this] { return now_; });
+    ClockSkipPause();
+    AppTime();
+    platform::SeedRnd(11);
+    MainLoop::ResetState();
+    Loader::Clear();
+    Mouse::ResetState();
+    platform::FlushKeys();
+    ClearRecentReports();
+    RegisterGameClasses();
+    TUIImage::StaticClass();
+    TUILabel::StaticClass();
+    TUILightButton::StaticClass();
+    TUIButton::StaticClass();
+    ClassManager::ResetState();
+    ClassManager::LoadClasses();
+    CheatsEnabled = 0;
+    stand.Install();
+    CurrentProfile = New<TProfile>();
+    CurrentProfile->Name = u"Tester";
+    CurrentProfile->Stage = 2;
+    CurrentProfile->Level = 4;
+    game = CreateMainGame();
+    game->Setup();
+  }
+  void TearDown() override {
+    GetMainGameSeams() = MainGameSeams();
+    GetProfileSeams().SetLevel = nullptr;
+    CurrentProfile = nullptr;
+    if (level) level->Free();
+    level = nullptr;
+    if (game) {
+      game->Logic->SetLevel(nullptr);
+      game->Logic->Free();
+    }
+    game = nullptr;
+    MainGame() = nullptr;
+    SetCurrentDurezezLogic(nullptr);
+    SetCurrentDurezezLevel(nullptr);
+    SetDurezezHost(nullptr);
+    CheatsEnabled = 0;
+    MainLoop::ResetState();
+    Loader::Clear();
+    Mouse::ResetState();
+    platform::FlushKeys();
+    platform::SetMillisecsSource(nullptr);
+    ClockSkipPause();
+    BaseDir = saved_[0];
+    ScreensFolder = saved_[1];
+    PopUpsFolder = saved_[2];
+    LocalFolder = saved_[3];
+    UserFolder = saved_[4];
+    AppDataFolder = saved_[5];
+    FontsFolder = saved_[6];
+    std::filesystem::current_path(old_);
+    platform::ForgetFolderCache();
+  }
+
+  // The level handed to the screen, then the screen shown and prepared, as the game flow does.
+  void Start(const std::string& text) {
+    const std::string path = dir_.Write("test.ml", text);
+    platform::ForgetFolderCache();
+    level = LoadDurezezLevel(platform::FromUtf8(path));
+    ASSERT_TRUE(level);
+    GetProfileSeams().SetLevel(level);
+    MainLoop::SetCurrScreen(game);
+    game->Start();
+    game->Prepare();
+  }
+
+  // One 60-fps frame of the loop: update, draw, input, with the pointer so.
+  void Frame() {
+    now_ += 17;
+    MainLoop::Update();
+    MainLoop::Draw();
+    MainLoop::Interface();
+    Mouse::hit[1] = Mouse::hit[2] = 0;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Frames until the screen is in the state (at most limit); the frames it took.
+  int RunUntilState(int state, int limit = 600) {
+    int n = 0;
+    while (game->State != state && n < limit) {
+      Frame();
+      ++n;
+    }
+    return n;
+  }
+
+  void PointAt(float x, float y) {
+    Mouse::x = static_cast<int>(x);
+    Mouse::y = static_cast<int>(y);
+  }
+  void PointAtTile(int r, int c) {
+    Ref<TDurezezTile> t = level->TileAt(level->CurrColor, r, c);
+    PointAt(t->x + t->Width() / 2, t->y + t->Width() / 2);
+  }
+  void PointAtObject(const Ref<TGameObject>& o) { PointAt(o->x + o->Dim->w / 2, o->y + o->Dim->h / 2); }
+  // A press and release of the left button where the pointer is: two frames.
+  void Click() {
+    Mouse::down[1] = 1;
+    Mouse::hit[1] = 1;
+    Frame();
+    Mouse::down[1] = 0;
+    Frame();
+  }
+  // On the board a line is built while the button is held, so a click on a tile takes a frame
+  // more: press, hold, release.
+  void ClickTile(int r, int c) {
+    PointAtTile(r, c);
+    Mouse::down[1] = 1;
+    Mouse::hit[1] = 1;
+    Frame();
+    Frame();
+    Mouse::down[1] = 0;
+    Frame();
+  }
+  void TapKey(SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    platform::HandleEvent(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    platform::HandleEvent(e);
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path old_;
+  std::vector<String> saved_;
+  int64_t now_ = 100000;
+  BoardStandIns stand;
+  Ref<TMainGame> game;
+  Ref<TDurezezLevel> level;
+};
+
+}  // namespace maingametest
