@@ -1,8 +1,8 @@
-// Draws the board's pictures: tiles, covered cells, dots and crosses in the seven tile sizes, the
-// light and dark clue numbers 0 to 25 in the six number sizes, the crosses over done clues and the
-// bands behind hovered clue lines. Each family is one SVG template of data/MainGame/BoardArt with
-// "{NAME}" holes; this fills them in and renders every picture with rsvg-convert (the one the
-// build found, given by its path).
+// Draws the board's pictures: tiles, covered cells, dots, crosses and the hovered tile's tool icons
+// in the seven tile sizes, the light and dark clue numbers 0 to 25 in the six number sizes, the
+// crosses over done clues and the bands behind hovered clue lines. Each family is one SVG template
+// of data/MainGame/BoardArt with "{NAME}" holes; this fills them in and renders every picture with
+// rsvg-convert (the one the build found, given by its path).
 //   MakeBoardArt <rsvg-convert> <template folder> <folder for the filled-in SVGs> <DataFolder>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
   fs::create_directories(board);
   fs::create_directories(elements);
   std::map<std::string, std::string> source;
-  for (const char* name : {"Tile", "Empty", "Dot", "X", "Number", "Cross", "BackTop", "BackLeft"}) {
+  for (const char* name :
+       {"Tile", "Empty", "Dot", "X", "Number", "Cross", "BackTop", "BackLeft", "ColorDot", "Hammer"}) {
     if (!levels::ReadWholeFile((templates / (std::string(name) + ".svg")).string(), source[name])) {
       std::fprintf(stderr, "MakeBoardArt: no template %s.svg\n", name);
       return 1;
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::string> holes = {{"S", std::to_string(levels::kTilePixels[k])}};
     for (const char* kind : {"Tile", "Empty", "Dot", "X"})
       add(kind, holes, board / ("Set-0-" + std::string(kind) + "-" + std::to_string(k) + ".png"));
+    // The tool icons drawn on a hovered tile.
+    for (const char* kind : {"ColorDot", "Hammer"})
+      add(kind, holes, elements / (std::string(kind) + "-" + std::to_string(k) + ".png"));
   }
   for (int z = 0; z < levels::kNumberSizes; ++z) {
     const std::string size = std::to_string(levels::kNumberPixels[z]);

@@ -10,6 +10,10 @@
 
 class TDurezezTile;
 
+// The fading of every tile's dot, cross and covered-cell pictures (1 at start); the tiles
+// displayer moves it.
+inline float TileOverlayAlpha = 1.0f;
+
 class DurezezHost {
 public:
   virtual ~DurezezHost() = default;
@@ -40,7 +44,7 @@ public:
   // A game sound by name ("Tile_Ok", "Tile_Wrong"); other names play nothing.
   virtual void PlaySound(StringView name);
   // The tiles displayer's fading value, multiplied into dots and covered cells.
-  virtual float TileOverlayAlpha() { return 1.0f; }
+  virtual float TileOverlayAlpha() { return ::TileOverlayAlpha; }
   // The play screen's vertical scale of the column band and horizontal scale of the row band.
   virtual float BackTopScaleY() { return 1.0f; }
   virtual float BackLeftScaleX() { return 1.0f; }

@@ -13,9 +13,12 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezNumber.h"
 #include "game/durezez/DurezezTile.h"
+#include "game/maingame/BoardDisplayers.h"
+#include "game/maingame/Captions.h"
 #include "game/maingame/HintFlight.h"
 #include "game/maingame/MainGameSeams.h"
 #include "game/maingame/Panels.h"
+#include "game/maingame/TileFantoms.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
@@ -112,7 +115,7 @@ int ProfileTutorialLevel() { return CurrentProfile ? CurrentProfile->TutorialLev
 int MainGameHost::isTileAvailable_SHOW(int r, int c) { return game_.isTileAvailable_SHOW(r, c); }
 int MainGameHost::isTileAvailable_BRAKE(int r, int c) { return game_.isTileAvailable_BRAKE(r, c); }
 void MainGameHost::AddCashCaption(int x, int y, int delay) {
-  Call(GetMainGameSeams().AddCashCaption, game_.CashCaptions, x, y, delay);
+  if (game_.CashCaptions) game_.CashCaptions->AddCashCaption(x, y, delay);
 }
 void MainGameHost::AddCash(int cash) { game_.AddCash(cash); }
 void MainGameHost::SetCounter(int value) { game_.Counter = value; }
@@ -122,10 +125,6 @@ void MainGameHost::DrawTutorialTileLighter(TDurezezTile& tile) { game_.DrawTutor
 int MainGameHost::isRightMouseAvailable() {
   const auto& f = GetMainGameSeams().RightMouseAvailable;
   return f ? f() : 0;
-}
-float MainGameHost::TileOverlayAlpha() {
-  const auto& f = GetMainGameSeams().TileOverlayAlpha;
-  return f ? f() : 1.0f;
 }
 float MainGameHost::BackTopScaleY() { return game_.BackTop ? game_.BackTop->TFR->sy : 1.0f; }
 float MainGameHost::BackLeftScaleX() { return game_.BackLeft ? game_.BackLeft->TFR->sx : 1.0f; }
@@ -176,16 +175,16 @@ void TMainGame::SetupGameObjects() {
   Particles = FindGame<TGameObject>(*this, u"Particles");
   CashLabel = FindGame<TUILabel>(*this, u"CashLabel");
   TimeLabel = FindGame<TUILabel>(*this, u"TimeLabel");
-  CashCaptions = FindGame<TGameObject>(*this, u"CashCaptions");
+  CashCaptions = FindGame<TCaptionsDisplayer>(*this, u"CashCaptions");
   TutorialDisplayer = FindGame<TGameObject>(*this, u"TutorialDisplayer");
   GiveAwardInfo = FindGame<TGameObject>(*this, u"GiveAwardInfo");
   BackgroundHandle = FindAny<TGameObject>(*this, u"BackgroundHandle");
-  DisplayerTiles = FindAny<TGameObject>(*this, u"DisplayerTiles");
-  DisplayerNumbers = FindAny<TGameObject>(*this, u"DisplayerNumbers");
+  DisplayerTiles = FindAny<TDisplayer_Tiles>(*this, u"DisplayerTiles");
+  DisplayerNumbers = FindAny<TDisplayer_Numbers>(*this, u"DisplayerNumbers");
   NumbersBacks = FindAny<TGameObject>(*this, u"Backs");
 }
 
-void TMainGame::SetupTileFantoms() { TileFantoms = FindAny<TGameObject>(*this, u"TileFantoms"); }
+void TMainGame::SetupTileFantoms() { TileFantoms = FindAny<TTilesFantomsObject>(*this, u"TileFantoms"); }
 
 void TMainGame::SetupUI() {
   ColorPanel = FindAny<TColorsPanel>(*this, u"Colors");
@@ -199,7 +198,7 @@ void TMainGame::SetupUI() {
   SetAppImageHandle(top, 0, 128);
   SetAppImageHandle(left, 128, 0);
   TDurezezNumberLine::LineBackImages = {top, left};
-  Call(GetMainGameSeams().SetupCashCaptions);
+  TCashCaption::Setup();
 }
 
 void TMainGame::AddCashFunc() {
@@ -209,7 +208,8 @@ void TMainGame::AddCashFunc() {
 void TMainGame::SetLevel(const Ref<TDurezezLevel>& level) {
   Level = level;
   Logic->SetLevel(level);
-  Call(GetMainGameSeams().SetDisplayersLevel, DisplayerTiles, DisplayerNumbers, level);
+  if (DisplayerTiles) DisplayerTiles->SetLevel(level);
+  if (DisplayerNumbers) DisplayerNumbers->SetLevel(level);
   if (!level) return;
   if (BackObj) BackObj->Dim->x = level->CurrX, BackObj->Dim->y = level->CurrY;
   CalculateBackDims();
@@ -311,8 +311,7 @@ void TMainGame::PrepareBegin() {
     CurrentProfile->Save();
   }
   State = kBegin;
-  const MainGameSeams& seams = GetMainGameSeams();
-  Call(seams.ClearTileFantoms);
+  ClearTileFantoms();
   SetEnabled(TileFantoms, true);
   if (DisplayerNumbers) DisplayerNumbers->RGB->a = 0;
   if (NumbersBacks) NumbersBacks->RGB->a = 0;
@@ -321,7 +320,7 @@ void TMainGame::PrepareBegin() {
   if (TimeLabel) TimeLabel->SetText(GetTimeSTring());
   if (Level)
     for (int i = 0; i < Level->Rows; ++i)
-      for (int j = 0; j < Level->Cols; ++j) Call(seams.CreateTileFantom, i, j, (i + j) * 50 + 500);
+      for (int j = 0; j < Level->Cols; ++j) CreateTileFantom(i, j, (i + j) * 50 + 500);
   Counter = 1;
   if (TimeLabel) TimeLabel->SetText(u"1");
 }
@@ -387,10 +386,9 @@ void TMainGame::Update_BEGIN() {
   Logic->Over = nullptr;
   Logic->ClearTilesCovers();
   NextSecond = AppTime() + 1000;
-  const auto& finished = GetMainGameSeams().AreTileFantomsFinished;
-  if (finished && !finished()) return;
+  if (TileFantoms && !TileFantoms->isFinished()) return;
   SetEnabled(TileFantoms, false);
-  Call(GetMainGameSeams().ShowNumbers, DisplayerNumbers);
+  if (DisplayerNumbers) DisplayerNumbers->dAlpha = 1.0f;
   if (NumbersAlpha() >= 1.0f) {
     State = kGame;
     NextSecond = AppTime() + 1000;
@@ -452,36 +450,37 @@ void TMainGame::UpdateGame() {
 void TMainGame::Lose() {
   Logic->Clear();
   Logic->ClearTilesCovers();
-  const MainGameSeams& seams = GetMainGameSeams();
   if (Level && Level->CurrColor >= 0 && Level->CurrColor < Level->LayerCount())
     for (auto& row : Level->Tile[Level->CurrColor])
-      for (auto& tile : row) Call(seams.CreateTileFantomLoseBlow, tile, platform::Rand(0, 500));
-  Call(seams.HideBoard, DisplayerTiles, DisplayerNumbers);
+      for (auto& tile : row) CreateTileFantomLoseBlow(tile, platform::Rand(0, 500));
+  HideBoard();
   State = kLose;
   SetEnabled(TileFantoms, true);
 }
 
 void TMainGame::Win() {
   if (Ref<TAppSound> music = FindGlobalMusicById(4)) StartIntermissionMusic(music, 1.0f);
-  Call(GetMainGameSeams().HideBoard, DisplayerTiles, DisplayerNumbers);
+  HideBoard();
   State = kWin;
 }
 
-namespace {
-bool BoardHidden(const Ref<TGameObject>& tiles, const Ref<TGameObject>& numbers) {
-  const auto& f = GetMainGameSeams().IsBoardHidden;
-  return !f || f(tiles, numbers);
+void TMainGame::HideBoard() {
+  if (DisplayerTiles) DisplayerTiles->HideEmpty();
+  if (DisplayerNumbers) DisplayerNumbers->HideNumbers();
 }
-}  // namespace
+
+bool TMainGame::IsBoardHidden() {
+  return (!DisplayerTiles || DisplayerTiles->isHidden()) && (!DisplayerNumbers || DisplayerNumbers->isHidden());
+}
 
 void TMainGame::Update_LOSE() {
   FollowNumbersAlpha();
-  if (BoardHidden(DisplayerTiles, DisplayerNumbers)) Call(GetMainGameSeams().ShowLosePopUp);
+  if (IsBoardHidden()) Call(GetMainGameSeams().ShowLosePopUp);
 }
 
 void TMainGame::Update_WIN() {
   FollowNumbersAlpha();
-  if (!BoardHidden(DisplayerTiles, DisplayerNumbers)) return;
+  if (!IsBoardHidden()) return;
   Call(GetMainGameSeams().OpenSummaryPopUp);
   SetEnabled(DisplayerTiles, false);
 }

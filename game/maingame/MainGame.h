@@ -12,6 +12,10 @@ class TBackground;
 class TDurezezLevel;
 class TDurezezLogic;
 class TDurezezTile;
+class TDisplayer_Tiles;
+class TDisplayer_Numbers;
+class TTilesFantomsObject;
+class TCaptionsDisplayer;
 class TColorsPanel;
 class THintsPanel;
 class TStarsPanel;
@@ -34,7 +38,6 @@ public:
   void OnMistakeDone() override;
   void DrawTutorialTileLighter(TDurezezTile& tile) override;
   int isRightMouseAvailable() override;
-  float TileOverlayAlpha() override;
   float BackTopScaleY() override;
   float BackLeftScaleX() override;
 
@@ -53,9 +56,9 @@ class TMainGame : public TGameScreen {
   Ref<TGameObject> BackgroundHandle;
   Ref<TGameObject> BackObj;
   Ref<TGameObject> BackTop, BackLeft, BackMain;
-  Ref<TGameObject> DisplayerTiles;
-  Ref<TGameObject> DisplayerNumbers;
-  Ref<TGameObject> TileFantoms;
+  Ref<TDisplayer_Tiles> DisplayerTiles;
+  Ref<TDisplayer_Numbers> DisplayerNumbers;
+  Ref<TTilesFantomsObject> TileFantoms;
   Ref<TGameObject> NumbersBacks;
   Ref<TColorsPanel> ColorPanel;
   Ref<THintsPanel> HintsPanel;
@@ -67,7 +70,7 @@ class TMainGame : public TGameScreen {
   Ref<TGameObject> Particles;
   Ref<TUILabel> CashLabel;
   Ref<TUILabel> TimeLabel;
-  Ref<TGameObject> CashCaptions;
+  Ref<TCaptionsDisplayer> CashCaptions;
   Ref<TGameObject> TutorialDisplayer;
   Ref<TGameObject> TutorialButtons;
   std::array<Ref<TGameObject>, 3> TutorialButtonObject{};  // Prev, Skip, Next
@@ -142,6 +145,9 @@ private:
   // The numbers displayer's alpha, which the clue-number backs follow.
   float NumbersAlpha() const;
   void FollowNumbersAlpha();
+  // The dots, crosses and covered cells and the clue numbers fade out; both have faded.
+  void HideBoard();
+  bool IsBoardHidden();
 
   MainGameHost host_;
 };

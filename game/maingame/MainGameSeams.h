@@ -6,8 +6,6 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 
-class TAppObj;
-class TDurezezLevel;
 class TDurezezTile;
 class TGameObject;
 
@@ -27,29 +25,6 @@ struct HintParticle {
 };
 
 struct MainGameSeams {
-  // ---- The board's displayers, tile ghosts and coin captions
-  // Both displayers take the level.
-  std::function<void(const Ref<TGameObject>& tiles, const Ref<TGameObject>& numbers,
-                     const Ref<TDurezezLevel>& level)> SetDisplayersLevel;
-  // The tiles displayer fades the dots, crosses and covered cells out, the numbers displayer
-  // the clue numbers.
-  std::function<void(const Ref<TGameObject>& tiles, const Ref<TGameObject>& numbers)> HideBoard;
-  // Both have faded out (true while empty).
-  std::function<bool(const Ref<TGameObject>& tiles, const Ref<TGameObject>& numbers)> IsBoardHidden;
-  // The clue numbers fade in (the numbers displayer's target alpha 1).
-  std::function<void(const Ref<TGameObject>& numbers)> ShowNumbers;
-  // The tiles displayer's fading value the board multiplies into dots and covered cells (1).
-  std::function<float()> TileOverlayAlpha;
-  std::function<void()> ClearTileFantoms;
-  std::function<void(int row, int col, int delay)> CreateTileFantom;
-  std::function<void(const Ref<TDurezezTile>& tile, int delay)> CreateTileFantomLoseBlow;
-  // No ghost is left (true while empty).
-  std::function<bool()> AreTileFantomsFinished;
-  // A rising coin at (x, y) after delay ms, drawn by the "CashCaptions" object.
-  std::function<void(const Ref<TGameObject>& captions, int x, int y, int delay)> AddCashCaption;
-  // The coin frames, loaded once at the screen's set-up.
-  std::function<void()> SetupCashCaptions;
-
   // ---- Particles
   std::function<void(const Ref<TGameObject>& emitter, const HintParticle& particle)> EmitHintParticle;
 

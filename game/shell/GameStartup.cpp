@@ -9,6 +9,7 @@
 #include "engine/presentation/PresentationStartup.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/BoardDisplayers.h"
 #include "game/maingame/MainGame.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
@@ -59,6 +60,7 @@ void RegisterGameClasses() {
   TSplashScreen::StaticClass();
   TTempScreen::StaticClass();
   RegisterDurezezClasses();
+  RegisterBoardDisplayClasses();
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();

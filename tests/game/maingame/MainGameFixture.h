@@ -1,7 +1,7 @@
 #pragma once
 // The play screen on the shipped data folder: its screen file, texts and pictures, a headless
 // display, a replaced clock, scripted mouse and keys, a player in a temporary folder, and a small
-// level of our own. The board pieces not built yet stand in as simple timelines below.
+// level of our own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,10 +22,12 @@
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezTile.h"
+#include "game/maingame/BoardDisplayers.h"
 #include "game/maingame/HintFlight.h"
 #include "game/maingame/MainGame.h"
 #include "game/maingame/MainGameSeams.h"
 #include "game/maingame/Panels.h"
+#include "game/maingame/TileFantoms.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/GameStartup.h"
 #include "platform/Clock.h"
@@ -50,44 +52,15 @@ inline std::string LevelText(const std::string& colors, const std::vector<std::s
   return s + "}\n";
 }
 
-// Stand-ins for the board displayers and the tile ghosts: each ghost ends 14 frames after its
-// start, the clue numbers and the board's overlay fade by 0.05 a frame.
-struct BoardStandIns {
-  std::vector<int64_t> ghostEnds;
-  std::vector<std::pair<int, int>> ghostCells;
-  int loseGhosts = 0;
-  int hideFrames = -1;  // frames since the board began to fade out; -1 while shown
+// Stand-ins for the pop-ups not built yet: each opens a plain pop-up, which stops the screen's
+// updates as the real ones do, and counts.
+struct PopUpStandIns {
   int losePopUps = 0, summaryPopUps = 0, menus = 0;
   Ref<TAppPopUp> popup;
-
-  bool AreGhostsDone(int64_t now) const {
-    for (int64_t end : ghostEnds)
-      if (now < end) return false;
-    return true;
-  }
 
   void Install() {
     MainGameSeams& s = GetMainGameSeams();
     s = MainGameSeams();
-    s.ClearTileFantoms = [this] { ghostEnds.clear(); };
-    s.CreateTileFantom = [this](int r, int c, int delay) {
-      ghostCells.emplace_back(r, c);
-      ghostEnds.push_back(AppTime() + delay + 14 * 17);
-    };
-    s.AreTileFantomsFinished = [this] {
-      for (int64_t end : ghostEnds)
-        if (AppTime() < end) return false;
-      return true;
-    };
-    s.CreateTileFantomLoseBlow = [this](const Ref<TDurezezTile>&, int) { ++loseGhosts; };
-    s.ShowNumbers = [](const Ref<TGameObject>& numbers) {
-      if (numbers) numbers->RGB->a = std::min(1.0f, numbers->RGB->a + 0.05f);
-    };
-    s.HideBoard = [this](const Ref<TGameObject>&, const Ref<TGameObject>&) { hideFrames = 0; };
-    s.IsBoardHidden = [this](const Ref<TGameObject>&, const Ref<TGameObject>&) {
-      return hideFrames >= 0 && ++hideFrames > 20;
-    };
-    // Each opens a pop-up, which stops the screen's updates as the real ones do.
     s.ShowLosePopUp = [this] {
       ++losePopUps;
       OpenPopUp(popup = New<TAppPopUp>());
@@ -145,6 +118,8 @@ protected:
   void TearDown() override {
     GetMainGameSeams() = MainGameSeams();
     GetProfileSeams().SetLevel = nullptr;
+    ClearTileFantoms();
+    TileOverlayAlpha = 1.0f;
     CurrentProfile = nullptr;
     if (level) level->Free();
     level = nullptr;
@@ -251,7 +226,7 @@ protected:
   std::filesystem::path old_;
   std::vector<String> saved_;
   int64_t now_ = 100000;
-  BoardStandIns stand;
+  PopUpStandIns stand;
   Ref<TMainGame> game;
   Ref<TDurezezLevel> level;
 };

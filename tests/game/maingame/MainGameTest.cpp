@@ -30,9 +30,9 @@ TEST_F(MainGameTest, TheBoardBuildsUpDiagonallyThenTheNumbersFadeInAndOnlyThenTh
   Start(LevelText("1 2", kRows));
   ASSERT_TRUE(game->ColorPanel && game->ToolsPanel && game->InfoPanel && game->StarsPanel && game->HintDisplayer);
   EXPECT_EQ(game->State, TMainGame::kBegin);
-  ASSERT_EQ(stand.ghostCells.size(), 9u);
-  // The last ghost, at (2, 2), starts (2 + 2) x 50 + 500 ms after the preparation.
-  EXPECT_EQ(stand.ghostEnds.back() - AppTime(), 700 + 14 * 17);
+  // One ghost a cell; the last, at (2, 2), starts (2 + 2) x 50 + 500 ms after the preparation.
+  ASSERT_EQ(TileFantomsList.Count(), 9);
+  EXPECT_EQ(TileFantomsList.Last()->WaitTime - AppTime(), 700);
   EXPECT_EQ(game->DisplayerNumbers->RGB->a, 0);
   EXPECT_EQ(game->TimeLabel->CurrText, u"1");
   EXPECT_EQ(game->InfoPanel->LevelLabel->CurrText, u"Level 2 -  4");
@@ -43,15 +43,17 @@ TEST_F(MainGameTest, TheBoardBuildsUpDiagonallyThenTheNumbersFadeInAndOnlyThenTh
   int frames = 0;
   for (; frames < 200; ++frames) {
     Frame();
-    if (stand.AreGhostsDone(AppTime())) break;
+    if (game->TileFantoms->isFinished()) break;
     EXPECT_EQ(game->State, TMainGame::kBegin);
     EXPECT_EQ(game->DisplayerNumbers->RGB->a, 0);
   }
-  EXPECT_NEAR(frames, (700 + 14 * 17) / 17, 2);
+  // The last ghost's 700 ms and its slide of about 14 frames.
+  EXPECT_NEAR(frames, 700 / 17 + 14, 2);
   // The numbers take 20 frames to fade in, the backs following them.
   frames = RunUntilState(TMainGame::kGame);
   EXPECT_NEAR(frames, 20, 2);
   EXPECT_FLOAT_EQ(game->NumbersBacks->RGB->a, 1);
+  EXPECT_EQ(game->TileFantoms->isEnabled, 0);
   EXPECT_EQ(level->Seconds, seconds);
   EXPECT_EQ(level->Minutes, 0);
   // The clock ticks from now on, a second a second.
@@ -112,7 +114,8 @@ TEST_F(MainGameTest, MistakesDropStarThreeThenOneThenTwoAndTheSixthLosesAfterIts
   }
   EXPECT_GT(frames, 0);
   EXPECT_EQ(game->State, TMainGame::kLose);
-  EXPECT_EQ(stand.loseGhosts, 9);
+  // Every tile of the selected layer is blown away (a lose ghost stands in the list twice).
+  EXPECT_EQ(TileFantomsList.Count(), 18);
   // The lose pop-up once the board has faded, not before.
   EXPECT_EQ(stand.losePopUps, 0);
   Frames(25);

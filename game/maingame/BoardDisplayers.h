@@ -1,0 +1,57 @@
+#pragma once
+// The two game objects that draw the board on the play screen: the tiles displayer (the cells,
+// chosen per cell among the layers, their covers, the tool icon on the hovered tile and the
+// refusal sign over the clue corner) and the numbers displayer (the selected layer's clue lines
+// with the hovered row and column highlighted). Each fades in and out on its own; the play screen
+// paces the start and the end of a level on those fades.
+#include <array>
+
+#include "engine/core/objects/GameObject.h"
+#include "engine/presentation/media/AppImage.h"
+#include "game/durezez/DurezezLevel.h"
+#include "game/durezez/DurezezSettings.h"
+
+// Draws the cells, their covers and the pointer's icons; fades the dots, crosses and covered cells.
+class TDisplayer_Tiles : public TGameObject {
+  QT_CLASS(TDisplayer_Tiles);
+  float dEmptyAlpha = 0;  // where EmptyAlpha is going
+  float EmptyAlpha = 0;
+  Ref<TAppImage> NoImage;
+  Ref<TDurezezLevel> Level;
+
+  // [0, k] the colour dot, [1, k] the hammer, for the tile sizes k.
+  static inline std::array<std::array<Ref<TAppImage>, kDurezezTileSizes>, 2> CursorIcons{};
+
+  void OnSetup() override;
+  void OnUpdate() override;
+  void OnDraw() override;
+  void OnPrepare() override;
+  virtual void SetLevel(const Ref<TDurezezLevel>& level);
+  virtual void DrawTile(int row, int col);
+  virtual void DrawTiles();
+  virtual void DrawCovers();
+  // A developer aid, not called: the debug view of every line of the selected layer.
+  virtual void DrawDebug();
+  virtual void DrawMouseIcon();
+  // The dots, crosses and covered cells fade out (20 frames).
+  virtual void HideEmpty();
+  virtual int isHidden();
+};
+
+// Draws the selected layer's clue lines; its own colour alpha fades them and every child.
+class TDisplayer_Numbers : public TGameObject {
+  QT_CLASS(TDisplayer_Numbers);
+  float dAlpha = 0;  // where the colour alpha is going
+  Ref<TDurezezLevel> Level;
+
+  void OnDraw() override;
+  void OnUpdate() override;
+  void OnPrepare() override;
+  virtual void SetLevel(const Ref<TDurezezLevel>& level);
+  virtual void HideNumbers();
+  virtual int isHidden();
+};
+
+// Makes the board displayers, the captions and the tile ghosts known to the run-time type
+// registry, so that screen files can name them (game start-up).
+void RegisterBoardDisplayClasses();
