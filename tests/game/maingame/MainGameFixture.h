@@ -88,8 +88,10 @@ protected:
     AutoSaveScreensTextFiles = 0;
     platform::SetHeadlessDisplay(true);
     // A small window onto the workbench's 1920 x 1080 keeps the software renderer quick.
-    ASSERT_TRUE(platform::OpenDisplay(480, 270));
+    ASSERT_TRUE(platform::OpenDisplay(displayWidth_, displayWidth_ * 9 / 16));
+    platform::ResetDrawState();
     platform::SetVirtualResolution(1920, 1080);
+    platform::SetViewport(0, 0, 1920, 1080);
     platform::SetMillisecsSource([this] { return now_; });
     ClockSkipPause();
     AppTime();
@@ -112,8 +114,9 @@ protected:
     CurrentProfile->Name = u"Tester";
     CurrentProfile->Stage = 2;
     CurrentProfile->Level = 4;
+    InstallWidgetScreenHooks();
     game = CreateMainGame();
-    game->Setup();
+    game->SetupNow();
   }
   void TearDown() override {
     GetMainGameSeams() = MainGameSeams();
@@ -226,6 +229,7 @@ protected:
   std::filesystem::path old_;
   std::vector<String> saved_;
   int64_t now_ = 100000;
+  int displayWidth_ = 480;
   PopUpStandIns stand;
   Ref<TMainGame> game;
   Ref<TDurezezLevel> level;
