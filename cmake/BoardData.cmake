@@ -1,6 +1,7 @@
 # The board's data: the level files built from data/MainGame/LevelSources and checked by line
-# logic, and the board pictures rendered from the SVG templates of data/MainGame/BoardArt.
-# Included by DataFolder.cmake; adds its outputs to qt_board_outputs.
+# logic, the board pictures rendered from the SVG templates of data/MainGame/BoardArt, and the
+# summary's text file with the levels' titles. Included by DataFolder.cmake; adds its outputs to
+# qt_board_outputs.
 set(qt_level_sources ${CMAKE_SOURCE_DIR}/data/MainGame/LevelSources/Tutorial.txt)
 foreach(stage RANGE 1 20)
   string(LENGTH "${stage}" digits)
@@ -40,7 +41,18 @@ add_custom_command(
   COMMENT "Rendering the board pictures"
   VERBATIM)
 
-set(qt_board_outputs ${qt_level_files} ${qt_board_art_stamp})
+# The summary's text file: the level titles of the sources, then the lines that follow them.
+set(qt_summary_text ${QT_DATA_FOLDER}/Local/en/txt/Summary.txt)
+set(qt_summary_more ${CMAKE_SOURCE_DIR}/data/Local/en/SummaryQuestions.txt)
+add_custom_command(
+  OUTPUT ${qt_summary_text}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QT_DATA_FOLDER}/Local/en/txt
+  COMMAND MakeSummaryText ${qt_summary_text} ${qt_summary_more} ${qt_level_sources}
+  DEPENDS MakeSummaryText ${qt_level_sources} ${qt_summary_more}
+  COMMENT "Writing the summary's level titles"
+  VERBATIM)
+
+set(qt_board_outputs ${qt_level_files} ${qt_board_art_stamp} ${qt_summary_text})
 
 if(QT_TESTS)
   # CI runs the checker over the shipped levels as a test too.

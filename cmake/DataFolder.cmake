@@ -53,9 +53,10 @@ if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
 # Tests that read the laid-out folder: the data lint, the board's tests (they play every shipped
-# level), the sound test (it decodes the shipped sounds) and the play screen's (its screen file and
-# the board objects' pictures).
-foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound test_game_maingame)
+# level), the sound test (it decodes the shipped sounds), the particle test (the shipped particle
+# pictures and settings) and the play screen's (its screen file and the board objects' pictures).
+foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound
+        test_engine_presentation_particles test_game_maingame)
   if(TARGET ${reader})
     target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
     add_dependencies(${reader} data_folder)

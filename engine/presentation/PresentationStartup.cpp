@@ -11,6 +11,11 @@
 #include "engine/presentation/media/AppFont.h"
 #include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/media/ImageFieldCodec.h"
+#include "engine/presentation/particles/EmittShape.h"
+#include "engine/presentation/particles/Emitter.h"
+#include "engine/presentation/particles/ParticleSystem.h"
+#include "engine/presentation/particles/Particle.h"
+#include "engine/presentation/particles/SysParticle.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/TextBox.h"
 #include "engine/presentation/text/TextClass.h"
@@ -72,6 +77,22 @@ void RegisterPresentationClasses() {
   TAppAnimator::StaticClass();
   TAdvAnim::StaticClass();
   TAppAdvAnimator::StaticClass();
+  TEmitter::StaticClass();
+  TBasicEmitter::StaticClass();
+  TTransGradEmitter::StaticClass();
+  TStandardEmitter::StaticClass();
+  TRoutedEmitter::StaticClass();
+  TParticleSystemEmitter::StaticClass();
+  TParticlePackage::StaticClass();
+  TParticle::StaticClass();
+  TTransGradParticle::StaticClass();
+  TStandardParticle::StaticClass();
+  TRoutedParticle::StaticClass();
+  TSysParticle::StaticClass();
+  TSimpleParticle::StaticClass();
+  TSysParticleSettings::StaticClass();
+  TEmittShape::StaticClass();
+  TEmittShapeCircle::StaticClass();
 }
 
 }  // namespace
@@ -90,5 +111,6 @@ void InstallPresentationStartup() {
   };
   hooks.LoadFormats = LoadFormats;
   hooks.LoadTextClasses = ClassManager::LoadClasses;
+  hooks.LoadParticleImages = LoadParticleImages;
   InstallSoundManager();
 }

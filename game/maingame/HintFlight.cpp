@@ -5,9 +5,9 @@
 
 #include "engine/core/system/AppTime.h"
 #include "engine/core/utils/Maths.h"
+#include "engine/presentation/particles/ParticleSystem.h"
 #include "game/durezez/DurezezTile.h"
 #include "game/maingame/MainGame.h"
-#include "game/maingame/MainGameSeams.h"
 #include "platform/Draw.h"
 #include "platform/Random.h"
 
@@ -27,10 +27,9 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-void Emit(const HintParticle& p) {
-  const MainGameSeams& seams = GetMainGameSeams();
-  const Ref<TMainGame>& game = MainGame();
-  if (seams.EmitHintParticle && game) seams.EmitHintParticle(game->Particles, p);
+// From the play screen's emitter; a used-up pool drops the particle.
+void Emit(const TSysParticleParams& p) {
+  if (const Ref<TMainGame>& game = MainGame()) EmitSysParticle(game->Particles, p);
 }
 
 // A point at distance d from (px, py) in the direction of degrees.
@@ -69,9 +68,9 @@ void TFlyingHint::MakeTrack(float angle) {
 void TFlyingHint::Generate() {
   for (int i = 0; i < 8; ++i) {
     for (int k = 0; k < 2; ++k) {
-      HintParticle p;
+      TSysParticleParams p;
       p.image = 0;
-      p.blend = 4;
+      p.blend = platform::kLightBlend;
       p.life = 1000;
       p.delay = platform::Rand(0, 60);
       p.a1 = 0;
@@ -89,6 +88,7 @@ void TFlyingHint::Generate() {
       p.x2 = toX + platform::Rand(-8, 8);
       p.y2 = toY + platform::Rand(-8, 8);
       p.isUsingBothPoints = -1;
+      p.isLocked = 1;
       Emit(p);
     }
   }
@@ -123,7 +123,7 @@ void TFlyingHint::Draw() {
 void TFlyingHint::Destroy() {
   const int ex = platform::FloatToInt(x2), ey = platform::FloatToInt(y2);
   for (int i = 0; i < 64; ++i) {
-    HintParticle p;
+    TSysParticleParams p;
     p.x1 = p.mx1 = ex;
     p.y1 = p.my1 = ey;
     float tx = 0, ty = 0;
@@ -132,11 +132,14 @@ void TFlyingHint::Destroy() {
     p.y2 = p.my2 = platform::FloatToInt(ty);
     p.r1 = 255, p.g1 = 230, p.b1 = 95;
     p.a1 = 1, p.a2 = 0;
-    p.scale1 = 1, p.scale2 = 2;
-    p.blend = 4;
+    p.sx1 = p.sy1 = 1, p.sx2 = p.sy2 = 2;
+    p.r2 = p.g2 = p.b2 = 255;
+    p.isAlphaBack = 0;
+    p.blend = platform::kLightBlend;
     p.life = 1000;
     p.delay = platform::Rand(0, 1000);
     p.isUsingBothPoints = 1;
+    p.isLocked = 1;
     Emit(p);
   }
   const Ref<TFlyingHint> keep = RefTo(this);

@@ -7,12 +7,14 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/utils/Helpers.h"
+#include "engine/presentation/particles/ParticleSystem.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "game/durezez/DurezezCover.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezNumber.h"
 #include "game/durezez/DurezezTile.h"
+#include "game/hud/Summary.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/maingame/Captions.h"
 #include "game/maingame/HintFlight.h"
@@ -172,7 +174,7 @@ void TMainGame::SetupGameObjects() {
   ButtonHint = FindGame<TUILightButton>(*this, u"HintLight");
   HintsLabel = FindGame<TUILabel>(*this, u"HintCounter");
   HintDisplayer = FindGame<THintDisplayer>(*this, u"HintDisplayer");
-  Particles = FindGame<TGameObject>(*this, u"Particles");
+  Particles = FindGame<TParticleSystemEmitter>(*this, u"Particles");
   CashLabel = FindGame<TUILabel>(*this, u"CashLabel");
   TimeLabel = FindGame<TUILabel>(*this, u"TimeLabel");
   CashCaptions = FindGame<TCaptionsDisplayer>(*this, u"CashCaptions");
@@ -475,13 +477,13 @@ bool TMainGame::IsBoardHidden() {
 
 void TMainGame::Update_LOSE() {
   FollowNumbersAlpha();
-  if (IsBoardHidden()) Call(GetMainGameSeams().ShowLosePopUp);
+  if (IsBoardHidden() && LoseLevelPopUp()) ShowPopUp(LoseLevelPopUp());
 }
 
 void TMainGame::Update_WIN() {
   FollowNumbersAlpha();
   if (!IsBoardHidden()) return;
-  Call(GetMainGameSeams().OpenSummaryPopUp);
+  if (SummaryPopUp()) OpenPopUp(SummaryPopUp());
   SetEnabled(DisplayerTiles, false);
 }
 

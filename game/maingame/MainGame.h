@@ -16,6 +16,7 @@ class TDisplayer_Tiles;
 class TDisplayer_Numbers;
 class TTilesFantomsObject;
 class TCaptionsDisplayer;
+class TParticleSystemEmitter;
 class TColorsPanel;
 class THintsPanel;
 class TStarsPanel;
@@ -67,7 +68,7 @@ class TMainGame : public TGameScreen {
   Ref<TInfoPanel> InfoPanel;
   Ref<TUILabel> HintsLabel;
   Ref<THintDisplayer> HintDisplayer;
-  Ref<TGameObject> Particles;
+  Ref<TParticleSystemEmitter> Particles;
   Ref<TUILabel> CashLabel;
   Ref<TUILabel> TimeLabel;
   Ref<TCaptionsDisplayer> CashCaptions;

@@ -10,6 +10,7 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/hud/PopUp.h"
 #include "game/maingame/BoardDisplayers.h"
+#include "game/hud/Summary.h"
 #include "game/maingame/MainGame.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
@@ -64,6 +65,9 @@ void RegisterGameClasses() {
   TGameScreen::StaticClass();
   TPopUp::StaticClass();
   TInfoPopUp::StaticClass();
+  TSummary::StaticClass();
+  TSummaryLevel::StaticClass();
+  TLoseLevel::StaticClass();
   RegisterMainGameClasses();
 }
 
@@ -77,6 +81,8 @@ void CreateGameGlobals() {
   CreateLoadingScreen();
   CreateSplashScreen();
   CreateInfoPopUp();
+  CreateSummary();
+  CreateLoseLevel();
   CreateMainGame();
 }
 

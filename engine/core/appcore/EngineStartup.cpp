@@ -149,6 +149,10 @@ std::vector<TEngineStep> DefaultSteps() {
       {"Crosser", [] { GetScreenCrosser(); }},
       {"Loader", QueueScreensForLoader},
       {"MainLoop variables", RegisterMainLoopVariables},
+      {"ParticlesList.txt",
+       [&h] {
+         if (h.LoadParticleImages) h.LoadParticleImages();
+       }},
       {"GlobalVariables.ini", LoadGlobalsAndPrefabs},
       {"Sounds",
        [&h] {

@@ -75,6 +75,7 @@ struct TEngineStartupHooks {
   std::function<void()> LoadFormats;      // "Formats.BlockFile": the colour tags of texts
   std::function<void()> LoadTextClasses;  // "Classes.txt": the text styles
   std::function<void()> InitSound;        // the sound manager, its lists and its channel pool
+  std::function<void()> LoadParticleImages;  // "ParticlesList.txt": the particle image table
 };
 TEngineStartupHooks& EngineStartupHooks();
 

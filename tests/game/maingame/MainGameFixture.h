@@ -17,11 +17,13 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
+#include "engine/presentation/components/Animator.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIButton.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezTile.h"
+#include "game/hud/Summary.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/maingame/HintFlight.h"
 #include "game/maingame/MainGame.h"
@@ -52,24 +54,12 @@ inline std::string LevelText(const std::string& colors, const std::vector<std::s
   return s + "}\n";
 }
 
-// Stand-ins for the pop-ups not built yet: each opens a plain pop-up, which stops the screen's
-// updates as the real ones do, and counts.
-struct PopUpStandIns {
-  int losePopUps = 0, summaryPopUps = 0, menus = 0;
-  Ref<TAppPopUp> popup;
-
+// The in-game menu is not built yet: its seam counts.
+struct MenuStandIn {
+  int menus = 0;
   void Install() {
-    MainGameSeams& s = GetMainGameSeams();
-    s = MainGameSeams();
-    s.ShowLosePopUp = [this] {
-      ++losePopUps;
-      OpenPopUp(popup = New<TAppPopUp>());
-    };
-    s.OpenSummaryPopUp = [this] {
-      ++summaryPopUps;
-      OpenPopUp(popup = New<TAppPopUp>());
-    };
-    s.ShowInGameMenu = [this] { ++menus; };
+    GetMainGameSeams() = MainGameSeams();
+    GetMainGameSeams().ShowInGameMenu = [this] { ++menus; };
   }
 };
 
@@ -115,6 +105,11 @@ protected:
     CurrentProfile->Stage = 2;
     CurrentProfile->Level = 4;
     InstallWidgetScreenHooks();
+    InstallAnimatorComponent();
+    CreateInfoPopUp();
+    CreateSummary();
+    CreateLoseLevel();
+    for (const Ref<TAppPopUp>& p : std::vector<Ref<TAppPopUp>>{InfoPopUp(), SummaryPopUp(), LoseLevelPopUp()}) p->SetupNow();
     game = CreateMainGame();
     game->SetupNow();
   }
@@ -129,9 +124,13 @@ protected:
     if (game) {
       game->Logic->SetLevel(nullptr);
       game->Logic->Free();
+      game->Free();
     }
     game = nullptr;
     MainGame() = nullptr;
+    InfoPopUp() = nullptr;
+    SummaryPopUp() = nullptr;
+    LoseLevelPopUp() = nullptr;
     SetCurrentDurezezLogic(nullptr);
     SetCurrentDurezezLevel(nullptr);
     SetDurezezHost(nullptr);
@@ -230,7 +229,7 @@ protected:
   std::vector<String> saved_;
   int64_t now_ = 100000;
   int displayWidth_ = 480;
-  PopUpStandIns stand;
+  MenuStandIn stand;
   Ref<TMainGame> game;
   Ref<TDurezezLevel> level;
 };

@@ -117,9 +117,9 @@ TEST_F(MainGameTest, MistakesDropStarThreeThenOneThenTwoAndTheSixthLosesAfterIts
   // Every tile of the selected layer is blown away (a lose ghost stands in the list twice).
   EXPECT_EQ(TileFantomsList.Count(), 18);
   // The lose pop-up once the board has faded, not before.
-  EXPECT_EQ(stand.losePopUps, 0);
+  EXPECT_FALSE(game->isPopUp(LoseLevelPopUp()));
   Frames(25);
-  EXPECT_EQ(stand.losePopUps, 1);
+  EXPECT_TRUE(game->isPopUp(LoseLevelPopUp()));
 }
 
 TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
@@ -146,9 +146,9 @@ TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
   EXPECT_GT(frames, 1);
   EXPECT_TRUE(game->isWin());
   EXPECT_EQ(game->State, TMainGame::kWin);
-  EXPECT_EQ(stand.summaryPopUps, 0);
+  EXPECT_FALSE(game->isPopUp(SummaryPopUp()));
   Frames(25);
-  EXPECT_EQ(stand.summaryPopUps, 1);
+  EXPECT_TRUE(game->isPopUp(SummaryPopUp()));
   EXPECT_EQ(game->DisplayerTiles->isEnabled, 0);
   EXPECT_EQ(level->StarsLost, 0);
 }

@@ -81,7 +81,7 @@ TEST_F(ScreenTest, AShippedLevelIsWonByClickingItsSolutionAndTheBoardThenShowsTh
   EXPECT_EQ(level->StarsLost, 0);
   EXPECT_EQ(level->Score, clicks);
   Frames(25);
-  EXPECT_EQ(stand.summaryPopUps, 1);
+  EXPECT_TRUE(game->isPopUp(SummaryPopUp()));
 
   // The tiles are drawn again as the summary finds them (the displayer leaves the board to the
   // summary's picture).

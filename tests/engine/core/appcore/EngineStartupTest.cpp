@@ -189,8 +189,8 @@ TEST_F(EngineStartupTest, ConfigurationStepsRunInTheirOrder) {
   for (TEngineStep& step : InitEngineSteps()) step.Run = [&ran, name = step.Name] { ran.push_back(name); };
   InitEngine();
   EXPECT_EQ(ran, (std::vector<std::string>{"App.ini", "Settings", "Graphics.ini", "Formats.BlockFile", "Classes.txt",
-                                           "Console", "Crosser", "Loader", "MainLoop variables", "GlobalVariables.ini",
-                                           "Sounds", "Cursor", "TaggedTexts.txt"}));
+                                           "Console", "Crosser", "Loader", "MainLoop variables", "ParticlesList.txt",
+                                           "GlobalVariables.ini", "Sounds", "Cursor", "TaggedTexts.txt"}));
 }
 
 }  // namespace
