@@ -527,7 +527,8 @@ void TMainGame::DeveloperKeys() {
   if (KeyDown(VK_DOWN)) dy += 3;
   if (dx != 0 || dy != 0) {
     Level->SetPosition(Level->CurrX + dx, Level->CurrY + dy);
-    SetLevel(Level);
+    // The backs stay under the board.
+    if (BackObj) BackObj->Dim->x = Level->CurrX, BackObj->Dim->y = Level->CurrY;
   }
   for (int k = 0; k < 7; ++k)
     if (KeyHit('1' + k)) {

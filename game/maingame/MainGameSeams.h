@@ -15,7 +15,8 @@ struct MainGameSeams {
   // ---- Tutorial
   std::function<void()> SetupTutorialTips;
   std::function<void(const Ref<TGameObject>& displayer)> ClearTutorial;
-  // May the hand (kind 0) or the hammer act on the cell now (1 while empty).
+  // The tutorial displayer's answer for (0, row, col): may the hand or the hammer act on the cell
+  // now (1 while empty).
   std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailable;
   std::function<void(const Ref<TGameObject>& displayer, TDurezezTile& tile)> DrawTutorialTileLighter;
 
