@@ -54,7 +54,7 @@ if(TARGET QuillmereTapestry)
 endif()
 # Tests that read the laid-out folder: the data lint, the board's tests (they play every shipped
 # level), the sound test (it decodes the shipped sounds), the particle test (the shipped particle
-# pictures and settings), the play screen's board objects (they load their shipped pictures), the
+# pictures and settings), the play screen's (its screen file and the board objects' pictures), the
 # players' pop-ups and the game's start-up.
 foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound
         test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell)

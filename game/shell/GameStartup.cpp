@@ -13,6 +13,7 @@
 #include "game/maingame/BoardDisplayers.h"
 #include "game/hud/Summary.h"
 #include "game/profiles/EnterName.h"
+#include "game/maingame/MainGame.h"
 #include "game/profiles/Profile.h"
 #include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
@@ -76,6 +77,7 @@ void RegisterGameClasses() {
   TSummary::StaticClass();
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
+  RegisterMainGameClasses();
 }
 
 void CreateGameGlobals() {
@@ -97,6 +99,7 @@ void CreateGameGlobals() {
   CreateLoseLevel();
   // The profiles load their levels in progress through the board.
   InstallDurezezProfileSeams();
+  CreateMainGame();
 }
 
 void AppInit() {

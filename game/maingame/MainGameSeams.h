@@ -1,0 +1,32 @@
+#pragma once
+// What the play screen calls in pieces built elsewhere. Each hook does nothing (or answers the
+// neutral value given beside it) while empty; the piece that owns the call fills it.
+#include <functional>
+
+#include "platform/Object.h"
+
+class TDurezezTile;
+class TGameObject;
+
+struct MainGameSeams {
+  // ---- The in-game menu pop-up
+  std::function<void()> ShowInGameMenu;
+
+  // ---- Tutorial
+  std::function<void()> SetupTutorialTips;
+  std::function<void(const Ref<TGameObject>& displayer)> ClearTutorial;
+  // The tutorial displayer's answer for (0, row, col): may the hand or the hammer act on the cell
+  // now (1 while empty).
+  std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailable;
+  std::function<void(const Ref<TGameObject>& displayer, TDurezezTile& tile)> DrawTutorialTileLighter;
+
+  // ---- Awards, the newsletter and the options
+  std::function<void()> CheckGameAwards;
+  std::function<void()> GiveNextAwaitingAward;
+  std::function<void()> ShowNewsletterIfDue;
+  // Gives the newsletter pop-up its reward hook; false while there is no such pop-up.
+  std::function<bool(std::function<void()> reward)> SetNewsletterReward;
+  // The options' "RightMouseAvailable" (0 while empty).
+  std::function<int()> RightMouseAvailable;
+};
+MainGameSeams& GetMainGameSeams();
