@@ -100,6 +100,7 @@ void CreateGameGlobals() {
   // The profiles load their levels in progress through the board.
   InstallDurezezProfileSeams();
   CreateMainGame();
+  ConnectFrontToPlayScreen();
 }
 
 void AppInit() {

@@ -4,6 +4,8 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
 #include "game/hud/PopUp.h"
+#include "game/maingame/MainGame.h"
+#include "game/maingame/MainGameSeams.h"
 #include "game/profiles/ProfileManager.h"
 #include "game/title/Credits.h"
 #include "game/title/GameMenus.h"
@@ -46,6 +48,17 @@ void ConnectFrontToProfiles() {
   };
   seams.ShowProfiles = [] {
     if (const Ref<TProfileManager>& manager = ProfileManagerPopUp()) ShowPopUp(manager);
+  };
+}
+
+void ConnectFrontToPlayScreen() {
+  MainGameSeams& play = GetMainGameSeams();
+  play.ShowInGameMenu = [] {
+    if (const Ref<TInGameMenu>& menu = InGameMenuPopUp()) ShowPopUp(menu);
+  };
+  play.RightMouseAvailable = [] { return IsRightMouseAvailable(); };
+  GetFrontSeams().PlayScreenCheckMusic = [] {
+    if (const Ref<TMainGame>& game = MainGame()) game->CheckMusic();
   };
 }
 

@@ -11,6 +11,9 @@ void RegisterFrontPrototypes();
 void CreateFrontScreens();
 // The title's player buttons open the profile manager and its name entry.
 void ConnectFrontToProfiles();
+// The play screen's menu button opens the in-game menu; it reads the options' right-mouse switch,
+// and the options restart its music.
+void ConnectFrontToPlayScreen();
 // The window's icon: "Icon.png" of the application-data folder (a Linux executable carries no
 // icon of its own). A missing or unreadable picture leaves the window as it is.
 void SetGameIcon();

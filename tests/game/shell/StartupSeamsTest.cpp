@@ -19,6 +19,8 @@
 #include "game/shell/AppEnd.h"
 #include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/maingame/MainGameSeams.h"
+#include "game/title/GameMenus.h"
 #include "game/title/TitleScreen.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
@@ -50,6 +52,7 @@ protected:
     ForgetBoard();
     GetProfileSeams() = ProfileSeams{};
     GetFrontSeams() = FrontSeams{};
+    GetMainGameSeams() = MainGameSeams{};
     InfoPopUp() = nullptr;
     EnterNamePopUp() = nullptr;
     ProfileManagerPopUp() = nullptr;
@@ -212,4 +215,17 @@ TEST_F(StartupSeamsTest, TheTitlesPlayerCallsOpenTheNameEntryAndTheProfileManage
   EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(EnterNamePopUp()));
   front.ShowProfiles();
   EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(ProfileManagerPopUp()));
+}
+
+TEST_F(StartupSeamsTest, ThePlayScreensMenuButtonOpensTheInGameMenuAndItReadsTheRightMouseSwitch) {
+  StartUp();
+  const MainGameSeams& play = GetMainGameSeams();
+  ASSERT_TRUE(play.ShowInGameMenu);
+  ASSERT_TRUE(play.RightMouseAvailable);
+  ASSERT_TRUE(GetFrontSeams().PlayScreenCheckMusic);
+  // A player without stored options has the right mouse.
+  EXPECT_EQ(play.RightMouseAvailable(), 1);
+  SetScreen(TitleScreen());
+  play.ShowInGameMenu();
+  EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(InGameMenuPopUp()));
 }
