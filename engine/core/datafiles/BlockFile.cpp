@@ -17,6 +17,21 @@ using platform::S;
 
 namespace {
 
+// Calls f with a 16-bit view of the value; a short 8-bit value is widened on the stack.
+template <typename F>
+decltype(auto) WithText(const BlockValues& values, size_t index, F f) {
+  const BlockValues::View v = values.Text(index);
+  if (v.wide) return f(StringView(static_cast<const char16_t*>(v.chars), v.size));
+  char16_t buffer[64];
+  if (v.size <= std::size(buffer)) {
+    const auto* in = static_cast<const unsigned char*>(v.chars);
+    for (size_t i = 0; i < v.size; ++i) buffer[i] = in[i];
+    return f(StringView(buffer, v.size));
+  }
+  const String text = values[index];
+  return f(StringView(text));
+}
+
 bool IsAllBlank(StringView text) {
   for (char16_t c : text)
     if (!platform::IsBlank(c)) return false;
@@ -139,7 +154,7 @@ void AppendEntry(const TBlockFile& node, const String& indent, String& out, int&
   out += u" = ";
   for (size_t i = 0; i < node.Value.size(); ++i) {
     if (i > 0) out += u", ";
-    AppendValue(out, node.Value[i], i < node.typ.size() ? node.typ[i] : BLOCK_STRING, replaced);
+    WithText(node.Value, i, [&](StringView v) { AppendValue(out, v, node.Value.Type(i), replaced); });
   }
   out += u'\n';
 }
@@ -190,8 +205,7 @@ size_t EstimatedText(const TBlockFile& root) {
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
-    n += 2 * depth + node->name.size() + 6;
-    for (const auto& v : node->Value) n += v.size() + 4;
+    n += 2 * depth + node->name.size() + 6 + node->Value.Chars() + 4 * node->Value.size();
     for (const auto& child : node->SubFiles)
       if (child) pending.push_back({child.Get(), depth + 1});
   }
@@ -211,12 +225,61 @@ TokenizerState& Tok() {
 // ---------------------------------------------------------------------------------------------
 // TBlockFile
 
+namespace {
+
+// The registry reads and writes values and types by index, as for a list field.
+class ValuesAccess final : public platform::rtti::FieldAccess {
+public:
+  platform::Value Get(const Object&) const override { return platform::Value(); }
+  bool Set(Object&, const platform::Value&) const override { return false; }
+  int Length(const Object& obj) const override {
+    return static_cast<int>(platform::rtti::Self<TBlockFile>(obj).Value.size());
+  }
+  platform::Value GetAt(const Object& obj, int index) const override {
+    const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0) platform::ThrowArrayIndex();
+    return platform::rtti::ValueTraits<String>::Box(values[static_cast<size_t>(index)]);
+  }
+  bool SetAt(Object& obj, int index, const platform::Value& v) const override {
+    BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
+    String text;
+    if (!platform::rtti::ValueTraits<String>::Unbox(v, text)) return false;
+    values.Set(static_cast<size_t>(index), text, values.Type(static_cast<size_t>(index)));
+    return true;
+  }
+};
+
+class TypesAccess final : public platform::rtti::FieldAccess {
+public:
+  platform::Value Get(const Object&) const override { return platform::Value(); }
+  bool Set(Object&, const platform::Value&) const override { return false; }
+  int Length(const Object& obj) const override {
+    return static_cast<int>(platform::rtti::Self<TBlockFile>(obj).Value.size());
+  }
+  platform::Value GetAt(const Object& obj, int index) const override {
+    const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0) platform::ThrowArrayIndex();
+    return platform::rtti::ValueTraits<int>::Box(values.Type(static_cast<size_t>(index)));
+  }
+  bool SetAt(Object& obj, int index, const platform::Value& v) const override {
+    BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
+    int type = 0;
+    if (!platform::rtti::ValueTraits<int>::Unbox(v, type)) return false;
+    values.SetType(static_cast<size_t>(index), type);
+    return true;
+  }
+};
+
+}  // namespace
+
 QT_REGISTER_CLASS(TBlockFile, Object) {
   c.Field("SubFiles", &TBlockFile::SubFiles);
   c.Field("MyType", &TBlockFile::MyType);
   c.Field("name", &TBlockFile::name);
-  c.Field("Value", &TBlockFile::Value);
-  c.Field("typ", &TBlockFile::typ);
+  c.Field("Value", platform::FieldKind::String, true, "String", std::make_unique<ValuesAccess>());
+  c.Field("typ", platform::FieldKind::Int, true, "Int", std::make_unique<TypesAccess>());
   c.Method("isABlock", &TBlockFile::isABlock);
   c.Method("isIndex", &TBlockFile::isIndex);
   c.Method("isBlock", [](TBlockFile& self, const String& n) { return self.isBlock(n); });
@@ -341,7 +404,7 @@ void TBlockFile::SaveData(platform::Stream& stream) const {
       if (child) child->SaveData(stream);
   } else {
     for (size_t i = 0; i < Value.size(); ++i) {
-      stream.WriteInt(i < typ.size() ? typ[i] : BLOCK_STRING);
+      stream.WriteInt(Value.Type(i));
       WriteLatin1(stream, Value[i]);
       stream.WriteInt(-514);
     }
@@ -362,24 +425,30 @@ Ref<TBlockFile> TBlockFile::GetBlock(StringView childName) const {
   return found ? found : New<TBlockFile>();
 }
 
+// The getters' index: "" or 0 past the end; below 0 it is the array-index fault.
 String TBlockFile::GetString(int index) const {
   if (index > GetSize() - 1) return String();
-  return platform::At(Value, index);
+  if (index < 0) platform::ThrowArrayIndex();
+  return Value[static_cast<size_t>(index)];
 }
 
 float TBlockFile::GetFloat(int index) const {
   if (index > GetSize() - 1) return 0.0f;
-  return platform::ToFloat(platform::At(Value, index));
+  if (index < 0) platform::ThrowArrayIndex();
+  return WithText(Value, static_cast<size_t>(index), [](StringView v) { return platform::ToFloat(v); });
 }
 
 int TBlockFile::GetInt(int index) const {
   if (index > GetSize() - 1) return 0;
-  return platform::ToInt(platform::At(Value, index));
+  if (index < 0) platform::ThrowArrayIndex();
+  return WithText(Value, static_cast<size_t>(index), [](StringView v) { return platform::ToInt(v); });
 }
 
 int TBlockFile::GetBool(int index) const {
   if (index > GetSize() - 1) return 0;
-  const String v = platform::ToUpper(platform::Trim(platform::At(Value, index)));
+  if (index < 0) platform::ThrowArrayIndex();
+  const String v = WithText(Value, static_cast<size_t>(index),
+                            [](StringView t) { return platform::ToUpper(platform::Trim(t)); });
   if (v == u"TRUE") return 1;
   if (v == u"FALSE") return 0;
   return platform::ToInt(v);
@@ -389,15 +458,12 @@ void TBlockFile::AddBlock(Ref<TBlockFile> child) { SubFiles.push_back(std::move(
 
 void TBlockFile::AddEntry(StringView value, int index, int type) {
   if (index < 0) platform::ThrowArrayIndex();
-  if (index > GetSize() - 1) Resize(index + 1);
-  Value[static_cast<size_t>(index)] = String(value);
-  typ[static_cast<size_t>(index)] = type;
+  Value.Set(static_cast<size_t>(index), value, type);
 }
 
 void TBlockFile::Resize(int n) {
   if (n < 0) platform::ThrowArrayIndex();
-  Value.resize(static_cast<size_t>(n));
-  typ.resize(static_cast<size_t>(n), BLOCK_STRING);
+  Value.Resize(static_cast<size_t>(n));
 }
 
 String TBlockFile::ToString2(StringView indent) const {

@@ -66,15 +66,20 @@ public:
   // Entries and nested blocks up to the block's "}" or the end of the text.
   void Blocks(Lexer& tokens);
   // One entry named by the name (stored in lower case), appended to the block.
-  void Entry(StringView entryName, Lexer& tokens) { Entry(block_, entryName, tokens); }
+  void Entry(StringView entryName, Lexer& tokens) { block_.AddBlock(MakeEntry(entryName, tokens)); }
 
 private:
-  void Entry(TBlockFile& block, StringView entryName, Lexer& tokens);
+  Ref<TBlockFile> MakeEntry(StringView entryName, Lexer& tokens);
   void Values(Lexer& tokens);
+  // Hands the children gathered since the mark to the block.
+  void Adopt(TBlockFile& block, size_t mark);
 
   TBlockFile& block_;
-  std::vector<String> values_;
-  std::vector<int> types_;
+  std::vector<BlockValues::Source> values_;
+  BlockValues::Arena arena_;
+  // The children of every open block, innermost last; each block gets its own at its "}", so that
+  // every child list is allocated once, at its size.
+  std::vector<Ref<TBlockFile>> children_;
 };
 
 }  // namespace blockfile_internal
