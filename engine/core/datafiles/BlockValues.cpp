@@ -54,9 +54,33 @@ struct ChunkHeader {
 };
 constexpr size_t kChunkStart = (sizeof(ChunkHeader) + 7) & ~size_t{7};
 
+// A few emptied chunks are kept for the next reading on the thread rather than handed back to
+// the system, which would hand them out again as fresh pages to fault in.
+constexpr size_t kKeptChunks = 64;
+struct KeptChunks {
+  char* chunks[kKeptChunks];
+  size_t count = 0;
+  bool closed = false;  // the thread is ending: values freed from now on free their chunks
+  ~KeptChunks() {
+    closed = true;
+    while (count > 0) ::operator delete(chunks[--count], std::align_val_t{kChunkSize});
+  }
+};
+thread_local KeptChunks t_kept;
+
+char* NewChunk() {
+  if (t_kept.count > 0) return t_kept.chunks[--t_kept.count];
+  return static_cast<char*>(::operator new(kChunkSize, std::align_val_t{kChunkSize}));
+}
+
 void ReleaseChunk(char* chunk) {
   auto* header = reinterpret_cast<ChunkHeader*>(chunk);
-  if (--header->live == 0) ::operator delete(chunk, std::align_val_t{kChunkSize});
+  if (--header->live != 0) return;
+  if (!t_kept.closed && t_kept.count < kKeptChunks) {
+    t_kept.chunks[t_kept.count++] = chunk;
+  } else {
+    ::operator delete(chunk, std::align_val_t{kChunkSize});
+  }
 }
 
 }  // namespace
@@ -71,7 +95,7 @@ void* BlockValues::Arena::Take(size_t bytes) {
   if (!chunk_ || used_ + bytes > kChunkSize) {
     if (chunk_) ReleaseChunk(chunk_);
     chunk_ = nullptr;
-    char* chunk = static_cast<char*>(::operator new(kChunkSize, std::align_val_t{kChunkSize}));
+    char* chunk = NewChunk();
     reinterpret_cast<ChunkHeader*>(chunk)->live = 1;
     chunk_ = chunk;
     used_ = kChunkStart;
