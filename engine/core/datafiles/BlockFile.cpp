@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "engine/core/datafiles/Folders.h"
@@ -213,6 +214,26 @@ size_t EstimatedText(const TBlockFile& root) {
 }
 
 void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
+
+// The tokenizer's state over one text: the tokens made and not yet taken, the text being
+// collected, the in-quote flag, the column and the line.
+struct TokenizerState {
+  std::deque<TToken> tokens;
+  String current;
+  bool inQuote = false;
+  int column = 0;
+  int line = 1;
+
+  void Init();
+  // Keeps a token that is not blank (a line break is kept) and classifies it against the last one.
+  void AddToken(TToken token);
+  // Makes a token of the text collected so far.
+  void AddText();
+  void AddSpecialToken(StringView text);
+  void AddQuote();
+  void AddChar(char16_t c);
+  void AddLine();
+};
 
 // The tokenizer's class-level state.
 TokenizerState& Tok() {
@@ -480,21 +501,9 @@ String TBlockFile::ToString2(StringView indent) const {
 int TToken::GetEntryType() const { return blockfile_internal::EntryType(T); }
 
 void TToken::FindType(TToken* previous) {
-  if (T == u"{") {
-    MyType = 3;
-    if (previous) previous->MyType = 2;
-  } else if (T == u"}") {
-    MyType = 4;
-  } else if (T == u"=") {
-    MyType = 6;
-    if (previous) previous->MyType = 1;
-  } else if (T == u";" || T == u"\n") {
-    MyType = 5;
-  } else if (T == u"\"") {
-    MyType = 7;
-  } else if (T == u",") {
-    MyType = 8;
-  }
+  const blockfile_internal::TokenKinds kinds = blockfile_internal::KindsOf(T.data(), T.size());
+  if (kinds.own != 0) MyType = kinds.own;
+  if (kinds.previous != 0 && previous) previous->MyType = kinds.previous;
 }
 
 String TToken::ToString() const {
@@ -555,19 +564,6 @@ void TokenizerState::AddLine() {
   AddToken(TokenCreator::CreateToken(u"\n", column, line));
   ++line;
   column = 1;
-}
-
-void TokenizerState::Feed(char16_t c) {
-  if (c == u'"') {
-    AddQuote();
-  } else if (c == u'\n') {
-    AddLine();
-  } else if (inQuote || !blockfile_internal::IsSeparator(c)) {
-    AddChar(c);
-  } else {
-    const char16_t sep[2] = {c, 0};
-    AddSpecialToken(sep);
-  }
 }
 
 TTokenStream::TTokenStream(StringView text) : lexer_(std::make_unique<blockfile_internal::Lexer>(text)) {}

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -206,29 +205,6 @@ public:
   // Classifies this token and, for "{" and "=", the token before it.
   void FindType(TToken* previous);
   String ToString() const;
-};
-
-// The tokenizer's state over one text: the tokens made and not yet taken, the text being
-// collected, the in-quote flag, the column and the line.
-class TokenizerState {
-public:
-  std::deque<TToken> tokens;
-  String current;
-  bool inQuote = false;
-  int column = 0;
-  int line = 1;
-
-  void Init();
-  // Keeps a token that is not blank (a line break is kept) and classifies it against the last one.
-  void AddToken(TToken token);
-  // Makes a token of the text collected so far.
-  void AddText();
-  void AddSpecialToken(StringView text);
-  void AddQuote();
-  void AddChar(char16_t c);
-  void AddLine();
-  // One character through the tokenizer's rules.
-  void Feed(char16_t c);
 };
 
 // The tokens of one text, made as the parser takes them. A token is handed out only once the

@@ -140,33 +140,10 @@ void Lexer::Push(const char16_t* text, size_t size, int column) {
   t.line = line_;
   t.column = column;
   // Only a token with one before it is classified; "{" and "=" also name the one before them.
-  if (count_ > 0 && size == 1) {
-    LexToken& previous = ring_[(head_ + count_ - 1) & 3u];
-    switch (text[0]) {
-      case u'{':
-        t.type = 3;
-        previous.type = 2;
-        break;
-      case u'}':
-        t.type = 4;
-        break;
-      case u'=':
-        t.type = 6;
-        previous.type = 1;
-        break;
-      case u';':
-      case u'\n':
-        t.type = 5;
-        break;
-      case u'"':
-        t.type = 7;
-        break;
-      case u',':
-        t.type = 8;
-        break;
-      default:
-        break;
-    }
+  if (count_ > 0) {
+    const TokenKinds kinds = KindsOf(text, size);
+    t.type = kinds.own;
+    if (kinds.previous != 0) ring_[(head_ + count_ - 1) & 3u].type = kinds.previous;
   }
   ++count_;
 }

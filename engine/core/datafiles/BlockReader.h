@@ -12,6 +12,31 @@ namespace blockfile_internal {
 int EntryType(StringView text);
 // A character that ends a word outside quotes; the writer replaces exactly these in names.
 bool IsSeparator(char16_t c);
+// The kind a token's text gives it, and the kind it gives the token before it (0 for none).
+struct TokenKinds {
+  int own = 0;
+  int previous = 0;
+};
+inline TokenKinds KindsOf(const char16_t* text, size_t size) {
+  if (size != 1) return {};
+  switch (text[0]) {
+    case u'{':
+      return {3, 2};
+    case u'}':
+      return {4, 0};
+    case u'=':
+      return {6, 1};
+    case u';':
+    case u'\n':
+      return {5, 0};
+    case u'"':
+      return {7, 0};
+    case u',':
+      return {8, 0};
+    default:
+      return {};
+  }
+}
 // Prints "ERROR (Line l Char c): message!" to standard output.
 void PrintError(int line, int column, StringView message);
 
