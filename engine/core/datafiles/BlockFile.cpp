@@ -127,10 +127,25 @@ void AppendName(String& out, StringView name, int& replaced) {
   }
 }
 
+// An integer text that reads back as itself: no sign but "-", no leading zero, no "-0", and too
+// short to wrap.
+bool WritesAsItStands(StringView value) {
+  const size_t first = !value.empty() && value[0] == u'-' ? 1 : 0;
+  const size_t digits = value.size() - first;
+  if (digits == 0 || digits > 9 || (value[first] == u'0' && (digits > 1 || first == 1))) return false;
+  for (size_t i = first; i < value.size(); ++i)
+    if (value[i] < u'0' || value[i] > u'9') return false;
+  return true;
+}
+
 // Numbers are written as IntToString and FloatToString write them, without a text in between.
 void AppendValue(String& out, StringView value, int type, int& replaced) {
   switch (type) {
     case BLOCK_INT: {
+      if (WritesAsItStands(value)) {
+        out.append(value);
+        break;
+      }
       char digits[16];
       const auto r = std::to_chars(digits, digits + sizeof digits, platform::ToInt(value));
       AppendAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
