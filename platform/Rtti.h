@@ -516,6 +516,13 @@ public:
     return *this;
   }
 
+  // A field whose storage only the class itself can reach: its access comes with it.
+  ClassBuilder& Field(const char* name, FieldKind kind, bool isArray, const char* typeName,
+                      std::unique_ptr<rtti::FieldAccess> access) {
+    Add(name, kind, isArray, typeName, nullptr, std::move(access));
+    return *this;
+  }
+
   // A field known by name and declared type only (kind Other): lists, value structs, handles.
   template <typename M, typename C>
   ClassBuilder& Field(const char* name, M C::*, const char* typeName) {

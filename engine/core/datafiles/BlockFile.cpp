@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "engine/core/datafiles/Folders.h"
@@ -16,6 +17,21 @@
 using platform::S;
 
 namespace {
+
+// Calls f with a 16-bit view of the value; a short 8-bit value is widened on the stack.
+template <typename F>
+decltype(auto) WithText(const BlockValues& values, size_t index, F f) {
+  const BlockValues::View v = values.Text(index);
+  if (v.wide) return f(StringView(static_cast<const char16_t*>(v.chars), v.size));
+  char16_t buffer[64];
+  if (v.size <= std::size(buffer)) {
+    const auto* in = static_cast<const unsigned char*>(v.chars);
+    for (size_t i = 0; i < v.size; ++i) buffer[i] = in[i];
+    return f(StringView(buffer, v.size));
+  }
+  const String text = values[index];
+  return f(StringView(text));
+}
 
 bool IsAllBlank(StringView text) {
   for (char16_t c : text)
@@ -111,10 +127,25 @@ void AppendName(String& out, StringView name, int& replaced) {
   }
 }
 
+// An integer text that reads back as itself: no sign but "-", no leading zero, no "-0", and too
+// short to wrap.
+bool WritesAsItStands(StringView value) {
+  const size_t first = !value.empty() && value[0] == u'-' ? 1 : 0;
+  const size_t digits = value.size() - first;
+  if (digits == 0 || digits > 9 || (value[first] == u'0' && (digits > 1 || first == 1))) return false;
+  for (size_t i = first; i < value.size(); ++i)
+    if (value[i] < u'0' || value[i] > u'9') return false;
+  return true;
+}
+
 // Numbers are written as IntToString and FloatToString write them, without a text in between.
 void AppendValue(String& out, StringView value, int type, int& replaced) {
   switch (type) {
     case BLOCK_INT: {
+      if (WritesAsItStands(value)) {
+        out.append(value);
+        break;
+      }
       char digits[16];
       const auto r = std::to_chars(digits, digits + sizeof digits, platform::ToInt(value));
       AppendAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
@@ -139,7 +170,7 @@ void AppendEntry(const TBlockFile& node, const String& indent, String& out, int&
   out += u" = ";
   for (size_t i = 0; i < node.Value.size(); ++i) {
     if (i > 0) out += u", ";
-    AppendValue(out, node.Value[i], i < node.typ.size() ? node.typ[i] : BLOCK_STRING, replaced);
+    WithText(node.Value, i, [&](StringView v) { AppendValue(out, v, node.Value.Type(i), replaced); });
   }
   out += u'\n';
 }
@@ -190,8 +221,7 @@ size_t EstimatedText(const TBlockFile& root) {
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
-    n += 2 * depth + node->name.size() + 6;
-    for (const auto& v : node->Value) n += v.size() + 4;
+    n += 2 * depth + node->name.size() + 6 + node->Value.Chars() + 4 * node->Value.size();
     for (const auto& child : node->SubFiles)
       if (child) pending.push_back({child.Get(), depth + 1});
   }
@@ -199,6 +229,26 @@ size_t EstimatedText(const TBlockFile& root) {
 }
 
 void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
+
+// The tokenizer's state over one text: the tokens made and not yet taken, the text being
+// collected, the in-quote flag, the column and the line.
+struct TokenizerState {
+  std::deque<TToken> tokens;
+  String current;
+  bool inQuote = false;
+  int column = 0;
+  int line = 1;
+
+  void Init();
+  // Keeps a token that is not blank (a line break is kept) and classifies it against the last one.
+  void AddToken(TToken token);
+  // Makes a token of the text collected so far.
+  void AddText();
+  void AddSpecialToken(StringView text);
+  void AddQuote();
+  void AddChar(char16_t c);
+  void AddLine();
+};
 
 // The tokenizer's class-level state.
 TokenizerState& Tok() {
@@ -211,12 +261,61 @@ TokenizerState& Tok() {
 // ---------------------------------------------------------------------------------------------
 // TBlockFile
 
+namespace {
+
+// The registry reads and writes values and types by index, as for a list field.
+class ValuesAccess final : public platform::rtti::FieldAccess {
+public:
+  platform::Value Get(const Object&) const override { return platform::Value(); }
+  bool Set(Object&, const platform::Value&) const override { return false; }
+  int Length(const Object& obj) const override {
+    return static_cast<int>(platform::rtti::Self<TBlockFile>(obj).Value.size());
+  }
+  platform::Value GetAt(const Object& obj, int index) const override {
+    const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0) platform::ThrowArrayIndex();
+    return platform::rtti::ValueTraits<String>::Box(values[static_cast<size_t>(index)]);
+  }
+  bool SetAt(Object& obj, int index, const platform::Value& v) const override {
+    BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
+    String text;
+    if (!platform::rtti::ValueTraits<String>::Unbox(v, text)) return false;
+    values.Set(static_cast<size_t>(index), text, values.Type(static_cast<size_t>(index)));
+    return true;
+  }
+};
+
+class TypesAccess final : public platform::rtti::FieldAccess {
+public:
+  platform::Value Get(const Object&) const override { return platform::Value(); }
+  bool Set(Object&, const platform::Value&) const override { return false; }
+  int Length(const Object& obj) const override {
+    return static_cast<int>(platform::rtti::Self<TBlockFile>(obj).Value.size());
+  }
+  platform::Value GetAt(const Object& obj, int index) const override {
+    const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0) platform::ThrowArrayIndex();
+    return platform::rtti::ValueTraits<int>::Box(values.Type(static_cast<size_t>(index)));
+  }
+  bool SetAt(Object& obj, int index, const platform::Value& v) const override {
+    BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
+    if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
+    int type = 0;
+    if (!platform::rtti::ValueTraits<int>::Unbox(v, type)) return false;
+    values.SetType(static_cast<size_t>(index), type);
+    return true;
+  }
+};
+
+}  // namespace
+
 QT_REGISTER_CLASS(TBlockFile, Object) {
   c.Field("SubFiles", &TBlockFile::SubFiles);
   c.Field("MyType", &TBlockFile::MyType);
   c.Field("name", &TBlockFile::name);
-  c.Field("Value", &TBlockFile::Value);
-  c.Field("typ", &TBlockFile::typ);
+  c.Field("Value", platform::FieldKind::String, true, "String", std::make_unique<ValuesAccess>());
+  c.Field("typ", platform::FieldKind::Int, true, "Int", std::make_unique<TypesAccess>());
   c.Method("isABlock", &TBlockFile::isABlock);
   c.Method("isIndex", &TBlockFile::isIndex);
   c.Method("isBlock", [](TBlockFile& self, const String& n) { return self.isBlock(n); });
@@ -341,7 +440,7 @@ void TBlockFile::SaveData(platform::Stream& stream) const {
       if (child) child->SaveData(stream);
   } else {
     for (size_t i = 0; i < Value.size(); ++i) {
-      stream.WriteInt(i < typ.size() ? typ[i] : BLOCK_STRING);
+      stream.WriteInt(Value.Type(i));
       WriteLatin1(stream, Value[i]);
       stream.WriteInt(-514);
     }
@@ -362,24 +461,30 @@ Ref<TBlockFile> TBlockFile::GetBlock(StringView childName) const {
   return found ? found : New<TBlockFile>();
 }
 
+// The getters' index: "" or 0 past the end; below 0 it is the array-index fault.
 String TBlockFile::GetString(int index) const {
   if (index > GetSize() - 1) return String();
-  return platform::At(Value, index);
+  if (index < 0) platform::ThrowArrayIndex();
+  return Value[static_cast<size_t>(index)];
 }
 
 float TBlockFile::GetFloat(int index) const {
   if (index > GetSize() - 1) return 0.0f;
-  return platform::ToFloat(platform::At(Value, index));
+  if (index < 0) platform::ThrowArrayIndex();
+  return WithText(Value, static_cast<size_t>(index), [](StringView v) { return platform::ToFloat(v); });
 }
 
 int TBlockFile::GetInt(int index) const {
   if (index > GetSize() - 1) return 0;
-  return platform::ToInt(platform::At(Value, index));
+  if (index < 0) platform::ThrowArrayIndex();
+  return WithText(Value, static_cast<size_t>(index), [](StringView v) { return platform::ToInt(v); });
 }
 
 int TBlockFile::GetBool(int index) const {
   if (index > GetSize() - 1) return 0;
-  const String v = platform::ToUpper(platform::Trim(platform::At(Value, index)));
+  if (index < 0) platform::ThrowArrayIndex();
+  const String v = WithText(Value, static_cast<size_t>(index),
+                            [](StringView t) { return platform::ToUpper(platform::Trim(t)); });
   if (v == u"TRUE") return 1;
   if (v == u"FALSE") return 0;
   return platform::ToInt(v);
@@ -389,15 +494,12 @@ void TBlockFile::AddBlock(Ref<TBlockFile> child) { SubFiles.push_back(std::move(
 
 void TBlockFile::AddEntry(StringView value, int index, int type) {
   if (index < 0) platform::ThrowArrayIndex();
-  if (index > GetSize() - 1) Resize(index + 1);
-  Value[static_cast<size_t>(index)] = String(value);
-  typ[static_cast<size_t>(index)] = type;
+  Value.Set(static_cast<size_t>(index), value, type);
 }
 
 void TBlockFile::Resize(int n) {
   if (n < 0) platform::ThrowArrayIndex();
-  Value.resize(static_cast<size_t>(n));
-  typ.resize(static_cast<size_t>(n), BLOCK_STRING);
+  Value.Resize(static_cast<size_t>(n));
 }
 
 String TBlockFile::ToString2(StringView indent) const {
@@ -414,21 +516,9 @@ String TBlockFile::ToString2(StringView indent) const {
 int TToken::GetEntryType() const { return blockfile_internal::EntryType(T); }
 
 void TToken::FindType(TToken* previous) {
-  if (T == u"{") {
-    MyType = 3;
-    if (previous) previous->MyType = 2;
-  } else if (T == u"}") {
-    MyType = 4;
-  } else if (T == u"=") {
-    MyType = 6;
-    if (previous) previous->MyType = 1;
-  } else if (T == u";" || T == u"\n") {
-    MyType = 5;
-  } else if (T == u"\"") {
-    MyType = 7;
-  } else if (T == u",") {
-    MyType = 8;
-  }
+  const blockfile_internal::TokenKinds kinds = blockfile_internal::KindsOf(T.data(), T.size());
+  if (kinds.own != 0) MyType = kinds.own;
+  if (kinds.previous != 0 && previous) previous->MyType = kinds.previous;
 }
 
 String TToken::ToString() const {
@@ -489,19 +579,6 @@ void TokenizerState::AddLine() {
   AddToken(TokenCreator::CreateToken(u"\n", column, line));
   ++line;
   column = 1;
-}
-
-void TokenizerState::Feed(char16_t c) {
-  if (c == u'"') {
-    AddQuote();
-  } else if (c == u'\n') {
-    AddLine();
-  } else if (inQuote || !blockfile_internal::IsSeparator(c)) {
-    AddChar(c);
-  } else {
-    const char16_t sep[2] = {c, 0};
-    AddSpecialToken(sep);
-  }
 }
 
 TTokenStream::TTokenStream(StringView text) : lexer_(std::make_unique<blockfile_internal::Lexer>(text)) {}

@@ -3,7 +3,8 @@
 // kept in. Names compare without regard to case; "::" joins the names of a path.
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,131 @@ struct BlockScrambleKey {
 // Value types of an entry.
 enum : int { BLOCK_STRING = 0, BLOCK_INT = 1, BLOCK_FLOAT = 2, BLOCK_RAW = 3 };
 
+// An entry's values and their types in one allocation: 8-bit while every character fits in a
+// byte, 16-bit from the first one that does not. Read like a list of String; each read makes its
+// String, so loops over many values read them through views instead.
+class BlockValues {
+public:
+  // One value as it is stored: 8-bit or 16-bit characters.
+  struct View {
+    const void* chars;
+    size_t size;
+    bool wide;
+    char16_t operator[](size_t i) const {
+      return wide ? static_cast<const char16_t*>(chars)[i] : static_cast<const unsigned char*>(chars)[i];
+    }
+  };
+  // A value to store: a view into a text.
+  struct Source {
+    const char16_t* chars;
+    size_t size;
+    int type;
+  };
+
+  class const_iterator {
+  public:
+    using value_type = String;
+    using reference = String;
+    using difference_type = std::ptrdiff_t;
+    using iterator_category = std::input_iterator_tag;
+    const_iterator(const BlockValues* values, size_t index) : values_(values), index_(index) {}
+    String operator*() const { return (*values_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return index_ == o.index_; }
+    bool operator!=(const const_iterator& o) const { return index_ != o.index_; }
+
+  private:
+    const BlockValues* values_;
+    size_t index_;
+  };
+  using iterator = const_iterator;
+  using value_type = String;
+
+  // Carves the values of one reading from large chunks, so that a file's values cost a few
+  // allocations rather than one each; a chunk is freed with the last value in it.
+  class Arena {
+  public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+    // Room of that size in the current chunk, or nullptr when it is too large for one.
+    void* Take(size_t bytes);
+
+  private:
+    char* chunk_ = nullptr;
+    size_t used_ = 0;
+  };
+
+  BlockValues() = default;
+  BlockValues(const BlockValues& o);
+  BlockValues& operator=(const BlockValues& o);
+  BlockValues(BlockValues&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
+  BlockValues& operator=(BlockValues&& o) noexcept;
+  ~BlockValues();
+
+  size_t size() const { return rep_ ? rep_->count : 0; }
+  bool empty() const { return size() == 0; }
+  // Throws the array-index fault outside the list.
+  String operator[](size_t index) const;
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+  bool operator==(const BlockValues& o) const;
+  bool operator==(const std::vector<String>& o) const;
+
+  View Text(size_t index) const;
+  int Type(size_t index) const;
+  // Every character of every value.
+  size_t Chars() const;
+  // The list becomes exactly these values, stored in the arena when one is given.
+  void Assign(const Source* values, size_t count, Arena* arena = nullptr);
+  // Grows the list to index + 1 when it is shorter (gaps hold "" of type 0), then stores the value.
+  void Set(size_t index, StringView value, int type);
+  void SetType(size_t index, int type);
+  // Cut to n values, or grown with "" of type 0.
+  void Resize(size_t n);
+
+private:
+  // Followed by uint32_t ends[capacity], int32_t types[capacity] and the characters.
+  struct Rep {
+    uint32_t count;
+    uint32_t capacity;
+    uint32_t chars;
+    uint32_t charCapacity;
+    uint16_t wide;
+    uint16_t pooled;  // carved from an arena's chunk
+  };
+  static uint32_t* Ends(Rep* rep) { return reinterpret_cast<uint32_t*>(rep + 1); }
+  static int32_t* Types(Rep* rep) { return reinterpret_cast<int32_t*>(Ends(rep) + rep->capacity); }
+  static char* CharsOf(Rep* rep) { return reinterpret_cast<char*>(Types(rep) + rep->capacity); }
+  static Rep* Make(size_t capacity, size_t charCapacity, bool wide, Arena* arena = nullptr);
+  static void Free(Rep* rep);
+  static size_t Bytes(const Rep* rep);
+  size_t Begin(size_t index) const { return index == 0 ? 0 : Ends(rep_)[index - 1]; }
+  // A new block of that room holding the first count values, the one at index replaced.
+  void Rebuild(size_t count, size_t capacity, size_t charCapacity, bool wide, size_t index, StringView value,
+               int type);
+  Rep* rep_ = nullptr;
+};
+
+// The types of a node's values, read like a list of int.
+class BlockTypes {
+public:
+  explicit BlockTypes(const BlockValues& values) : values_(values) {}
+  BlockTypes(const BlockTypes&) = delete;
+  BlockTypes& operator=(const BlockTypes&) = delete;
+  size_t size() const { return values_.size(); }
+  bool empty() const { return values_.empty(); }
+  int operator[](size_t index) const { return values_.Type(index); }
+  bool operator==(const std::vector<int>& o) const;
+
+private:
+  const BlockValues& values_;
+};
+
 // One node of a block-file tree: a named block with ordered children, or a named entry with
 // typed values.
 class TBlockFile : public Object {
@@ -38,11 +164,11 @@ class TBlockFile : public Object {
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size);
 
-  std::vector<Ref<TBlockFile>> SubFiles;
   int MyType = 0;  // 0 block, 1 entry
+  std::vector<Ref<TBlockFile>> SubFiles;
   String name;
-  std::vector<String> Value;
-  std::vector<int> typ;
+  BlockValues Value;
+  BlockTypes typ{Value};
 
   // Binary dump of the node; nothing reads it back.
   void SaveData(platform::Stream& stream) const;
@@ -79,29 +205,6 @@ public:
   // Classifies this token and, for "{" and "=", the token before it.
   void FindType(TToken* previous);
   String ToString() const;
-};
-
-// The tokenizer's state over one text: the tokens made and not yet taken, the text being
-// collected, the in-quote flag, the column and the line.
-class TokenizerState {
-public:
-  std::deque<TToken> tokens;
-  String current;
-  bool inQuote = false;
-  int column = 0;
-  int line = 1;
-
-  void Init();
-  // Keeps a token that is not blank (a line break is kept) and classifies it against the last one.
-  void AddToken(TToken token);
-  // Makes a token of the text collected so far.
-  void AddText();
-  void AddSpecialToken(StringView text);
-  void AddQuote();
-  void AddChar(char16_t c);
-  void AddLine();
-  // One character through the tokenizer's rules.
-  void Feed(char16_t c);
 };
 
 // The tokens of one text, made as the parser takes them. A token is handed out only once the

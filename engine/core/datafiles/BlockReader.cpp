@@ -140,33 +140,10 @@ void Lexer::Push(const char16_t* text, size_t size, int column) {
   t.line = line_;
   t.column = column;
   // Only a token with one before it is classified; "{" and "=" also name the one before them.
-  if (count_ > 0 && size == 1) {
-    LexToken& previous = ring_[(head_ + count_ - 1) & 3u];
-    switch (text[0]) {
-      case u'{':
-        t.type = 3;
-        previous.type = 2;
-        break;
-      case u'}':
-        t.type = 4;
-        break;
-      case u'=':
-        t.type = 6;
-        previous.type = 1;
-        break;
-      case u';':
-      case u'\n':
-        t.type = 5;
-        break;
-      case u'"':
-        t.type = 7;
-        break;
-      case u',':
-        t.type = 8;
-        break;
-      default:
-        break;
-    }
+  if (count_ > 0) {
+    const TokenKinds kinds = KindsOf(text, size);
+    t.type = kinds.own;
+    if (kinds.previous != 0) ring_[(head_ + count_ - 1) & 3u].type = kinds.previous;
   }
   ++count_;
 }
@@ -176,45 +153,50 @@ void Lexer::Push(const char16_t* text, size_t size, int column) {
 
 void TreeBuilder::Blocks(Lexer& tokens) {
   // Nested blocks are kept on a stack rather than by recursion, so no file is too deep to read.
-  std::vector<TBlockFile*> open;  // innermost last
+  struct Open {
+    TBlockFile* block;
+    size_t mark;  // where its children start in children_
+  };
+  std::vector<Open> open = {{&block_, children_.size()}};  // innermost last
   while (!tokens.AtEnd()) {
-    TBlockFile& current = open.empty() ? block_ : *open.back();
     const LexToken t = tokens.Take();
-    switch (t.type) {
-      case 1:
-        Entry(current, t.T(), tokens);
-        break;
-      case 2: {
-        Ref<TBlockFile> nested = New<TBlockFile>();
-        nested->name = platform::ToUpper(t.T());
-        open.push_back(nested.Get());
-        current.AddBlock(std::move(nested));
-        break;
-      }
-      case 4:
-        if (open.empty()) return;
-        open.pop_back();
-        break;
-      default:
-        break;
+    if (t.type == 1) {
+      children_.push_back(MakeEntry(t.T(), tokens));
+    } else if (t.type == 2) {
+      Ref<TBlockFile> nested = New<TBlockFile>();
+      nested->name = platform::ToUpper(t.T());
+      TBlockFile* block = nested.Get();
+      children_.push_back(std::move(nested));
+      open.push_back({block, children_.size()});
+    } else if (t.type == 4) {
+      if (open.size() == 1) break;
+      Adopt(*open.back().block, open.back().mark);
+      open.pop_back();
     }
+  }
+  // A missing "}" ends the block at the end of the text; a "}" at the top ends them all.
+  while (!open.empty()) {
+    Adopt(*open.back().block, open.back().mark);
+    open.pop_back();
   }
 }
 
-void TreeBuilder::Entry(TBlockFile& block, StringView entryName, Lexer& tokens) {
+void TreeBuilder::Adopt(TBlockFile& block, size_t mark) {
+  const auto first = children_.begin() + static_cast<std::ptrdiff_t>(mark);
+  block.SubFiles.reserve(block.SubFiles.size() + (children_.size() - mark));
+  block.SubFiles.insert(block.SubFiles.end(), std::make_move_iterator(first), std::make_move_iterator(children_.end()));
+  children_.erase(first, children_.end());
+}
+
+Ref<TBlockFile> TreeBuilder::MakeEntry(StringView entryName, Lexer& tokens) {
   Ref<TBlockFile> entry = New<TBlockFile>();
   entry->name = platform::ToLower(entryName);
   entry->MyType = 1;
-  TBlockFile& node = *entry;
-  block.AddBlock(std::move(entry));
   values_.clear();
-  types_.clear();
   Values(tokens);
-  // The values are gathered first so that each entry's lists are allocated once, at their size.
-  if (!values_.empty()) {
-    node.Value.assign(std::make_move_iterator(values_.begin()), std::make_move_iterator(values_.end()));
-    node.typ.assign(types_.begin(), types_.end());
-  }
+  // The values are gathered first so that each entry's values are allocated once, at their size.
+  entry->Value.Assign(values_.data(), values_.size(), &arena_);
+  return entry;
 }
 
 void TreeBuilder::Values(Lexer& tokens) {
@@ -258,12 +240,8 @@ void TreeBuilder::Values(Lexer& tokens) {
       continue;
     }
     if (valueGiven) return;
-    if (index >= values_.size()) {
-      values_.resize(index + 1);
-      types_.resize(index + 1, BLOCK_STRING);
-    }
-    values_[index].assign(t.text, t.size);
-    types_[index] = EntryType(t.T());
+    if (index >= values_.size()) values_.resize(index + 1, BlockValues::Source{u"", 0, BLOCK_STRING});
+    values_[index] = BlockValues::Source{t.text, t.size, EntryType(t.T())};
     valueGiven = true;
   }
 }

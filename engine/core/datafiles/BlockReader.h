@@ -12,6 +12,31 @@ namespace blockfile_internal {
 int EntryType(StringView text);
 // A character that ends a word outside quotes; the writer replaces exactly these in names.
 bool IsSeparator(char16_t c);
+// The kind a token's text gives it, and the kind it gives the token before it (0 for none).
+struct TokenKinds {
+  int own = 0;
+  int previous = 0;
+};
+inline TokenKinds KindsOf(const char16_t* text, size_t size) {
+  if (size != 1) return {};
+  switch (text[0]) {
+    case u'{':
+      return {3, 2};
+    case u'}':
+      return {4, 0};
+    case u'=':
+      return {6, 1};
+    case u';':
+    case u'\n':
+      return {5, 0};
+    case u'"':
+      return {7, 0};
+    case u',':
+      return {8, 0};
+    default:
+      return {};
+  }
+}
 // Prints "ERROR (Line l Char c): message!" to standard output.
 void PrintError(int line, int column, StringView message);
 
@@ -66,15 +91,20 @@ public:
   // Entries and nested blocks up to the block's "}" or the end of the text.
   void Blocks(Lexer& tokens);
   // One entry named by the name (stored in lower case), appended to the block.
-  void Entry(StringView entryName, Lexer& tokens) { Entry(block_, entryName, tokens); }
+  void Entry(StringView entryName, Lexer& tokens) { block_.AddBlock(MakeEntry(entryName, tokens)); }
 
 private:
-  void Entry(TBlockFile& block, StringView entryName, Lexer& tokens);
+  Ref<TBlockFile> MakeEntry(StringView entryName, Lexer& tokens);
   void Values(Lexer& tokens);
+  // Hands the children gathered since the mark to the block.
+  void Adopt(TBlockFile& block, size_t mark);
 
   TBlockFile& block_;
-  std::vector<String> values_;
-  std::vector<int> types_;
+  std::vector<BlockValues::Source> values_;
+  BlockValues::Arena arena_;
+  // The children of every open block, innermost last; each block gets its own at its "}", so that
+  // every child list is allocated once, at its size.
+  std::vector<Ref<TBlockFile>> children_;
 };
 
 }  // namespace blockfile_internal

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "engine/core/datafiles/BlockFile.h"
@@ -69,6 +70,9 @@ TEST(BlockFile, EdgeCaseTable) {
       {"value types", "List = 1, 2.5, \"x\", TRUE\n", {}, "list=1:1|2.5:2|x:0|TRUE:3",
        "list = 1, 2.50000000, \"x\", TRUE\n\n", "", "list=1:1|2.50000000:2|x:0|TRUE:3"},
       {"quoted number is an integer", "Id = \"007\"\n", {}, "id=007:1", "id = 7\n\n", "", "id=7:1"},
+      {"integers written as they read", "N = -0, 0, -007, 12345678901, 2147483648, -5\n", {},
+       "n=-0:1|0:1|-007:1|12345678901:1|2147483648:1|-5:1", "n = 0, 0, -7, -539222987, -2147483648, -5\n\n", "",
+       "n=0:1|0:1|-7:1|-539222987:1|-2147483648:1|-5:1"},
       {"comma before data", "A = , 3\n", {}, "a=", "\n", "ERROR (Line 1 Char 8): Coma (',') before data entry!!\n",
        ""},
       {"empty string then a number", "A = \"\", 3\n", {}, "a=:0|3:1", "a = \"\", 3\n\n", ""},
@@ -398,4 +402,53 @@ TEST(BlockFile, ReachableByName) {
   EXPECT_EQ(info->FindMethod(u"GetInt")->Invoke(obj.Get(), {platform::Value(1)}).AsInt(), 12);
   EXPECT_EQ(info->FindField(u"Value")->Length(obj.Get()), 2);
   EXPECT_EQ(Cast<TBlockFile>(obj)->name, u"Data");
+}
+
+// Values are stored 8-bit until one needs 16 bits, and edited in place where they fit: a run of
+// edits of every kind must read back like plain lists would.
+TEST(BlockFile, ValuesReadBackThroughEveryEdit) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const String texts[] = {u"", u"1", u"abc", u"\u00e9t\u00e9", u"a long value of some length", u"wide \u0416", u"\u20ac"};
+  Ref<TBlockFile> node = New<TBlockFile>();
+  std::vector<String> values;
+  std::vector<int> types;
+  for (int step = 0; step < 3000; ++step) {
+    if (step % 500 == 0) {
+      // Back to a fresh 8-bit list now and then.
+      node = New<TBlockFile>();
+      values.clear();
+      types.clear();
+    }
+    const int op = pick(10);
+    if (op == 0) {
+      const int n = pick(12);
+      node->Resize(n);
+      values.resize(static_cast<size_t>(n));
+      types.resize(static_cast<size_t>(n), BLOCK_STRING);
+    } else {
+      const int index = op < 4 ? static_cast<int>(values.size()) : pick(static_cast<int>(values.size()) + 3);
+      const String& text = texts[pick(step % 500 < 250 ? 5 : 7)];
+      const int type = pick(4);
+      node->AddEntry(text, index, type);
+      if (static_cast<size_t>(index) >= values.size()) {
+        values.resize(static_cast<size_t>(index) + 1);
+        types.resize(static_cast<size_t>(index) + 1, BLOCK_STRING);
+      }
+      values[static_cast<size_t>(index)] = text;
+      types[static_cast<size_t>(index)] = type;
+    }
+    ASSERT_EQ(node->GetSize(), static_cast<int>(values.size())) << step;
+    ASSERT_EQ(node->Value, values) << step;
+    ASSERT_EQ(node->typ, types) << step;
+    const Ref<TBlockFile> copy = New<TBlockFile>();
+    copy->Value = node->Value;
+    ASSERT_EQ(copy->Value, values) << step;
+  }
+  node->AddEntry(u" true ", 0, BLOCK_RAW);
+  node->AddEntry(u"-12", 1, BLOCK_INT);
+  node->AddEntry(u"2.5", 2, BLOCK_FLOAT);
+  EXPECT_EQ(node->GetBool(0), 1);
+  EXPECT_EQ(node->GetInt(1), -12);
+  EXPECT_FLOAT_EQ(node->GetFloat(2), 2.5f);
 }
