@@ -104,6 +104,8 @@ protected:
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
+    // A new player: nothing saved yet (the tests of one run share the private home).
+    fs::remove_all(user_);
   }
 
   // The game's window as it is now; empty when it could not be taken.
