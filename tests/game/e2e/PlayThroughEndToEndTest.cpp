@@ -3,7 +3,8 @@
 // (read from the level file), on through the summary to the next level, the in-game menu opened
 // and the game closed with Alt+F4. Started again, the player, the gold and the progress are back:
 // in the saved files, in the players' list and in Continue, which opens the level reached.
-// Screenshots of the title, the play screen and the summary are kept in the build folder.
+// Screenshots of the title, the options, the play screen and the summary are kept in the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,9 @@ constexpr Point kMenuMainMenu{804, 766};   // its Main menu button, left of its 
 constexpr Point kPlayersOk{1257, 886};     // the players' list's Ok button
 constexpr Point kPlayersOkLeft{1200, 886};  // left in it, beside its tick
 constexpr Point kPlayersMark{609, 311};    // the mark left of the current (first) player's row, under its tick
+constexpr Point kTitleOptions{960, 708};   // the title's Options button
+constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left of its label
+constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
 constexpr Point kContinue{960, 418};       // the continue question's Continue button
 constexpr Point kContinueLeft{791, 418};   // left in it, beside its label
 
@@ -158,6 +162,7 @@ protected:
 
   bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
+  bool OptionsShows() const { return Green(kOptionsBackLeft) && Green(kOptionsMusicTick) && !Green(kTitlePlay); }
   bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool MenuShows() const { return Green(kMenuResume) && Blue(kMenuMainMenu); }
   // The play screen, nothing over it, with the board's cell lit.
@@ -314,6 +319,13 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   Keep("playthrough-players-returning.png");
   ClickAt(kPlayersOk);
   ASSERT_TRUE(Until([this] { return TitleShows(); }));
+  Settle();
+  ClickAt(kTitleOptions);
+  ASSERT_TRUE(Until([this] { return OptionsShows(); })) << "no options";
+  Settle();
+  Keep("playthrough-options.png");
+  ClickAt(kOptionsBackLeft);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the options' Back did not lead to the title";
   Settle();
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
