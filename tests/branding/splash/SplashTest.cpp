@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,10 +25,8 @@ namespace {
 class SplashTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
+    folders_.Save(dir_.Path());
     platform::ForgetFolderCache();
-    saved_ = {BaseDir, ScreensFolder, LocalFolder};
     const String root = platform::FromUtf8(dir_.Path().string()) + u"/";
     BaseDir = ScreensFolder = root;
     LocalFolder = root + u"Local/en/";
@@ -53,11 +52,7 @@ protected:
     platform::ShutdownDisplay();
     MainLoop::ResetState();
     Mouse::ResetState();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    LocalFolder = saved_[2];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    folders_.Restore();
   }
   Ref<TSplashScreen> Show() {
     Ref<TSplashScreen> splash = CreateSplashScreen();
@@ -77,8 +72,7 @@ protected:
     return GetCurrentScreen() == crosser && crosser->Screen.size() == 2 && crosser->Screen[1] == loading;
   }
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   int64_t now_ = 10000;
   Ref<TAppScreen> loading;
 };

@@ -16,9 +16,9 @@
 #include "engine/presentation/components/Animator.h"
 #include "engine/presentation/ui/UIButton.h"
 #include "game/hud/PopUp.h"
-#include "platform/Clock.h"
-#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,7 +36,7 @@ const char* kInfoFile =
     "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Cancel\", 4\n\t\tState = \"100,100,100,50\"\n\t}\n"
     "}\n";
 
-class PopUpTest : public ::testing::Test {
+class PopUpTest : public ::testing::Test, protected testsupport::FrameDriver {
 protected:
   void SetUp() override {
     TUITextBox::StaticClass();
@@ -44,16 +44,12 @@ protected:
     TAppAnimator::StaticClass();
     TInfoPopUp::StaticClass();
     InstallAnimatorComponent();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
+    folders_.Save(dir_.Path());
     BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
     LocalFolder = BaseDir + u"Local/en/";
     platform::CreateDir(LocalFolder + u"txt/", true);
     platform::ForgetFolderCache();
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     MainLoop::ResetState();
     Loader::Clear();
     Mouse::ResetState();
@@ -67,14 +63,8 @@ protected:
     MainLoop::ResetState();
     Loader::Clear();
     Mouse::ResetState();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    testsupport::RestoreClock();
+    folders_.Restore();
   }
 
   Ref<TInfoPopUp> MakeInfo(const std::string& file = kInfoFile) {
@@ -86,30 +76,10 @@ protected:
     return InfoPopUp();
   }
 
-  // One 17 ms frame: update, draw (recorded), input, with the pointer so.
-  void Frame(int x, int y, bool down, int hit = 0) {
-    now_ += 17;
-    AppTime();
-    Mouse::x = x;
-    Mouse::y = y;
-    Mouse::down[1] = down ? 1 : 0;
-    Mouse::hit[1] = hit;
-    MainLoop::Update();
-    platform::DrawRecorder rec;
-    MainLoop::Draw();
-    MainLoop::Interface();
-  }
-  // A press and release on the point (two frames).
-  void Click(int x, int y) {
-    Frame(x, y, true, 1);
-    Frame(x, y, false);
-  }
   bool Open(const Ref<TAppPopUp>& p) const { return screen->isPopUp(p) != 0; }
 
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
-  int64_t now_ = 10000;
+  testsupport::SavedFolders folders_;
   Ref<TAppScreen> screen;
 };
 

@@ -25,9 +25,10 @@
 #include "game/hud/Summary.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/TempScreen.h"
-#include "platform/Clock.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -87,7 +88,7 @@ std::string LevelText(int rows, int cols) {
   return s + "}\n";
 }
 
-class SummaryTest : public ::testing::Test {
+class SummaryTest : public ::testing::Test, protected testsupport::FrameDriver {
 protected:
   void SetUp() override {
     TUITextBox::StaticClass();
@@ -99,9 +100,7 @@ protected:
     TSummaryLevel::StaticClass();
     TLoseLevel::StaticClass();
     InstallAnimatorComponent();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder};
+    folders_.Save(dir_.Path());
     BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
     LocalFolder = BaseDir + u"Local/en/";
     UserFolder = BaseDir + u"User/";
@@ -114,9 +113,7 @@ protected:
     WriteFile(PopUpsFolder + u"Summary/Summary.AppScreen", kSummaryFile);
     WriteFile(PopUpsFolder + u"Lose/Lose.AppScreen", kLoseFile);
     WriteFile(BaseDir + u"MainGame/SinglePix.png", OnePixel());
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     MainLoop::ResetState();
     Loader::Clear();
     Mouse::ResetState();
@@ -151,15 +148,8 @@ protected:
     MainLoop::ResetState();
     Loader::Clear();
     Mouse::ResetState();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    UserFolder = saved_[4];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    testsupport::RestoreClock();
+    folders_.Restore();
   }
 
   // The pop-ups as start-up and the loading screen leave them: created and set up.
@@ -246,27 +236,8 @@ protected:
     return board;
   }
 
-  // One 17 ms frame: update, draw (recorded), input, with the pointer so.
-  void Frame(int x, int y, bool down, int hit = 0) {
-    now_ += 17;
-    AppTime();
-    Mouse::x = x;
-    Mouse::y = y;
-    Mouse::down[1] = down ? 1 : 0;
-    Mouse::hit[1] = hit;
-    MainLoop::Update();
-    platform::DrawRecorder rec;
-    MainLoop::Draw();
-    MainLoop::Interface();
-  }
-  void Click(int x, int y) {
-    Frame(x, y, true, 1);
-    Frame(x, y, false);
-  }
   // Frames until the pop-ups on top have finished showing.
-  void Settle() {
-    for (int i = 0; i < 60; ++i) Frame(0, 0, false);
-  }
+  void Settle() { Frames(60); }
   void Open(const Ref<TAppPopUp>& popup) {
     ShowPopUp(popup);
     Settle();
@@ -287,9 +258,7 @@ protected:
   }
 
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
-  int64_t now_ = 10000;
+  testsupport::SavedFolders folders_;
   Ref<TDurezezLogic> logic_;
   std::vector<Ref<TDurezezLevel>> levels_;
   std::vector<String> loads;

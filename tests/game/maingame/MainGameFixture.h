@@ -38,6 +38,8 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace maingametest {
@@ -66,9 +68,7 @@ struct MenuStandIn {
 class MainGameFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder, AppDataFolder, FontsFolder};
+    folders_.Save(dir_.Path());
     BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
     ScreensFolder = PopUpsFolder = BaseDir;
     AppDataFolder = FontsFolder = BaseDir + u"App/";
@@ -82,9 +82,7 @@ protected:
     platform::ResetDrawState();
     platform::SetVirtualResolution(1920, 1080);
     platform::SetViewport(0, 0, 1920, 1080);
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     platform::SeedRnd(11);
     MainLoop::ResetState();
     Loader::Clear();
@@ -139,17 +137,8 @@ protected:
     Loader::Clear();
     Mouse::ResetState();
     platform::FlushKeys();
-    platform::SetMillisecsSource(nullptr);
-    ClockSkipPause();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    UserFolder = saved_[4];
-    AppDataFolder = saved_[5];
-    FontsFolder = saved_[6];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    testsupport::RestoreClock();
+    folders_.Restore();
   }
 
   // The level handed to the screen, then the screen shown and prepared, as the game flow does.
@@ -225,8 +214,7 @@ protected:
   }
 
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   int64_t now_ = 100000;
   int displayWidth_ = 480;
   MenuStandIn stand;

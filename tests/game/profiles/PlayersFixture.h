@@ -12,14 +12,13 @@
 #include "engine/presentation/components/Animator.h"
 #include "game/profiles/EnterName.h"
 #include "game/profiles/ProfileManager.h"
-#include "platform/Clock.h"
-#include "platform/DrawRecorder.h"
 #include "platform/Input.h"
 #include "ProfileFixture.h"
+#include "support/FrameDriver.h"
 
 namespace profiletest {
 
-class PlayersFixture : public ProfileFixture {
+class PlayersFixture : public ProfileFixture, protected testsupport::FrameDriver {
 protected:
   void SetUp() override {
     ProfileFixture::SetUp();
@@ -34,9 +33,7 @@ protected:
     AutoSaveScreensTextFiles = 0;  // the shipped folder is only read
     PopUpsFolder = U(QT_DATA_FOLDER) + u"/";
     LocalFolder = PopUpsFolder + u"Local/en/";
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     Mouse::ResetState();
     platform::FlushKeys();
     CreateInfoPopUp();
@@ -57,27 +54,13 @@ protected:
     ProfileManagerPopUp() = nullptr;
     Mouse::ResetState();
     platform::FlushKeys();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
+    testsupport::RestoreClock();
     PopUpsFolder = folders_[0];
     LocalFolder = folders_[1];
     AutoSaveScreensTextFiles = autoSaveTexts_;
     ProfileFixture::TearDown();
   }
 
-  // One 17 ms frame: update, draw (recorded), input, with the pointer so.
-  void Frame(float x = 0, float y = 0, bool down = false, int hit = 0) {
-    now_ += 17;
-    AppTime();
-    Mouse::x = static_cast<int>(x);
-    Mouse::y = static_cast<int>(y);
-    Mouse::down[1] = down ? 1 : 0;
-    Mouse::hit[1] = hit;
-    MainLoop::Update();
-    platform::DrawRecorder rec;
-    MainLoop::Draw();
-    MainLoop::Interface();
-  }
   // Frames until no pop-up shows or hides (at most a few seconds' worth).
   void Settle() {
     for (int i = 0; i < 300 && Animating(); ++i) Frame();
@@ -92,8 +75,7 @@ protected:
     ASSERT_TRUE(widget);
     const float x = widget->x + widget->Dim->w * widget->ScaleX * 0.5f;
     const float y = widget->y + widget->Dim->h * widget->ScaleY * 0.5f;
-    Frame(x, y, true, 1);
-    Frame(x, y, false);
+    FrameDriver::Click(static_cast<int>(x), static_cast<int>(y));
     Frame();
     Settle();
   }
@@ -123,7 +105,6 @@ protected:
   Ref<TEnterName> entry;
   Ref<TProfileManager> manager;
   Ref<TAppScreen> back;
-  int64_t now_ = 10000;
 
 private:
   std::vector<String> folders_;

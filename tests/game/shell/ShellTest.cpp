@@ -25,6 +25,7 @@
 #include "platform/Display.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,10 +40,8 @@ const char* kLoadingScreenFile =
 class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
+    folders_.Save(dir_.Path());
     platform::ForgetFolderCache();
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder};
     const String root = platform::FromUtf8(dir_.Path().string()) + u"/";
     BaseDir = ScreensFolder = PopUpsFolder = root;
     LocalFolder = root + u"Local/en/";
@@ -63,17 +62,10 @@ protected:
     platform::SetMillisecsSource(nullptr);
     MainLoop::ResetState();
     Loader::Clear();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    UserFolder = saved_[4];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    folders_.Restore();
   }
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   int64_t now_ = 1000;
 };
 

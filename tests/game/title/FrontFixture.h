@@ -30,13 +30,14 @@
 #include "game/title/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
-#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace fronttest {
 
-class FrontFixture : public ::testing::Test {
+class FrontFixture : public ::testing::Test, protected testsupport::FrameDriver {
 protected:
   void SetUp() override {
     TUIImage::StaticClass();
@@ -53,9 +54,7 @@ protected:
     ASSERT_TRUE(platform::OpenDisplay(320, 240));
 
     namespace fs = std::filesystem;
-    old_ = fs::current_path();
-    fs::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder, AppDataFolder};
+    folders_.Save(dir_.Path());
     const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
     for (const char* folder :
          {"Title", "Options", "GameMode", "ContinueGame", "InGameMenu", "Credits", "Info", "Menus"}) {
@@ -79,9 +78,7 @@ protected:
     oldAutoSave_ = AutoSaveScreensTextFiles;
     AutoSaveScreensTextFiles = 0;
 
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     MainLoop::ResetState();
     MainLoop::SetProcessEndFunction([this](int code) { ends_.push_back(code); });
     Loader::Clear();
@@ -108,23 +105,15 @@ protected:
     MainLoop::ResetState();
     Loader::Clear();
     Mouse::ResetState();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
+    testsupport::RestoreClock();
     AutoSaveScreensTextFiles = oldAutoSave_;
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    UserFolder = saved_[4];
-    AppDataFolder = saved_[5];
     SoundVolume = saved_volumes_[0];
     MusicVolume = saved_volumes_[1];
     MusicOn = saved_switches_[0];
     SoundOn = saved_switches_[1];
     CustomCursor = saved_switches_[2];
     FullScreen = saved_switches_[3];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    folders_.Restore();
     platform::ShutdownDisplay();
   }
 
@@ -146,22 +135,6 @@ protected:
     CurrentProfile->Name = u"Pip";
   }
 
-  // One 17 ms frame: update, draw (recorded), input, with the pointer so.
-  void Frame(int x, int y, bool down, int hit = 0) {
-    now_ += 17;
-    AppTime();
-    Mouse::x = x;
-    Mouse::y = y;
-    Mouse::down[1] = down ? 1 : 0;
-    Mouse::hit[1] = hit;
-    MainLoop::Update();
-    platform::DrawRecorder rec;
-    MainLoop::Draw();
-    MainLoop::Interface();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame(0, 0, false);
-  }
   // A press and release on the middle of the widget (two frames), then time for any pop-up's
   // animation to end.
   void Click(const Ref<TGameObject>& widget) {
@@ -171,8 +144,7 @@ protected:
     ClickAt(x, y);
   }
   void ClickAt(int x, int y) {
-    Frame(x, y, true, 1);
-    Frame(x, y, false);
+    FrameDriver::Click(x, y);
     Frames(40);
   }
   // The pop-up on top of the current screen, or Null.
@@ -184,12 +156,10 @@ protected:
   String InfoText() const { return InfoPopUp()->Text ? InfoPopUp()->Text->CurrText : String(); }
 
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   std::vector<float> saved_volumes_;
   std::vector<int> saved_switches_;
   int oldAutoSave_ = 0;
-  int64_t now_ = 10000;
   std::vector<int> ends_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/system/FatalError.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,10 +21,8 @@ namespace {
 class EngineStartupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
+    folders_.Save(dir_.Path());
     platform::ForgetFolderCache();
-    saved_ = {AppDataFolder, LocalFolder};
     AppDataFolder = platform::FromUtf8(dir_.Path().string()) + u"/App/";
     LocalFolder = platform::FromUtf8(dir_.Path().string()) + u"/Local/en/";
     ResetEngineStartup();
@@ -36,10 +35,7 @@ protected:
     SetAppMessageFunction({});
     MainLoop::ResetState();
     ResetEngineStartup();
-    AppDataFolder = saved_[0];
-    LocalFolder = saved_[1];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    folders_.Restore();
   }
   // A snapshot with `copies` processes of our own executable and one of another name.
   // and `others` copies that other users run.
@@ -54,8 +50,7 @@ protected:
     });
   }
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   std::vector<int> ends;
   std::vector<String> messages;
 };

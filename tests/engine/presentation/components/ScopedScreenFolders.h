@@ -2,19 +2,16 @@
 // A temporary folder that stands in for the data folder while this lives: the working folder,
 // BaseDir, ScreensFolder, PopUpsFolder and LocalFolder point into it ("Local/en/txt/" made), and
 // all of them are put back when it goes, however the test ends.
-#include <filesystem>
-#include <vector>
-
 #include "engine/core/datafiles/Folders.h"
 #include "platform/Files.h"
 #include "platform/String.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 class ScopedScreenFolders {
 public:
-  ScopedScreenFolders()
-      : oldPath_(std::filesystem::current_path()), saved_{BaseDir, ScreensFolder, PopUpsFolder, LocalFolder} {
-    std::filesystem::current_path(dir_.Path());
+  ScopedScreenFolders() {
+    folders_.Save(dir_.Path());
     BaseDir = platform::FromUtf8(dir_.Path().string()) + u"/";
     ScreensFolder = BaseDir + u"Screens/";
     PopUpsFolder = BaseDir + u"PopUps/";
@@ -22,20 +19,12 @@ public:
     platform::CreateDir(LocalFolder + u"txt/", true);
     platform::ForgetFolderCache();
   }
-  ~ScopedScreenFolders() {
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    std::filesystem::current_path(oldPath_);
-    platform::ForgetFolderCache();
-  }
+  ~ScopedScreenFolders() { folders_.Restore(); }
   ScopedScreenFolders(const ScopedScreenFolders&) = delete;
   ScopedScreenFolders& operator=(const ScopedScreenFolders&) = delete;
 
 private:
   // Made first and removed last, once the working folder is back.
   testsupport::TempDir dir_;
-  std::filesystem::path oldPath_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
 };

@@ -16,6 +16,8 @@
 #include "engine/presentation/components/Trigger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,14 +30,10 @@ protected:
   void SetUp() override {
     InstallScriptComponents();
     now_ = 3000;
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     Mouse::ResetState();
     ClearRecentReports();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder};
+    folders_.Save(dir_.Path());
     BaseDir = FromUtf8(dir_.Path().string()) + u"/";
     ScreensFolder = BaseDir + u"Screens/";
     PopUpsFolder = BaseDir + u"PopUps/";
@@ -44,15 +42,9 @@ protected:
     platform::ForgetFolderCache();
   }
   void TearDown() override {
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
+    folders_.Restore();
     Mouse::ResetState();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
+    testsupport::RestoreClock();
   }
 
   static void Frame(const Ref<TAppScreen>& s) {
@@ -61,8 +53,7 @@ protected:
   }
 
   testsupport::TempDir dir_;
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
   int64_t now_ = 0;
 };
 

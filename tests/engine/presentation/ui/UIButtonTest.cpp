@@ -54,7 +54,7 @@ protected:
   void Step(int f, int x, int y, bool down, int hit = 0) {
     Advance(f);
     UpdateDeltaTime();
-    Pointer(x, y, down, hit);
+    testsupport::SetPointer(x, y, down, hit);
     Frame(screen);
   }
 

@@ -21,6 +21,8 @@
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
+#include "support/FrameDriver.h"
+#include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
 namespace uitest {
@@ -56,9 +58,7 @@ protected:
     TUIObject::StaticClass();
     TUIImage::StaticClass();
     TUIAnimImage::StaticClass();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-    saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, AppDataFolder};
+    folders_.Save(dir_.Path());
     BaseDir = platform::FromUtf8(dir_.Path().string()) + u"/";
     ScreensFolder = BaseDir + u"Screens/";
     PopUpsFolder = BaseDir + u"PopUps/";
@@ -68,9 +68,7 @@ protected:
       platform::CreateDir(f, true);
     platform::ForgetFolderCache();
     now_ = 1000;
-    platform::SetMillisecsSource([this] { return now_; });
-    ClockSkipPause();
-    AppTime();
+    testsupport::ReplaceClock(now_);
     Mouse::ResetState();
     Loader::Clear();
     GlobalAccessManager::Functions().clear();
@@ -92,23 +90,8 @@ protected:
     GlobalAccessManager::Functions().clear();
     Loader::Clear();
     Mouse::ResetState();
-    platform::SetMillisecsSource({});
-    ClockSkipPause();
-    BaseDir = saved_[0];
-    ScreensFolder = saved_[1];
-    PopUpsFolder = saved_[2];
-    LocalFolder = saved_[3];
-    AppDataFolder = saved_[4];
-    std::filesystem::current_path(old_);
-    platform::ForgetFolderCache();
-  }
-
-  // The pointer as the frame samples it.
-  static void Pointer(int x, int y, bool down, int hit = 0) {
-    Mouse::x = x;
-    Mouse::y = y;
-    Mouse::down[1] = down ? 1 : 0;
-    Mouse::hit[1] = hit;
+    testsupport::RestoreClock();
+    folders_.Restore();
   }
 
   // A screen named name (its folder is made), not registered with the frame loop.
@@ -146,8 +129,7 @@ protected:
   int64_t now_ = 0;
 
 private:
-  std::filesystem::path old_;
-  std::vector<String> saved_;
+  testsupport::SavedFolders folders_;
 };
 
 }  // namespace uitest

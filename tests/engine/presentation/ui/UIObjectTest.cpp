@@ -75,7 +75,7 @@ protected:
   // One frame with the pointer so; the events it fired.
   std::string Step(int x, int y, bool down, int hit = 0) {
     Events().clear();
-    Pointer(x, y, down, hit);
+    testsupport::SetPointer(x, y, down, hit);
     Frame(screen);
     std::string out;
     for (const std::string& e : Events()) out += (out.empty() ? "" : " ") + e;
@@ -219,9 +219,9 @@ TEST_F(UIObjectTest, TheUIBlockOfAScreenFileNamesTheHandlersAndIsWrittenOnlyWith
   EXPECT_EQ(play->StringOnHold, u"drop all");
   EXPECT_EQ(play->StringOnRelease, u"");
   play->isHoverable = 1;
-  Pointer(50, 50, true, 1);
+  testsupport::SetPointer(50, 50, true, 1);
   Frame(s);
-  Pointer(50, 50, false);
+  testsupport::SetPointer(50, 50, false);
   Frame(s);
   EXPECT_EQ(clicks, 1);
 
