@@ -68,11 +68,30 @@ double PeakResidentMB() {
   return kb / 1024.0;
 }
 
+// With QT_BENCH_MEMSTEPS set, the resident set and heap at each step of the set-up go to stderr.
+void Step(const char* what) {
+  if (!std::getenv("QT_BENCH_MEMSTEPS")) return;
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return;
+  char line[256];
+  double rss = 0, hwm = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) rss = std::atof(line + 6);
+    if (std::strncmp(line, "VmHWM:", 6) == 0) hwm = std::atof(line + 6);
+  }
+  std::fclose(f);
+  std::fprintf(stderr, "step %-28s rss %7.1f MB  hwm %7.1f MB\n", what, rss / 1024, hwm / 1024);
+}
+
+// One frame as the game's loop runs it, presented: a renderer that batches keeps every queued
+// command (and the driver every binned triangle) until the next present, so frames left unpresented
+// would pile up hundreds of megabytes the game never holds.
 void Frame() {
   g_now += 17;
   MainLoop::Update();
   platform::Cls();
   MainLoop::Draw();
+  platform::Flip(0);
   MainLoop::Interface();
 }
 
@@ -81,7 +100,9 @@ Scene& GetScene() {
     Scene s;
     // Mesa would otherwise keep a shader cache in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    Step("start");
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
+    Step("display");
     platform::ResetDrawState();
     BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
     ScreensFolder = PopUpsFolder = BaseDir;
@@ -92,20 +113,31 @@ Scene& GetScene() {
     platform::SetMillisecsSource([] { return g_now; });
     RegisterGameClasses();
     ClassManager::LoadClasses();
+    Step("classes");
     LoadParticleImages();
+    Step("particle images");
     InstallWidgetScreenHooks();
     InstallAnimatorComponent();
     CreateSummary();
     CreateLoseLevel();
+    Step("pop-ups");
     s.game = CreateMainGame();
     s.game->SetupNow();
+    Step("play screen set up");
     s.level = LoadDurezezLevel(BaseDir + u"MainGame/Levels/Level-20-3.ml");
     if (!s.level || s.level->Rows != 25 || s.level->LayerCount() != 4) return s;
+    Step("level loaded");
     s.game->SetLevel(s.level);
+    Step("level set");
     MainLoop::SetCurrScreen(s.game);
     s.game->Start();
     s.game->Prepare();
-    for (int i = 0; i < 600 && s.game->State != TMainGame::kGame; ++i) Frame();
+    Step("prepared");
+    for (int i = 0; i < 600 && s.game->State != TMainGame::kGame; ++i) {
+      Frame();
+      if (i % 50 == 0) Step("build-up frame");
+    }
+    Step("GAME state");
     if (s.game->State != TMainGame::kGame) return s;
     const Ref<TDurezezTile> t = s.level->TileAt(0, 12, 12);
     Mouse::x = t->GetX() + t->Width() / 2;
@@ -126,10 +158,8 @@ Scene& GetScene() {
       s.quads = static_cast<int>(s.rects.size());
     }
     // The renderer's first frames build its shaders and caches; neither loop should pay for that.
-    for (int i = 0; i < 20; ++i) {
-      Frame();
-      platform::Flip(0);
-    }
+    for (int i = 0; i < 20; ++i) Frame();
+    Step("presented");
     s.peakMB = PeakResidentMB();
     s.ok = s.quads > 0;
     return s;
@@ -188,10 +218,7 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   }
   const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    Frame();
-    platform::Flip(0);
-  }
+  for (auto _ : state) Frame();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(state.iterations());
   const double cpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
