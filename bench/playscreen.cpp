@@ -12,13 +12,17 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/appcore/MainLoop.h"
@@ -26,6 +30,7 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/components/Animator.h"
+#include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/particles/Particle.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIImage.h"
@@ -34,12 +39,14 @@
 #include "game/durezez/DurezezTile.h"
 #include "game/hud/Summary.h"
 #include "game/maingame/MainGame.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/GameStartup.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
+#include "platform/Texture.h"
 
 namespace {
 
@@ -52,6 +59,7 @@ struct Scene {
   int quads = 0;                // what one frame of the screen draws
   std::vector<SDL_FRect> rects;  // where and how large, in the order drawn
   double peakMB = 0;
+  double textureMB = 0;  // the pixel bytes of the textures alive with the screen shown
 };
 
 int64_t g_now = 100000;
@@ -86,6 +94,8 @@ void Step(const char* what) {
 // One frame as the game's loop runs it, presented: a renderer that batches keeps every queued
 // command (and the driver every binned triangle) until the next present, so frames left unpresented
 // would pile up hundreds of megabytes the game never holds.
+double TextureMB() { return static_cast<double>(platform::Texture::LiveBytes()) / (1024.0 * 1024.0); }
+
 void Frame() {
   g_now += 17;
   MainLoop::Update();
@@ -161,11 +171,167 @@ Scene& GetScene() {
     for (int i = 0; i < 20; ++i) Frame();
     Step("presented");
     s.peakMB = PeakResidentMB();
+    s.textureMB = TextureMB();
     s.ok = s.quads > 0;
     return s;
   }();
   return scene;
 }
+
+// The real game's start-up and loop in a child process (its globals and singletons are made once
+// a process): the logos skipped, the title's first presented frame, then a new player sent to
+// "Level-20-3" by the map's flow; the peak resident memory at the title and once the play screen
+// has been in its GAME state for 30 frames. Argument 1: the window's renderer (OpenGL wherever one
+// opens, like the game); 0: the headless software renderer the start-up benchmark uses. Runs
+// first, before this process has a display of its own for the children to inherit.
+struct RealPeaks {
+  double titleKb = 0;
+  double playKb = 0;
+  double titleTextureMB = 0;  // the pixel bytes of the textures alive then
+  double playTextureMB = 0;
+};
+
+double StatusKb(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) kb = std::atof(line + n);
+  std::fclose(f);
+  return kb;
+}
+
+// With QT_BENCH_SMAPS=<folder>, the child's memory map with its resident sizes is copied there
+// at each moment ("<folder>/title.smaps", "<folder>/play.smaps"), for a breakdown by mapping.
+void CopySmaps(const char* moment) {
+  const char* folder = std::getenv("QT_BENCH_SMAPS");
+  if (!folder) return;
+  // /proc files report no size, so they are read to their end rather than copied.
+  FILE* in = std::fopen("/proc/self/smaps", "r");
+  FILE* out = std::fopen((std::string(folder) + "/" + moment + ".smaps").c_str(), "w");
+  char buffer[4096];
+  for (size_t n; in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) std::fwrite(buffer, 1, n, out);
+  if (in) std::fclose(in);
+  if (out) std::fclose(out);
+}
+
+// With QT_BENCH_SMAPS=<folder>, the loaded pictures by size go to "<folder>/<moment>.textures".
+void ListTextures(const char* moment) {
+  const char* folder = std::getenv("QT_BENCH_SMAPS");
+  if (!folder) return;
+  FILE* out = std::fopen((std::string(folder) + "/" + moment + ".textures").c_str(), "w");
+  if (!out) return;
+  for (const Ref<TAppTexture>& t : ImagesManager::Textures()) {
+    if (!t->Img) continue;
+    const long long bytes = 4LL * t->Img->Width() * t->Img->Height() * t->Img->FrameCount();
+    std::fprintf(out, "%10lld %5d x %5d x %3d %s\n", bytes, t->Img->Width(), t->Img->Height(), t->Img->FrameCount(),
+                 platform::ToUtf8(t->Url).c_str());
+  }
+  std::fclose(out);
+}
+
+[[noreturn]] void RunRealGame(int fd, const std::string& userDir, bool window) {
+  setenv("HOME", userDir.c_str(), 1);
+  setenv("XDG_DATA_HOME", userDir.c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  if (!window) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::SetHeadlessDisplay(true);
+  }
+  if (chdir(QT_BINARY_DIR) != 0) _exit(3);
+  static int out = fd;
+  static int frames = 0, titleFrame = 0, gameFrames = 0;
+  static RealPeaks peaks;
+  static bool sent = false;
+  AddUpdateFunction([] {
+    ++frames;
+    if (frames == 1) ChangeScreenInstantly(FindScreenByName(u"LoadingScreen"));
+    if (titleFrame == 0 && GetCurrentScreenName() == u"Title") titleFrame = frames;
+    if (titleFrame != 0 && frames == titleFrame + 1) {
+      peaks.titleKb = StatusKb("VmHWM:");
+      peaks.titleTextureMB = TextureMB();
+      CopySmaps("title");
+      ListTextures("title");
+      CurrentProfile = platform::New<TProfile>();
+      CurrentProfile->Name = u"Bench";
+      CurrentProfile->TutorialLevel = 0;
+      CurrentProfile->FLOW_PlayLevelFromMap(20, 3);
+      sent = true;
+    }
+    const Ref<TMainGame> game = platform::Cast<TMainGame>(FindScreenByName(u"MainGame"));
+    if (sent && game && GetCurrentScreenName() == u"MainGame" && game->State == TMainGame::kGame) ++gameFrames;
+    if (gameFrames == 30 || frames > 60 * 120) {
+      if (gameFrames == 30) {
+        peaks.playKb = StatusKb("VmHWM:");
+        peaks.playTextureMB = TextureMB();
+      }
+      CopySmaps("play");
+      ListTextures("play");
+      const char* p = reinterpret_cast<const char*>(&peaks);
+      for (size_t left = sizeof peaks; left > 0;) {
+        const ssize_t n = write(out, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+      _exit(0);
+    }
+  });
+  AppInit();
+  _exit(4);
+}
+
+void BM_RealGamePeakMemory(benchmark::State& state) {
+  const bool window = state.range(0) != 0;
+  if (window && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  RealPeaks peaks;
+  for (auto _ : state) {
+    std::string userDir = (std::filesystem::temp_directory_path() / "qt-bench-play-XXXXXX").string();
+    int fds[2];
+    if (!mkdtemp(userDir.data()) || pipe(fds) != 0) {
+      state.SkipWithError("no temporary user folder or pipe");
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      RunRealGame(fds[1], userDir, window);
+    }
+    close(fds[1]);
+    RealPeaks got;
+    size_t have = 0;
+    while (pid > 0 && have < sizeof got) {
+      const ssize_t n = read(fds[0], reinterpret_cast<char*>(&got) + have, sizeof got - have);
+      if (n <= 0) break;
+      have += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(userDir, ignored);
+    if (have != sizeof got || got.playKb == 0) {
+      state.SkipWithError("the game did not reach the play screen's GAME state");
+      return;
+    }
+    peaks.titleKb = std::max(peaks.titleKb, got.titleKb);
+    peaks.playKb = std::max(peaks.playKb, got.playKb);
+    peaks.titleTextureMB = got.titleTextureMB;
+    peaks.playTextureMB = got.playTextureMB;
+  }
+  state.counters["title_peak_MB"] = peaks.titleKb / 1024.0;
+  state.counters["play_peak_MB"] = peaks.playKb / 1024.0;
+  state.counters["title_textures_MB"] = peaks.titleTextureMB;
+  state.counters["play_textures_MB"] = peaks.playTextureMB;
+  state.SetLabel(window ? "window" : "headless");
+}
+BENCHMARK(BM_RealGamePeakMemory)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 double g_bareSeconds = 0, g_bareCpuSeconds = 0;
 
@@ -225,10 +391,12 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   if (s.game->State != TMainGame::kGame) state.SkipWithError("the screen left its GAME state");
   state.counters["quads"] = s.quads;
   state.counters["peak_MB"] = std::max(s.peakMB, PeakResidentMB());
+  state.counters["textures_MB"] = s.textureMB;
   if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
   if (g_bareCpuSeconds > 0) state.counters["vs_bare_cpu"] = cpuSeconds / g_bareCpuSeconds;
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_PlayScreenUpdateAndDraw)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
