@@ -6,8 +6,11 @@
 // rectangle or glyph the screen draws. The renderer is the one the game gets (OpenGL wherever one
 // opens). The screen's benchmark reports its frame time over the bare loop's as "vs_bare", the same
 // for the time the drawing thread itself spends (the software rasteriser of a virtual display
-// works in threads of its own) as "vs_bare_cpu", and the process's peak resident memory with the
-// play screen loaded as "peak_MB".
+// works in threads of its own) as "vs_bare_cpu", the ratio of the median frames as
+// "vs_bare_median" (each loop also gives its median and 10th/90th percentile frame), the drawing
+// batches a frame sends, the process's peak resident memory with the play screen loaded as
+// "peak_MB" and the pixel bytes of the textures alive then as "textures_MB". A last benchmark
+// runs the real game to the play screen for its peak memory there and at the title.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -333,7 +336,31 @@ void BM_RealGamePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RealGamePeakMemory)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double g_bareSeconds = 0, g_bareCpuSeconds = 0;
+double g_bareSeconds = 0, g_bareCpuSeconds = 0, g_bareMedianMs = 0;
+
+// The wall time of each frame, for the median and the spread (10th and 90th percentiles) that a
+// machine shared with other work needs beside the mean.
+class FrameTimes {
+public:
+  void Start() { start_ = std::chrono::steady_clock::now(); }
+  void Stop() {
+    ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+  }
+  double Percentile(double p) {
+    if (ms_.empty()) return 0;
+    std::sort(ms_.begin(), ms_.end());
+    return ms_[static_cast<size_t>(p * static_cast<double>(ms_.size() - 1) + 0.5)];
+  }
+  void Report(benchmark::State& state) {
+    state.counters["median_ms"] = Percentile(0.5);
+    state.counters["p10_ms"] = Percentile(0.1);
+    state.counters["p90_ms"] = Percentile(0.9);
+  }
+
+private:
+  std::chrono::steady_clock::time_point start_;
+  std::vector<double> ms_;
+};
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -366,11 +393,18 @@ void BM_PlayScreenBareSdl(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) frame();
   const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  FrameTimes times;
+  for (auto _ : state) {
+    times.Start();
+    frame();
+    times.Stop();
+  }
   g_bareCpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
   g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                   static_cast<double>(state.iterations());
   SDL_SetTextureColorMod(texture, 255, 255, 255);
+  g_bareMedianMs = times.Percentile(0.5);
+  times.Report(state);
   state.counters["quads"] = s.quads;
   state.SetLabel(platform::DisplayRendererName());
 }
@@ -384,7 +418,13 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   }
   const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) Frame();
+  const int64_t batches = platform::DrawBatchesFlushed();
+  FrameTimes times;
+  for (auto _ : state) {
+    times.Start();
+    Frame();
+    times.Stop();
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(state.iterations());
   const double cpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
@@ -394,9 +434,12 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   state.counters["textures_MB"] = s.textureMB;
   if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
   if (g_bareCpuSeconds > 0) state.counters["vs_bare_cpu"] = cpuSeconds / g_bareCpuSeconds;
+  if (g_bareMedianMs > 0) state.counters["vs_bare_median"] = times.Percentile(0.5) / g_bareMedianMs;
+  state.counters["batches"] =
+      static_cast<double>(platform::DrawBatchesFlushed() - batches) / static_cast<double>(state.iterations());
+  times.Report(state);
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_PlayScreenUpdateAndDraw)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
