@@ -6,19 +6,26 @@
 // rectangle or glyph the screen draws. The renderer is the one the game gets (OpenGL wherever one
 // opens). The screen's benchmark reports its frame time over the bare loop's as "vs_bare", the same
 // for the time the drawing thread itself spends (the software rasteriser of a virtual display
-// works in threads of its own) as "vs_bare_cpu", and the process's peak resident memory with the
-// play screen loaded as "peak_MB".
+// works in threads of its own) as "vs_bare_cpu", the ratio of the median frames as
+// "vs_bare_median" (each loop also gives its median and 10th/90th percentile frame), the drawing
+// batches a frame sends, the process's peak resident memory with the play screen loaded as
+// "peak_MB" and the pixel bytes of the textures alive then as "textures_MB". A last benchmark
+// runs the real game to the play screen for its peak memory there and at the title.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/appcore/MainLoop.h"
@@ -26,6 +33,7 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/components/Animator.h"
+#include "engine/presentation/media/AppImage.h"
 #include "engine/presentation/particles/Particle.h"
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIImage.h"
@@ -34,12 +42,14 @@
 #include "game/durezez/DurezezTile.h"
 #include "game/hud/Summary.h"
 #include "game/maingame/MainGame.h"
+#include "game/profiles/Profile.h"
 #include "game/shell/GameStartup.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
+#include "platform/Texture.h"
 
 namespace {
 
@@ -52,6 +62,7 @@ struct Scene {
   int quads = 0;                // what one frame of the screen draws
   std::vector<SDL_FRect> rects;  // where and how large, in the order drawn
   double peakMB = 0;
+  double textureMB = 0;  // the pixel bytes of the textures alive with the screen shown
 };
 
 int64_t g_now = 100000;
@@ -68,11 +79,32 @@ double PeakResidentMB() {
   return kb / 1024.0;
 }
 
+// With QT_BENCH_MEMSTEPS set, the resident set and heap at each step of the set-up go to stderr.
+void Step(const char* what) {
+  if (!std::getenv("QT_BENCH_MEMSTEPS")) return;
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return;
+  char line[256];
+  double rss = 0, hwm = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) rss = std::atof(line + 6);
+    if (std::strncmp(line, "VmHWM:", 6) == 0) hwm = std::atof(line + 6);
+  }
+  std::fclose(f);
+  std::fprintf(stderr, "step %-28s rss %7.1f MB  hwm %7.1f MB\n", what, rss / 1024, hwm / 1024);
+}
+
+// One frame as the game's loop runs it, presented: a renderer that batches keeps every queued
+// command (and the driver every binned triangle) until the next present, so frames left unpresented
+// would pile up hundreds of megabytes the game never holds.
+double TextureMB() { return static_cast<double>(platform::Texture::LiveBytes()) / (1024.0 * 1024.0); }
+
 void Frame() {
   g_now += 17;
   MainLoop::Update();
   platform::Cls();
   MainLoop::Draw();
+  platform::Flip(0);
   MainLoop::Interface();
 }
 
@@ -81,7 +113,9 @@ Scene& GetScene() {
     Scene s;
     // Mesa would otherwise keep a shader cache in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    Step("start");
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
+    Step("display");
     platform::ResetDrawState();
     BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
     ScreensFolder = PopUpsFolder = BaseDir;
@@ -92,20 +126,31 @@ Scene& GetScene() {
     platform::SetMillisecsSource([] { return g_now; });
     RegisterGameClasses();
     ClassManager::LoadClasses();
+    Step("classes");
     LoadParticleImages();
+    Step("particle images");
     InstallWidgetScreenHooks();
     InstallAnimatorComponent();
     CreateSummary();
     CreateLoseLevel();
+    Step("pop-ups");
     s.game = CreateMainGame();
     s.game->SetupNow();
+    Step("play screen set up");
     s.level = LoadDurezezLevel(BaseDir + u"MainGame/Levels/Level-20-3.ml");
     if (!s.level || s.level->Rows != 25 || s.level->LayerCount() != 4) return s;
+    Step("level loaded");
     s.game->SetLevel(s.level);
+    Step("level set");
     MainLoop::SetCurrScreen(s.game);
     s.game->Start();
     s.game->Prepare();
-    for (int i = 0; i < 600 && s.game->State != TMainGame::kGame; ++i) Frame();
+    Step("prepared");
+    for (int i = 0; i < 600 && s.game->State != TMainGame::kGame; ++i) {
+      Frame();
+      if (i % 50 == 0) Step("build-up frame");
+    }
+    Step("GAME state");
     if (s.game->State != TMainGame::kGame) return s;
     const Ref<TDurezezTile> t = s.level->TileAt(0, 12, 12);
     Mouse::x = t->GetX() + t->Width() / 2;
@@ -126,18 +171,196 @@ Scene& GetScene() {
       s.quads = static_cast<int>(s.rects.size());
     }
     // The renderer's first frames build its shaders and caches; neither loop should pay for that.
-    for (int i = 0; i < 20; ++i) {
-      Frame();
-      platform::Flip(0);
-    }
+    for (int i = 0; i < 20; ++i) Frame();
+    Step("presented");
     s.peakMB = PeakResidentMB();
+    s.textureMB = TextureMB();
     s.ok = s.quads > 0;
     return s;
   }();
   return scene;
 }
 
-double g_bareSeconds = 0, g_bareCpuSeconds = 0;
+// The real game's start-up and loop in a child process (its globals and singletons are made once
+// a process): the logos skipped, the title's first presented frame, then a new player sent to
+// "Level-20-3" by the map's flow; the peak resident memory at the title and once the play screen
+// has been in its GAME state for 30 frames. Argument 1: the window's renderer (OpenGL wherever one
+// opens, like the game); 0: the headless software renderer the start-up benchmark uses. Runs
+// first, before this process has a display of its own for the children to inherit.
+struct RealPeaks {
+  double titleKb = 0;
+  double playKb = 0;
+  double titleTextureMB = 0;  // the pixel bytes of the textures alive then
+  double playTextureMB = 0;
+};
+
+double StatusKb(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) kb = std::atof(line + n);
+  std::fclose(f);
+  return kb;
+}
+
+// With QT_BENCH_SMAPS=<folder>, the child's memory map with its resident sizes is copied there
+// at each moment ("<folder>/title.smaps", "<folder>/play.smaps"), for a breakdown by mapping.
+void CopySmaps(const char* moment) {
+  const char* folder = std::getenv("QT_BENCH_SMAPS");
+  if (!folder) return;
+  // /proc files report no size, so they are read to their end rather than copied.
+  FILE* in = std::fopen("/proc/self/smaps", "r");
+  FILE* out = std::fopen((std::string(folder) + "/" + moment + ".smaps").c_str(), "w");
+  char buffer[4096];
+  for (size_t n; in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) std::fwrite(buffer, 1, n, out);
+  if (in) std::fclose(in);
+  if (out) std::fclose(out);
+}
+
+// With QT_BENCH_SMAPS=<folder>, the loaded pictures by size go to "<folder>/<moment>.textures".
+void ListTextures(const char* moment) {
+  const char* folder = std::getenv("QT_BENCH_SMAPS");
+  if (!folder) return;
+  FILE* out = std::fopen((std::string(folder) + "/" + moment + ".textures").c_str(), "w");
+  if (!out) return;
+  for (const Ref<TAppTexture>& t : ImagesManager::Textures()) {
+    if (!t->Img) continue;
+    const long long bytes = 4LL * t->Img->Width() * t->Img->Height() * t->Img->FrameCount();
+    std::fprintf(out, "%10lld %5d x %5d x %3d %s\n", bytes, t->Img->Width(), t->Img->Height(), t->Img->FrameCount(),
+                 platform::ToUtf8(t->Url).c_str());
+  }
+  std::fclose(out);
+}
+
+[[noreturn]] void RunRealGame(int fd, const std::string& userDir, bool window) {
+  setenv("HOME", userDir.c_str(), 1);
+  setenv("XDG_DATA_HOME", userDir.c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  if (!window) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::SetHeadlessDisplay(true);
+  }
+  if (chdir(QT_BINARY_DIR) != 0) _exit(3);
+  static int out = fd;
+  static int frames = 0, titleFrame = 0, gameFrames = 0;
+  static RealPeaks peaks;
+  static bool sent = false;
+  AddUpdateFunction([] {
+    ++frames;
+    if (frames == 1) ChangeScreenInstantly(FindScreenByName(u"LoadingScreen"));
+    if (titleFrame == 0 && GetCurrentScreenName() == u"Title") titleFrame = frames;
+    if (titleFrame != 0 && frames == titleFrame + 1) {
+      peaks.titleKb = StatusKb("VmHWM:");
+      peaks.titleTextureMB = TextureMB();
+      CopySmaps("title");
+      ListTextures("title");
+      CurrentProfile = platform::New<TProfile>();
+      CurrentProfile->Name = u"Bench";
+      CurrentProfile->TutorialLevel = 0;
+      CurrentProfile->FLOW_PlayLevelFromMap(20, 3);
+      sent = true;
+    }
+    const Ref<TMainGame> game = platform::Cast<TMainGame>(FindScreenByName(u"MainGame"));
+    if (sent && game && GetCurrentScreenName() == u"MainGame" && game->State == TMainGame::kGame) ++gameFrames;
+    if (gameFrames == 30 || frames > 60 * 120) {
+      if (gameFrames == 30) {
+        peaks.playKb = StatusKb("VmHWM:");
+        peaks.playTextureMB = TextureMB();
+      }
+      CopySmaps("play");
+      ListTextures("play");
+      const char* p = reinterpret_cast<const char*>(&peaks);
+      for (size_t left = sizeof peaks; left > 0;) {
+        const ssize_t n = write(out, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+      _exit(0);
+    }
+  });
+  AppInit();
+  _exit(4);
+}
+
+void BM_RealGamePeakMemory(benchmark::State& state) {
+  const bool window = state.range(0) != 0;
+  if (window && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  RealPeaks peaks;
+  for (auto _ : state) {
+    std::string userDir = (std::filesystem::temp_directory_path() / "qt-bench-play-XXXXXX").string();
+    int fds[2];
+    if (!mkdtemp(userDir.data()) || pipe(fds) != 0) {
+      state.SkipWithError("no temporary user folder or pipe");
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      RunRealGame(fds[1], userDir, window);
+    }
+    close(fds[1]);
+    RealPeaks got;
+    size_t have = 0;
+    while (pid > 0 && have < sizeof got) {
+      const ssize_t n = read(fds[0], reinterpret_cast<char*>(&got) + have, sizeof got - have);
+      if (n <= 0) break;
+      have += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(userDir, ignored);
+    if (have != sizeof got || got.playKb == 0) {
+      state.SkipWithError("the game did not reach the play screen's GAME state");
+      return;
+    }
+    peaks.titleKb = std::max(peaks.titleKb, got.titleKb);
+    peaks.playKb = std::max(peaks.playKb, got.playKb);
+    peaks.titleTextureMB = got.titleTextureMB;
+    peaks.playTextureMB = got.playTextureMB;
+  }
+  state.counters["title_peak_MB"] = peaks.titleKb / 1024.0;
+  state.counters["play_peak_MB"] = peaks.playKb / 1024.0;
+  state.counters["title_textures_MB"] = peaks.titleTextureMB;
+  state.counters["play_textures_MB"] = peaks.playTextureMB;
+  state.SetLabel(window ? "window" : "headless");
+}
+BENCHMARK(BM_RealGamePeakMemory)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double g_bareSeconds = 0, g_bareCpuSeconds = 0, g_bareMedianMs = 0;
+
+// The wall time of each frame, for the median and the spread (10th and 90th percentiles) that a
+// machine shared with other work needs beside the mean.
+class FrameTimes {
+public:
+  void Start() { start_ = std::chrono::steady_clock::now(); }
+  void Stop() {
+    ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+  }
+  double Percentile(double p) {
+    if (ms_.empty()) return 0;
+    std::sort(ms_.begin(), ms_.end());
+    return ms_[static_cast<size_t>(p * static_cast<double>(ms_.size() - 1) + 0.5)];
+  }
+  void Report(benchmark::State& state) {
+    state.counters["median_ms"] = Percentile(0.5);
+    state.counters["p10_ms"] = Percentile(0.1);
+    state.counters["p90_ms"] = Percentile(0.9);
+  }
+
+private:
+  std::chrono::steady_clock::time_point start_;
+  std::vector<double> ms_;
+};
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -170,11 +393,18 @@ void BM_PlayScreenBareSdl(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) frame();
   const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  FrameTimes times;
+  for (auto _ : state) {
+    times.Start();
+    frame();
+    times.Stop();
+  }
   g_bareCpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
   g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                   static_cast<double>(state.iterations());
   SDL_SetTextureColorMod(texture, 255, 255, 255);
+  g_bareMedianMs = times.Percentile(0.5);
+  times.Report(state);
   state.counters["quads"] = s.quads;
   state.SetLabel(platform::DisplayRendererName());
 }
@@ -188,9 +418,12 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   }
   const double cpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  const int64_t batches = platform::DrawBatchesFlushed();
+  FrameTimes times;
   for (auto _ : state) {
+    times.Start();
     Frame();
-    platform::Flip(0);
+    times.Stop();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(state.iterations());
@@ -198,8 +431,13 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   if (s.game->State != TMainGame::kGame) state.SkipWithError("the screen left its GAME state");
   state.counters["quads"] = s.quads;
   state.counters["peak_MB"] = std::max(s.peakMB, PeakResidentMB());
+  state.counters["textures_MB"] = s.textureMB;
   if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
   if (g_bareCpuSeconds > 0) state.counters["vs_bare_cpu"] = cpuSeconds / g_bareCpuSeconds;
+  if (g_bareMedianMs > 0) state.counters["vs_bare_median"] = times.Percentile(0.5) / g_bareMedianMs;
+  state.counters["batches"] =
+      static_cast<double>(platform::DrawBatchesFlushed() - batches) / static_cast<double>(state.iterations());
+  times.Report(state);
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_PlayScreenUpdateAndDraw)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -136,6 +136,9 @@ bool OpenDisplay(int width, int height, int depth, int hertz) {
   bool fullScreen = depth != 0 && !g.headless;
   if (!g.window) {
     Uint32 flags = g.headless ? 0 : SDL_WINDOW_OPENGL;
+    // The 2D renderer never tests depth; without this SDL asks for a depth buffer the size of the
+    // window (8 MB at 1920 x 1080, in system memory on a software rasteriser).
+    if (!g.headless) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     g.window = SDL_CreateWindow(g.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g.window) {
       Warn(std::string("Can't open a window: ") + SDL_GetError());

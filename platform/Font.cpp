@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/BuiltInFontData.h"
 #include "platform/Files.h"
@@ -38,11 +41,24 @@ Glyph FromSlot(FT_GlyphSlot slot) {
   return g;
 }
 
+// The bytes of each font file that some face still reads, by path: the sizes of one typeface
+// share a single copy of the file instead of holding one each.
+std::shared_ptr<const std::string> SharedFontBytes(const String& path) {
+  static auto* files = new std::unordered_map<String, std::weak_ptr<const std::string>>;
+  for (auto it = files->begin(); it != files->end();) it = it->second.expired() ? files->erase(it) : std::next(it);
+  if (auto it = files->find(path); it != files->end()) return it->second.lock();
+  auto bytes = std::make_shared<std::string>();
+  if (!ReadFileBytes(path, *bytes)) return nullptr;
+  std::shared_ptr<const std::string> shared = std::move(bytes);
+  (*files)[path] = shared;
+  return shared;
+}
+
 }  // namespace
 
 // A FreeType face over the font file's bytes, which it reads in place for as long as it lives.
 struct Font::Face {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   ~Face() {
@@ -61,7 +77,8 @@ Ref<Font> Font::Load(const String& path, int pixelSize) {
     return nullptr;
   }
   auto face = std::make_unique<Face>();
-  if (!ReadFileBytes(path, face->bytes)) {
+  face->bytes = SharedFontBytes(path);
+  if (!face->bytes) {
     Warn(name + ": cannot read font");
     return nullptr;
   }
@@ -70,8 +87,8 @@ Ref<Font> Font::Load(const String& path, int pixelSize) {
     Warn(name + ": cannot start the font renderer");
     return nullptr;
   }
-  if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),
-                         static_cast<FT_Long>(face->bytes.size()), 0, &face->face)) {
+  if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes->data()),
+                         static_cast<FT_Long>(face->bytes->size()), 0, &face->face)) {
     face->face = nullptr;
     Warn(name + ": not a font, or a corrupt one");
     return nullptr;

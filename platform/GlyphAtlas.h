@@ -47,10 +47,18 @@ public:
 
 private:
   static constexpr char32_t kDirect = 256;
+  // A font's first page starts small (most draw a few dozen glyphs) and doubles in place up to
+  // kPageSize as glyphs arrive; further pages are made at kPageSize.
+  static constexpr int kFirstPageSize = 128;
   static constexpr int kPageSize = 512;
   static constexpr int kPad = 1;  // empty texels around each glyph, so smooth scaling never reads a neighbour
 
   Entry Make(Font& font, char32_t c);
+  bool Fits(int w, int h) const { return penX_ + w <= pageWidth_ && penY_ + h <= pageHeight_; }
+  // Doubles the last page (its glyphs copied, their places rescaled); false when it is at full
+  // size or cannot be read back.
+  bool GrowLastPage();
+  void AddPage(int needW, int needH, int least);
 
   bool filtered_;
   std::array<Entry, kDirect> direct_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/ImageDecode.h"
 #include "platform/Log.h"
@@ -16,10 +17,10 @@ bool FilteredBy(int flags) { return flags == kImageDefaultFlags || (flags & (kIm
 Image::Image(int width, int height, int flags)
     : width_(width), height_(height), flags_(flags), filtered_(FilteredBy(flags)) {}
 
-Ref<Image> Image::Create(const Pixmap& pixels, int flags) {
+Ref<Image> Image::Create(Pixmap pixels, int flags) {
   if (pixels.Empty()) return nullptr;
   Ref<Image> image(new Image(pixels.width, pixels.height, flags));
-  image->frames_.push_back(std::make_unique<Texture>(pixels, image->filtered_));
+  image->frames_.push_back(std::make_unique<Texture>(std::move(pixels), image->filtered_));
   return image;
 }
 
@@ -48,8 +49,7 @@ Ref<Image> Image::CreateFrames(const Pixmap& pixels, int cellWidth, int cellHeig
 }
 
 Ref<Image> Image::Load(StringView url, int flags) {
-  Pixmap pixels = LoadImageFile(url);
-  return Create(pixels, flags);
+  return Create(LoadImageFile(url), flags);
 }
 
 Ref<Image> Image::LoadFrames(StringView url, int cellWidth, int cellHeight, int firstCell, int cellCount, int flags) {

@@ -21,7 +21,19 @@ SDL_Texture* NewStaticTexture(SDL_Renderer* renderer, int w, int h, bool filtere
   return t;
 }
 
+int64_t g_liveBytes = 0;
+int g_liveCount = 0;
+
 }  // namespace
+
+int64_t Texture::LiveBytes() { return g_liveBytes; }
+int Texture::LiveCount() { return g_liveCount; }
+
+void Texture::Count(int textures) {
+  live_ += textures;
+  g_liveCount += textures;
+  g_liveBytes += static_cast<int64_t>(textures) * width_ * height_ * 4;
+}
 
 uint64_t Texture::CurrentGeneration() { return DisplayGeneration(); }
 
@@ -44,6 +56,7 @@ void Texture::Drop() {
   texture_ = nullptr;
   masked_ = nullptr;
   maskThreshold_ = -1;
+  Count(-live_);
 }
 
 SDL_Texture* Texture::Make() {
@@ -60,6 +73,7 @@ SDL_Texture* Texture::Make() {
     pending_ = Pixmap();
     return nullptr;
   }
+  Count(1);
   SDL_UpdateTexture(texture_, nullptr, pending_.pixels.data(), width_ * 4);
   generation_ = CurrentGeneration();
   pending_ = Pixmap();
@@ -103,8 +117,11 @@ SDL_Texture* Texture::GetMasked(int threshold) {
   if (pixels.Empty()) return nullptr;
   for (uint32_t& p : pixels.pixels) p = ((p >> 24) >= static_cast<uint32_t>(threshold)) ? (p | 0xFF000000u) : (p & 0x00FFFFFFu);
   if (masked_) ReleaseDrawTexture(masked_);
-  if (!masked_) masked_ = NewStaticTexture(DisplayRenderer(), width_, height_, filtered_);
-  if (!masked_) return nullptr;
+  if (!masked_) {
+    masked_ = NewStaticTexture(DisplayRenderer(), width_, height_, filtered_);
+    if (!masked_) return nullptr;
+    Count(1);
+  }
   SDL_UpdateTexture(masked_, nullptr, pixels.pixels.data(), width_ * 4);
   maskThreshold_ = threshold;
   return masked_;

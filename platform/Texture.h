@@ -37,10 +37,16 @@ public:
   // Writes a block of ARGB pixels (w x h, rows of w) at x, y.
   void Write(int x, int y, int w, int h, const uint32_t* pixels);
 
+  // The pixel bytes of every texture (masked copies included) made and not yet let go, and how
+  // many there are: what the renderer keeps for the program's pictures (benchmarks report it).
+  static int64_t LiveBytes();
+  static int LiveCount();
+
 private:
   static uint64_t CurrentGeneration();
   SDL_Texture* Make();
   void Drop();
+  void Count(int textures);  // textures of this one's size made (+) or let go (-)
 
   Pixmap pending_;  // the pixels while no texture holds them
   int width_ = 0;
@@ -51,6 +57,7 @@ private:
   SDL_Texture* masked_ = nullptr;
   int maskThreshold_ = -1;
   uint64_t generation_ = 0;
+  int live_ = 0;  // of texture_ and masked_, how many are counted
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/Display.h"
 #include "platform/Draw.h"
+#include "platform/Font.h"
+#include "platform/GlyphAtlas.h"
 #include "platform/Image.h"
 #include "tests/platform/draw/PixelTestSupport.h"
 
@@ -117,6 +119,38 @@ TEST(WindowDisplay, DrawsAFrameInARealWindow) {
   Flip(0);
   ShutdownDisplay();
   EXPECT_FALSE(IsDisplayOpen());
+}
+
+// The GL renderer reads a glyph page back through a target texture when the page grows: the
+// glyphs drawn before must come out the same, not flipped or shifted.
+TEST(WindowDisplay, GlyphsDrawTheSameAfterTheirPageGrowsOnTheWindowsRenderer) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  KeepGlDriverLoaded();
+  SetHeadlessDisplay(false);
+  ASSERT_TRUE(OpenDisplay(160, 80)) << "no window";
+  ResetDrawState();
+  Ref<Font> font = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40);
+  ASSERT_TRUE(font);
+  SetFont(font);
+  auto drawAg = [] {
+    SetClsColor(30, 30, 30);
+    Cls();
+    SetColor(255, 255, 255);
+    DrawText(u"Ag", 10, 5);
+    return ReadPixels();
+  };
+  const Pixmap before = drawAg();
+  String many;
+  for (char16_t c = u'!'; c <= u'~'; ++c) many += c;
+  DrawText(many, 0, 0);
+  EXPECT_EQ(GlyphAtlas::For(*font).Page(0).Width(), 512);
+  const Pixmap after = drawAg();
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  EXPECT_TRUE(after.pixels == before.pixels) << "the glyphs moved or changed when their page grew";
+  Flip(0);
+  SetFont(nullptr);
+  font = nullptr;
+  ShutdownDisplay();
 }
 
 }  // namespace

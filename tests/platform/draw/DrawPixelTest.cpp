@@ -8,7 +8,9 @@
 #include "platform/Draw.h"
 #include "platform/Fault.h"
 #include "platform/Font.h"
+#include "platform/GlyphAtlas.h"
 #include "platform/Image.h"
+#include "platform/Texture.h"
 #include "tests/platform/draw/PixelTestSupport.h"
 
 using namespace platform;
@@ -436,6 +438,50 @@ TEST_F(DrawTextPixels, TextStaysInsideItsMeasuredWidthAndHeight) {
     // Most of the width is used: the widest line's last glyph ends near the measured width.
     EXPECT_GT(b.right, 8 + TextWidth(text) * 3 / 4);
   }
+}
+
+// A font's glyph page starts small and grows in place as glyphs arrive; a glyph drawn before the
+// page grew is drawn the same after it, from its new place.
+TEST_F(DrawTextPixels, GlyphsDrawTheSameAfterTheirPageGrows) {
+  Ref<Font> font = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40);
+  ASSERT_TRUE(font);
+  SetFont(font);
+  SetColor(255, 255, 255);
+  auto drawA = [] {
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(kAlphaBlend);
+    DrawText(u"Ag", 10, 5);
+    return ReadPixels();
+  };
+  const Pixmap before = drawA();
+  GlyphAtlas& atlas = GlyphAtlas::For(*font);
+  const int firstSide = atlas.Page(0).Width();
+  EXPECT_LT(firstSide, 512) << "a font with two glyphs needs no full page";
+  String many;
+  for (char16_t c = u'!'; c <= u'~'; ++c) many += c;
+  DrawText(many, 0, 0);
+  EXPECT_GT(atlas.Page(0).Width(), firstSide);
+  const Pixmap after = drawA();
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  EXPECT_TRUE(after.pixels == before.pixels) << "the glyphs moved or changed when their page grew";
+  SetFont(nullptr);
+}
+
+TEST_F(DrawPixels, TexturesCountTheirBytesWhileTheyLive) {
+  const int64_t bytes = Texture::LiveBytes();
+  const int count = Texture::LiveCount();
+  Ref<Image> image = RedBlue();
+  EXPECT_EQ(Texture::LiveBytes() - bytes, 20 * 10 * 4);
+  EXPECT_EQ(Texture::LiveCount() - count, 1);
+  SetBlend(kMaskBlend);
+  DrawImage(image, 0, 0);  // the masked copy is a texture of its own
+  SetBlend(kAlphaBlend);
+  FlushDrawing();
+  EXPECT_EQ(Texture::LiveBytes() - bytes, 2 * 20 * 10 * 4);
+  image = nullptr;
+  EXPECT_EQ(Texture::LiveBytes(), bytes);
+  EXPECT_EQ(Texture::LiveCount(), count);
 }
 
 }  // namespace

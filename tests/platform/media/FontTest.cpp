@@ -96,6 +96,34 @@ TEST(Font, EveryLoadIsItsOwnFont) {
   EXPECT_NE(a->Id(), Font::BuiltIn()->Id());
 }
 
+// The sizes of one typeface share the file's bytes: each still renders once the others are gone,
+// and the file is read afresh when no font holds it any more.
+TEST(Font, SizesOfOneFileShareItsBytesForAsLongAsAnyLives) {
+  testsupport::TempDir dir;
+  std::string sans;
+  {
+    std::ifstream in(kSans, std::ios::binary);
+    sans.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const String path = FromUtf8(dir.Write("shared.ttf", sans));
+  Ref<Font> small = Font::Load(path, 16), large = Font::Load(path, 32);
+  ASSERT_TRUE(small && large);
+  small = nullptr;
+  Ref<Font> alone = Font::Load(FromUtf8(kSans), 32);
+  ASSERT_TRUE(alone);
+  for (char32_t c : std::u32string_view(U"Wg&@")) {
+    const Glyph* got = large->GetGlyph(c);
+    const Glyph* want = alone->GetGlyph(c);
+    EXPECT_EQ(got->coverage, want->coverage) << static_cast<int>(c);
+    EXPECT_EQ(got->advance, want->advance) << static_cast<int>(c);
+  }
+  large = nullptr;
+  dir.Write("shared.ttf", "no longer a font");
+  Warnings warnings;
+  EXPECT_FALSE(Font::Load(path, 16));
+  EXPECT_EQ(warnings.count, 1);
+}
+
 TEST(Font, CorruptOrMissingFontsGiveNullAndAWarning) {
   testsupport::TempDir dir;
   std::string sans;
