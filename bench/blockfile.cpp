@@ -118,15 +118,22 @@ void BM_ParseScreenFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScreenFile)->Unit(benchmark::kMillisecond);
 
+// What SaveBlockFile does before it hands the bytes to the file write: the tree written as the
+// file's 8-bit bytes into the buffer it keeps between saves. MBps counts those bytes.
 void BM_WriteScreenFile(benchmark::State& state) {
   Ref<TBlockFile> root = ParseBlockText(Text(), u"bench.AppScreen");
+  std::string written;  // kept between rounds, as SaveBlockFile keeps its buffer between saves
   size_t bytes = 0;
+  double seconds = 0;
   for (auto _ : state) {
-    String written = BlockFileText(*root);
-    bytes = written.size();
+    const auto start = std::chrono::steady_clock::now();
+    BlockFileBytes(*root, written);
     benchmark::DoNotOptimize(written.data());
+    bytes = written.size();
+    seconds += SecondsSince(start);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["MBps"] = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds / 1e6;
 }
 BENCHMARK(BM_WriteScreenFile)->Unit(benchmark::kMillisecond);
 

@@ -264,6 +264,10 @@ Ref<TBlockFile> LoadBlockFile(StringView path);
 // Writes the root's children to the path held in the root's name, through a temporary file.
 // Characters the 8-bit file cannot hold are replaced, with a warning. False when writing failed.
 bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled = false);
+// The bytes SaveBlockFile writes: the root's children as text, behind "%%" and scrambled when
+// asked; replaced counts the characters replaced. out keeps its room, so a buffer used again
+// grows only for a larger file.
+void BlockFileBytes(const TBlockFile& root, std::string& out, bool scrambled = false, int* replaced = nullptr);
 // The text SaveBlockFile writes, before scrambling; replaced counts the characters replaced.
 String BlockFileText(const TBlockFile& root, int* replaced = nullptr);
 

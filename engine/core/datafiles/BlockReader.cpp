@@ -11,18 +11,6 @@ namespace blockfile_internal {
 
 namespace {
 
-// What each 8-bit character does outside quotes; wider characters are always text.
-enum : uint8_t { kText = 0, kQuote = 1, kLine = 2, kSeparator = 3 };
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-  std::array<uint8_t, 256> t{};
-  for (char c : {' ', ',', '\t', '=', '{', '}', '\\', ';'}) t[static_cast<unsigned char>(c)] = kSeparator;
-  t['"'] = kQuote;
-  t['\n'] = kLine;
-  return t;
-}
-constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
-
 // The text in upper case equals the (upper-case) word.
 bool UpperEquals(StringView text, StringView word) {
   if (text.size() != word.size()) return false;
@@ -32,8 +20,6 @@ bool UpperEquals(StringView text, StringView word) {
 }
 
 }  // namespace
-
-bool IsSeparator(char16_t c) { return c < 256 && kClasses[c] == kSeparator; }
 
 int EntryType(StringView text) {
   size_t first = 0, end = text.size();
@@ -101,7 +87,7 @@ void Lexer::Step() {
   if (inQuote_) {
     while (p < end_ && *p != u'"' && *p != u'\n') ++p;
   } else {
-    while (p < end_ && (*p > 0xFF || kClasses[*p] == kText)) ++p;
+    while (p < end_ && (*p > 0xFF || kCharClasses[*p] == kText)) ++p;
   }
   const size_t run = static_cast<size_t>(p - start);
   column_ += static_cast<int>(run);
@@ -127,12 +113,7 @@ void Lexer::Step() {
 }
 
 void Lexer::Push(const char16_t* text, size_t size, int column) {
-  // Blank tokens are dropped, all but the line break.
-  if (!(size == 1 && text[0] == u'\n')) {
-    size_t i = 0;
-    while (i < size && platform::IsBlank(text[i])) ++i;
-    if (i == size) return;
-  }
+  if (!IsKeptToken(text, size)) return;
   LexToken& t = ring_[(head_ + count_) & 3u];
   t.text = text;
   t.size = static_cast<uint32_t>(size);

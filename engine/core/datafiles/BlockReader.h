@@ -1,6 +1,7 @@
 #pragma once
 // The block-file reader's insides, shared by the parse functions and the token classes of
 // BlockFile.h: a tokenizer that hands out views into the text, and the loop that builds the tree.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,18 @@ namespace blockfile_internal {
 
 // The value type a value's text reads as (BLOCK_STRING ... BLOCK_RAW).
 int EntryType(StringView text);
+// What each 8-bit character does outside quotes; wider characters are always text.
+enum : uint8_t { kText = 0, kQuote = 1, kLine = 2, kSeparator = 3 };
+constexpr std::array<uint8_t, 256> MakeCharClasses() {
+  std::array<uint8_t, 256> t{};
+  for (char c : {' ', ',', '\t', '=', '{', '}', '\\', ';'}) t[static_cast<unsigned char>(c)] = kSeparator;
+  t['"'] = kQuote;
+  t['\n'] = kLine;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
 // A character that ends a word outside quotes; the writer replaces exactly these in names.
-bool IsSeparator(char16_t c);
+inline bool IsSeparator(char16_t c) { return c < 256 && kCharClasses[c] == kSeparator; }
 // The kind a token's text gives it, and the kind it gives the token before it (0 for none).
 struct TokenKinds {
   int own = 0;
@@ -36,6 +47,13 @@ inline TokenKinds KindsOf(const char16_t* text, size_t size) {
     default:
       return {};
   }
+}
+// Blank tokens are dropped, all but the line break.
+inline bool IsKeptToken(const char16_t* text, size_t size) {
+  if (size == 1 && text[0] == u'\n') return true;
+  for (size_t i = 0; i < size; ++i)
+    if (!platform::IsBlank(text[i])) return true;
+  return false;
 }
 // Prints "ERROR (Line l Char c): message!" to standard output.
 void PrintError(int line, int column, StringView message);
