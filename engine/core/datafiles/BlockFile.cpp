@@ -684,11 +684,11 @@ TTokenStream& TTokenStream::operator=(TTokenStream&&) noexcept = default;
 bool TTokenStream::AtEnd() { return lexer_->AtEnd(); }
 
 const TToken& TTokenStream::Peek() {
-  peeked_ = lexer_->Peek().ToToken();
+  peeked_ = blockfile_internal::LexToken(lexer_->Peek()).ToToken();
   return peeked_;
 }
 
-TToken TTokenStream::Take() { return lexer_->Take().ToToken(); }
+TToken TTokenStream::Take() { return blockfile_internal::LexToken(lexer_->Take()).ToToken(); }
 
 void TokenCreator::Init(StringView) { Tok().Init(); }
 void TokenCreator::AddToken(TToken token) { Tok().AddToken(std::move(token)); }
@@ -701,7 +701,7 @@ void TokenCreator::AddLine() { Tok().AddLine(); }
 std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
   std::vector<TToken> out;
   blockfile_internal::Lexer lexer(text);
-  while (!lexer.AtEnd()) out.push_back(lexer.Take().ToToken());
+  while (!lexer.AtEnd()) out.push_back(blockfile_internal::LexToken(lexer.Take()).ToToken());
   return out;
 }
 
@@ -757,14 +757,36 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
   return root;
 }
 
+Ref<TBlockFile> ParseBlockBytes(std::string_view bytes, StringView rootName) {
+  Ref<TBlockFile> root = New<TBlockFile>();
+  root->name = platform::ToUpper(rootName);
+  blockfile_internal::ByteLexer lexer(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  return root;
+}
+
+namespace {
+
+// Bytes that decode as themselves: no byte-order mark, and not scrambled.
+bool ReadsAsItStands(std::string_view b) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+  if (b.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return false;
+  if (b.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) return false;
+  return !(b.size() >= 4 && b[0] == '%' && b[1] == '%');
+}
+
+}  // namespace
+
 Ref<TBlockFile> LoadBlockFile(StringView path) {
   const String resolved = ResolvedPath(path);
-  String text;
-  if (!platform::LoadText(resolved, text)) {
+  std::string bytes;
+  if (!platform::ReadFileBytes(resolved, bytes)) {
     WarningFileNotFound(resolved, u"");
     return CreateBlock(platform::ToUpper(resolved));
   }
-  return ParseBlockText(text, resolved);
+  // Most files are read from their bytes as they stand, without a 16-bit copy of the text.
+  if (ReadsAsItStands(bytes)) return ParseBlockBytes(bytes, resolved);
+  return ParseBlockText(platform::DecodeText(bytes), resolved);
 }
 
 void BlockFileBytes(const TBlockFile& root, std::string& out, bool scrambled, int* replaced) {
