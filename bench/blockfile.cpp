@@ -4,6 +4,7 @@
 // per entry holding its values as written, no blank text between elements). MB/s count each
 // parser's own text (MBps, libxml2_MBps, in 10^6 bytes); "vs_libxml2" is libxml2's time over ours for
 // the same content, so above 1 is faster than it.
+// BM_LoadScreenFile does the same from files, as the game loads them.
 // BM_LoadPeakMemory loads a 50 MB file in a forked child and reports its peak memory per byte.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -118,17 +119,70 @@ void BM_ParseScreenFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScreenFile)->Unit(benchmark::kMillisecond);
 
+// What SaveBlockFile does before it hands the bytes to the file write: the tree written as the
+// file's 8-bit bytes into the buffer it keeps between saves. MBps counts those bytes.
 void BM_WriteScreenFile(benchmark::State& state) {
   Ref<TBlockFile> root = ParseBlockText(Text(), u"bench.AppScreen");
+  std::string written;  // kept between rounds, as SaveBlockFile keeps its buffer between saves
   size_t bytes = 0;
+  double seconds = 0;
   for (auto _ : state) {
-    String written = BlockFileText(*root);
-    bytes = written.size();
+    const auto start = std::chrono::steady_clock::now();
+    BlockFileBytes(*root, written);
     benchmark::DoNotOptimize(written.data());
+    bytes = written.size();
+    seconds += SecondsSince(start);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["MBps"] = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds / 1e6;
 }
 BENCHMARK(BM_WriteScreenFile)->Unit(benchmark::kMillisecond);
+
+// A file of those bytes in /tmp, removed with the object.
+struct TempFile {
+  explicit TempFile(const std::string& bytes) {
+    const int fd = mkstemp(path);
+    ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) close(fd);
+  }
+  ~TempFile() { std::remove(path); }
+  char path[32] = "/tmp/bench_blockfile_XXXXXX";
+  bool ok = false;
+};
+
+// The game's loading path: LoadBlockFile of the screen text from a file, against libxml2's
+// xmlReadFile of the XML file beside it; both trees are freed inside their timings.
+void BM_LoadScreenFile(benchmark::State& state) {
+  const String& text = Text();
+  const TempFile ours(std::string(text.begin(), text.end()));
+  const TempFile theirs(Xml());
+  if (!ours.ok || !theirs.ok) {
+    state.SkipWithError("cannot write the files");
+    return;
+  }
+  const String path = platform::FromUtf8(ours.path);
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      Ref<TBlockFile> root = LoadBlockFile(path);
+      benchmark::DoNotOptimize(root.Get());
+    }
+    oursSeconds += SecondsSince(start);
+    state.PauseTiming();
+    start = std::chrono::steady_clock::now();
+    xmlDocPtr doc = xmlReadFile(theirs.path, nullptr, XML_PARSE_NONET);
+    if (!doc) state.SkipWithError("libxml2 failed");
+    xmlFreeDoc(doc);
+    theirsSeconds += SecondsSince(start);
+    state.ResumeTiming();
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["MBps"] = static_cast<double>(text.size()) * rounds / oursSeconds / 1e6;
+  state.counters["libxml2_MBps"] = static_cast<double>(Xml().size()) * rounds / theirsSeconds / 1e6;
+  state.counters["vs_libxml2"] = theirsSeconds / oursSeconds;
+}
+BENCHMARK(BM_LoadScreenFile)->Unit(benchmark::kMillisecond);
 
 long StatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");

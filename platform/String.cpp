@@ -254,28 +254,56 @@ String IntToString(int64_t value) {
   return FromLatin1(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-std::string FloatToAscii(float value) {
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+size_t FloatToChars(float value, char* out) {
+  auto put = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  };
+  if (std::isnan(value)) return put(std::signbit(value) ? "-nan" : "nan");
+  if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
   constexpr int precision = 9;
-  char buf[64];
+  char sci[32];
   const double v = value;
   // The exponent after rounding to nine digits decides between fixed and exponent form, as %g does.
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
-  std::string sci(buf, r.ptr);
+  const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, precision - 1).ptr;
+  const char* e = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(end - sci)));
   int exponent = 0;
   if (v != 0.0) {
-    auto e = sci.find('e');
-    exponent = std::atoi(sci.c_str() + e + 1);
+    for (const char* d = e + 2; d < end; ++d) exponent = exponent * 10 + (*d - '0');
+    if (e[1] == '-') exponent = -exponent;
   }
   if (exponent < -4 || exponent >= precision) {
     // to_chars writes at least two exponent digits with a sign, like printf.
-    return sci;
+    return put(std::string_view(sci, static_cast<size_t>(end - sci)));
   }
-  r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision - 1 - exponent);
-  std::string fixed(buf, r.ptr);
-  if (fixed.find('.') == std::string::npos) fixed.push_back('.');
-  return fixed;
+  // The fixed form rounds at the same digit as the exponent form, so it has the same nine digits;
+  // they are only placed around the point.
+  const char* digits = sci;
+  char* o = out;
+  if (*digits == '-') *o++ = *digits++;
+  char nine[precision];
+  nine[0] = digits[0];
+  std::memcpy(nine + 1, digits + 2, precision - 1);
+  if (exponent >= 0) {
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    std::memcpy(o, nine, whole);
+    o += whole;
+    *o++ = '.';
+    std::memcpy(o, nine + whole, precision - whole);
+    o += precision - whole;
+  } else {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    std::memcpy(o, nine, precision);
+    o += precision;
+  }
+  return static_cast<size_t>(o - out);
+}
+
+std::string FloatToAscii(float value) {
+  char buf[kFloatChars];
+  return std::string(buf, FloatToChars(value, buf));
 }
 
 String FloatToString(float value) { return FromLatin1(FloatToAscii(value)); }

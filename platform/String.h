@@ -53,6 +53,9 @@ String IntToString(int64_t value);
 // "%#.9g" regardless of locale: nine significant digits, the decimal point and trailing zeros kept.
 String FloatToString(float value);
 std::string FloatToAscii(float value);
+// FloatToAscii's text written into out, which has room for kFloatChars; gives its length.
+constexpr size_t kFloatChars = 32;
+size_t FloatToChars(float value, char* out);
 // Truncates toward zero and saturates at the int range; NaN gives 0.
 int32_t FloatToInt(double value);
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <span>
+#include <string_view>
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
@@ -33,37 +35,67 @@ decltype(auto) WithText(const BlockValues& values, size_t index, F f) {
   return f(StringView(text));
 }
 
-bool IsAllBlank(StringView text) {
-  for (char16_t c : text)
-    if (!platform::IsBlank(c)) return false;
-  return true;
-}
-
 std::string Latin1Bytes(StringView text) {
   std::string out(text.size(), '\0');
   for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0xFF);
   return out;
 }
 
+// The writer appends to the file's bytes (std::string), or to a String for ToString2, whose
+// indent may hold any character. Every character the writer puts itself is below 256.
+void Put(std::string& out, char16_t c) { out.push_back(static_cast<char>(c)); }
+void Put(String& out, char16_t c) { out.push_back(c); }
+void PutAll(std::string& out, std::span<const unsigned char> s) {
+  out.append(reinterpret_cast<const char*>(s.data()), s.size());
+}
+void PutAll(std::string& out, std::span<const char16_t> s) {
+  const size_t at = out.size();
+  out.resize(at + s.size());
+  for (size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char>(s[i]);
+}
+void PutAll(String& out, std::span<const unsigned char> s) {
+  const size_t at = out.size();
+  out.resize(at + s.size());
+  for (size_t i = 0; i < s.size(); ++i) out[at + i] = s[i];
+}
+void PutAll(String& out, std::span<const char16_t> s) { out.append(s.data(), s.size()); }
+template <typename Out>
+void PutAscii(Out& out, std::string_view text) {
+  PutAll(out, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+void PutIndent(std::string& out, const std::string& indent) { out.append(indent); }
+void PutIndent(String& out, const String& indent) { out.append(indent); }
+
+// Calls f with a 16-bit view of the text; a short 8-bit text is widened on the stack.
+template <typename F>
+decltype(auto) WithWide(std::span<const char16_t> text, F f) {
+  return f(StringView(text.data(), text.size()));
+}
+template <typename F>
+decltype(auto) WithWide(std::span<const unsigned char> text, F f) {
+  char16_t buffer[64];
+  if (text.size() <= std::size(buffer)) {
+    for (size_t i = 0; i < text.size(); ++i) buffer[i] = text[i];
+    return f(StringView(buffer, text.size()));
+  }
+  const String wide(text.begin(), text.end());
+  return f(StringView(wide));
+}
+
 // Each text is first scanned for a character the writer must replace; most have none and are
 // copied whole.
-template <typename NeedsReplacing>
-bool CopiesWhole(StringView text, NeedsReplacing needsReplacing) {
-  for (char16_t c : text)
+template <typename C, typename NeedsReplacing>
+bool CopiesWhole(std::span<const C> text, NeedsReplacing needsReplacing) {
+  for (C c : text)
     if (needsReplacing(c)) return false;
   return true;
 }
 
-void AppendAscii(String& out, std::string_view text) {
-  const size_t at = out.size();
-  out.resize(at + text.size());
-  for (size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
-}
-
 // What an 8-bit block file can hold of a raw value: codes above 255 become "?".
-void AppendStorable(String& out, StringView text, int& replaced) {
+template <typename Out, typename C>
+void AppendStorable(Out& out, std::span<const C> text, int& replaced) {
   if (CopiesWhole(text, [](char16_t c) { return c > 0xFF; })) {
-    out.append(text);
+    PutAll(out, text);
     return;
   }
   for (char16_t c : text) {
@@ -71,16 +103,17 @@ void AppendStorable(String& out, StringView text, int& replaced) {
       c = u'?';
       ++replaced;
     }
-    out += c;
+    Put(out, c);
   }
 }
 
 // A quoted value has no escapes: a quote or a line break inside it would end it early, and a
 // value that is exactly ";", "," or "}" reads as that separator, so those are replaced.
-void AppendQuoted(String& out, StringView text, int& replaced) {
-  out += u'"';
+template <typename Out, typename C>
+void AppendQuoted(Out& out, std::span<const C> text, int& replaced) {
+  Put(out, u'"');
   if (CopiesWhole(text, [](char16_t c) { return c > 0xFF || c == u'"' || c == u'\n'; })) {
-    out.append(text);
+    PutAll(out, text);
   } else {
     for (char16_t c : text) {
       if (c > 0xFF) {
@@ -93,29 +126,31 @@ void AppendQuoted(String& out, StringView text, int& replaced) {
         c = u' ';
         ++replaced;
       }
-      out += c;
+      Put(out, c);
     }
   }
-  if (text == u";" || text == u"," || text == u"}") {
-    out += u' ';
+  if (text.size() == 1 && (text[0] == u';' || text[0] == u',' || text[0] == u'}')) {
+    Put(out, u' ');
     ++replaced;
   }
-  out += u'"';
+  Put(out, u'"');
 }
 
 // A name is one token: separators, quotes and line breaks inside it, or no name at all, would
 // change what the file reads as.
-void AppendName(String& out, StringView name, int& replaced) {
+template <typename Out>
+void AppendName(Out& out, StringView name, int& replaced) {
   if (name.empty()) {
     ++replaced;
-    out += u'_';
+    Put(out, u'_');
     return;
   }
   auto needsReplacing = [](char16_t c) {
     return c > 0xFF || c == u'"' || c == u'\n' || blockfile_internal::IsSeparator(c);
   };
-  if (CopiesWhole(name, needsReplacing)) {
-    out.append(name);
+  const std::span<const char16_t> chars(name.data(), name.size());
+  if (CopiesWhole(chars, needsReplacing)) {
+    PutAll(out, chars);
     return;
   }
   for (char16_t c : name) {
@@ -123,13 +158,14 @@ void AppendName(String& out, StringView name, int& replaced) {
       c = c > 0xFF ? u'?' : u'_';
       ++replaced;
     }
-    out += c;
+    Put(out, c);
   }
 }
 
 // An integer text that reads back as itself: no sign but "-", no leading zero, no "-0", and too
 // short to wrap.
-bool WritesAsItStands(StringView value) {
+template <typename C>
+bool WritesAsItStands(std::span<const C> value) {
   const size_t first = !value.empty() && value[0] == u'-' ? 1 : 0;
   const size_t digits = value.size() - first;
   if (digits == 0 || digits > 9 || (value[first] == u'0' && (digits > 1 || first == 1))) return false;
@@ -138,22 +174,56 @@ bool WritesAsItStands(StringView value) {
   return true;
 }
 
+// The number a float value's text reads as, like ToFloat reads it. Most are plain decimals
+// ("-12.5"), which ToFloat hands whole to from_chars; those are read straight from their
+// characters.
+template <typename C>
+float FloatOf(std::span<const C> value) {
+  char ascii[32];
+  if (value.size() <= sizeof ascii) {
+    bool digit = false, point = false;
+    size_t i = 0;
+    for (; i < value.size(); ++i) {
+      const C c = value[i];
+      if (c >= u'0' && c <= u'9') {
+        digit = true;
+      } else if (c == u'.' && !point) {
+        point = true;
+      } else if (!(c == u'-' && i == 0)) {
+        break;
+      }
+      ascii[i] = static_cast<char>(c);
+    }
+    double number = 0;
+    if (i == value.size() && digit) {
+      const auto r = std::from_chars(ascii, ascii + i, number, std::chars_format::general);
+      if (r.ec == std::errc() && r.ptr == ascii + i) return static_cast<float>(number);
+    }
+  }
+  return WithWide(value, [](StringView v) { return platform::ToFloat(v); });
+}
+
 // Numbers are written as IntToString and FloatToString write them, without a text in between.
-void AppendValue(String& out, StringView value, int type, int& replaced) {
+template <typename Out, typename C>
+void AppendValue(Out& out, std::span<const C> value, int type, int& replaced) {
   switch (type) {
     case BLOCK_INT: {
       if (WritesAsItStands(value)) {
-        out.append(value);
+        PutAll(out, value);
         break;
       }
       char digits[16];
-      const auto r = std::to_chars(digits, digits + sizeof digits, platform::ToInt(value));
-      AppendAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
+      const int32_t number = WithWide(value, [](StringView v) { return platform::ToInt(v); });
+      const auto r = std::to_chars(digits, digits + sizeof digits, number);
+      PutAscii(out, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
       break;
     }
-    case BLOCK_FLOAT:
-      AppendAscii(out, platform::FloatToAscii(platform::ToFloat(value)));
+    case BLOCK_FLOAT: {
+      char digits[platform::kFloatChars];
+      const float number = FloatOf(value);
+      PutAscii(out, std::string_view(digits, platform::FloatToChars(number, digits)));
       break;
+    }
     case BLOCK_RAW:
       AppendStorable(out, value, replaced);
       break;
@@ -163,21 +233,29 @@ void AppendValue(String& out, StringView value, int type, int& replaced) {
   }
 }
 
-void AppendEntry(const TBlockFile& node, const String& indent, String& out, int& replaced) {
+template <typename Out>
+void AppendEntry(const TBlockFile& node, const Out& indent, Out& out, int& replaced) {
   if (node.Value.empty()) return;
-  out += indent;
+  PutIndent(out, indent);
   AppendName(out, node.name, replaced);
-  out += u" = ";
+  PutAscii(out, " = ");
   for (size_t i = 0; i < node.Value.size(); ++i) {
-    if (i > 0) out += u", ";
-    WithText(node.Value, i, [&](StringView v) { AppendValue(out, v, node.Value.Type(i), replaced); });
+    if (i > 0) PutAscii(out, ", ");
+    const BlockValues::View v = node.Value.Text(i);
+    const int type = node.Value.Type(i);
+    if (v.wide) {
+      AppendValue(out, std::span(static_cast<const char16_t*>(v.chars), v.size), type, replaced);
+    } else {
+      AppendValue(out, std::span(static_cast<const unsigned char*>(v.chars), v.size), type, replaced);
+    }
   }
-  out += u'\n';
+  Put(out, u'\n');
 }
 
 // The node's text, walked with a stack of its open blocks rather than by recursion, so no tree
 // is too deep to write.
-void AppendNode(const TBlockFile& top, String& indent, String& out, int& replaced) {
+template <typename Out>
+void AppendNode(const TBlockFile& top, Out& indent, Out& out, int& replaced) {
   if (top.MyType == 1) {
     AppendEntry(top, indent, out, replaced);
     return;
@@ -188,10 +266,10 @@ void AppendNode(const TBlockFile& top, String& indent, String& out, int& replace
   };
   std::vector<Open> open;
   auto enter = [&](const TBlockFile& block) {
-    out += indent;
+    PutIndent(out, indent);
     AppendName(out, block.name, replaced);
-    out += u"{\n";
-    indent += u'\t';
+    PutAscii(out, "{\n");
+    Put(indent, u'\t');
     open.push_back({&block, 0});
   };
   enter(top);
@@ -199,12 +277,15 @@ void AppendNode(const TBlockFile& top, String& indent, String& out, int& replace
     Open& o = open.back();
     if (o.next == o.block->SubFiles.size()) {
       indent.pop_back();
-      out += indent;
-      out += u"}\n";
+      PutIndent(out, indent);
+      PutAscii(out, "}\n");
       open.pop_back();
       continue;
     }
-    const TBlockFile* child = o.block->SubFiles[o.next++].Get();
+    const auto& children = o.block->SubFiles;
+    // The nodes are far apart in memory; the next ones are fetched while this one is written.
+    if (o.next + 2 < children.size()) __builtin_prefetch(children[o.next + 2].Get());
+    const TBlockFile* child = children[o.next++].Get();
     if (!child) continue;
     if (child->MyType == 1) {
       AppendEntry(*child, indent, out, replaced);
@@ -226,6 +307,20 @@ size_t EstimatedText(const TBlockFile& root) {
       if (child) pending.push_back({child.Get(), depth + 1});
   }
   return n;
+}
+
+// The root's children as block-file text, appended to the bytes.
+void AppendPlainText(const TBlockFile& root, std::string& out, int& replaced) {
+  const size_t base = out.size();
+  std::string indent;
+  for (const auto& child : root.SubFiles)
+    if (child) AppendNode(*child, indent, out, replaced);
+  out += '\n';
+  // A plain text that begins with "%%" would be read as scrambled.
+  if (out.size() - base >= 4 && out[base] == '%' && out[base + 1] == '%') {
+    out[base] = '_';
+    ++replaced;
+  }
 }
 
 void WriteLatin1(platform::Stream& stream, StringView text) { stream.WriteBytes(Latin1Bytes(text)); }
@@ -540,7 +635,7 @@ void TokenizerState::Init() {
 }
 
 void TokenizerState::AddToken(TToken token) {
-  if (token.T != u"\n" && IsAllBlank(token.T)) return;
+  if (!blockfile_internal::IsKeptToken(token.T.data(), token.T.size())) return;
   TToken* last = tokens.empty() ? nullptr : &tokens.back();
   tokens.push_back(std::move(token));
   if (last) tokens.back().FindType(last);
@@ -589,11 +684,11 @@ TTokenStream& TTokenStream::operator=(TTokenStream&&) noexcept = default;
 bool TTokenStream::AtEnd() { return lexer_->AtEnd(); }
 
 const TToken& TTokenStream::Peek() {
-  peeked_ = lexer_->Peek().ToToken();
+  peeked_ = blockfile_internal::LexToken(lexer_->Peek()).ToToken();
   return peeked_;
 }
 
-TToken TTokenStream::Take() { return lexer_->Take().ToToken(); }
+TToken TTokenStream::Take() { return blockfile_internal::LexToken(lexer_->Take()).ToToken(); }
 
 void TokenCreator::Init(StringView) { Tok().Init(); }
 void TokenCreator::AddToken(TToken token) { Tok().AddToken(std::move(token)); }
@@ -606,7 +701,7 @@ void TokenCreator::AddLine() { Tok().AddLine(); }
 std::vector<TToken> TokenCreator::CreateTokens(StringView text) {
   std::vector<TToken> out;
   blockfile_internal::Lexer lexer(text);
-  while (!lexer.AtEnd()) out.push_back(lexer.Take().ToToken());
+  while (!lexer.AtEnd()) out.push_back(blockfile_internal::LexToken(lexer.Take()).ToToken());
   return out;
 }
 
@@ -662,56 +757,84 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
   return root;
 }
 
+Ref<TBlockFile> ParseBlockBytes(std::string_view bytes, StringView rootName) {
+  Ref<TBlockFile> root = New<TBlockFile>();
+  root->name = platform::ToUpper(rootName);
+  blockfile_internal::ByteLexer lexer(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  return root;
+}
+
+namespace {
+
+// Bytes that decode as themselves: no byte-order mark, and not scrambled.
+bool ReadsAsItStands(std::string_view b) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+  if (b.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return false;
+  if (b.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) return false;
+  return !(b.size() >= 4 && b[0] == '%' && b[1] == '%');
+}
+
+}  // namespace
+
 Ref<TBlockFile> LoadBlockFile(StringView path) {
   const String resolved = ResolvedPath(path);
-  String text;
-  if (!platform::LoadText(resolved, text)) {
+  std::string bytes;
+  if (!platform::ReadFileBytes(resolved, bytes)) {
     WarningFileNotFound(resolved, u"");
     return CreateBlock(platform::ToUpper(resolved));
   }
-  return ParseBlockText(text, resolved);
+  // Most files are read from their bytes as they stand, without a 16-bit copy of the text.
+  if (ReadsAsItStands(bytes)) return ParseBlockBytes(bytes, resolved);
+  return ParseBlockText(platform::DecodeText(bytes), resolved);
 }
 
-String BlockFileText(const TBlockFile& root, int* replaced) {
-  String out;
-  out.reserve(EstimatedText(root) + 1);
-  String indent;
+void BlockFileBytes(const TBlockFile& root, std::string& out, bool scrambled, int* replaced) {
+  out.clear();
   int count = 0;
-  for (const auto& child : root.SubFiles)
-    if (child) AppendNode(*child, indent, out, count);
-  out += u'\n';
-  // A plain text that begins with "%%" would be read as scrambled.
-  if (out.size() >= 4 && out[0] == u'%' && out[1] == u'%') {
-    out[0] = u'_';
-    ++count;
-  }
-  if (replaced) *replaced = count;
-  return out;
-}
-
-bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled) {
-  int replaced = 0;
-  String text = BlockFileText(*root, &replaced);
+  if (scrambled) out += "%%";
+  AppendPlainText(root, out, count);
   if (scrambled) {
     // A scrambled code above 255 would not survive the 8-bit file.
     const auto& k = BlockScrambleKey::k;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const int32_t code = static_cast<int32_t>(text[i]) + k[i % k.size()];
-      if (code < 0 || code > 0xFF) {
-        text[i] = u'?';
-        ++replaced;
+    size_t key = 0;
+    for (size_t i = 2; i < out.size(); ++i) {
+      uint32_t code = static_cast<unsigned char>(out[i]) + static_cast<uint32_t>(k[key]);
+      if (code > 0xFF) {
+        code = u'?' + static_cast<uint32_t>(k[key]);
+        ++count;
       }
+      out[i] = static_cast<char>(code);
+      if (++key == k.size()) key = 0;
     }
-    text = S("%%") + ScrambleBlockText(text);
   }
-  std::string bytes = Latin1Bytes(text);
   // Bytes that begin like a byte-order mark would be read as another encoding.
-  auto byte = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  auto byte = [&](size_t i) { return i < out.size() ? static_cast<unsigned char>(out[i]) : 0u; };
   if ((byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) || (byte(0) == 0xFF && byte(1) == 0xFE) ||
       (byte(0) == 0xFE && byte(1) == 0xFF)) {
-    bytes[0] = '?';
-    ++replaced;
+    out[0] = '?';
+    ++count;
   }
+  if (replaced) *replaced = count;
+}
+
+String BlockFileText(const TBlockFile& root, int* replaced) {
+  std::string bytes;
+  bytes.reserve(EstimatedText(root) + 1);
+  int count = 0;
+  AppendPlainText(root, bytes, count);
+  if (replaced) *replaced = count;
+  String text(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+  return text;
+}
+
+bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled) {
+  // The bytes are made in a buffer kept for the thread's next save, so that a save grows it only
+  // when the file is larger than any before.
+  thread_local std::string bytes;
+  int replaced = 0;
+  BlockFileBytes(*root, bytes, scrambled, &replaced);
   if (replaced > 0)
     AppWarning(S("Block file '") + root->name + S("' can't hold ") + platform::IntToString(replaced) +
                S(" of its characters; they were replaced."));

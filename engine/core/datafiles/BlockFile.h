@@ -17,7 +17,7 @@ namespace platform {
 class Stream;
 }
 namespace blockfile_internal {
-class Lexer;
+struct Lexer;
 }
 
 // The cyclic key of scrambled ("%%") block files: our own seven values, the same for reading and
@@ -43,12 +43,15 @@ public:
       return wide ? static_cast<const char16_t*>(chars)[i] : static_cast<const unsigned char*>(chars)[i];
     }
   };
-  // A value to store: a view into a text.
-  struct Source {
-    const char16_t* chars;
+  // A value to store: a view into a text, 16-bit or 8-bit.
+  template <typename C>
+  struct BasicSource {
+    const C* chars;
     size_t size;
     int type;
   };
+  using Source = BasicSource<char16_t>;
+  using ByteSource = BasicSource<unsigned char>;
 
   class const_iterator {
   public:
@@ -110,6 +113,7 @@ public:
   size_t Chars() const;
   // The list becomes exactly these values, stored in the arena when one is given.
   void Assign(const Source* values, size_t count, Arena* arena = nullptr);
+  void Assign(const ByteSource* values, size_t count, Arena* arena = nullptr);
   // Grows the list to index + 1 when it is shorter (gaps hold "" of type 0), then stores the value.
   void Set(size_t index, StringView value, int type);
   void SetType(size_t index, int type);
@@ -129,6 +133,8 @@ private:
   static uint32_t* Ends(Rep* rep) { return reinterpret_cast<uint32_t*>(rep + 1); }
   static int32_t* Types(Rep* rep) { return reinterpret_cast<int32_t*>(Ends(rep) + rep->capacity); }
   static char* CharsOf(Rep* rep) { return reinterpret_cast<char*>(Types(rep) + rep->capacity); }
+  template <typename C>
+  void AssignFrom(const BasicSource<C>* values, size_t count, Arena* arena);
   static Rep* Make(size_t capacity, size_t charCapacity, bool wide, Arena* arena = nullptr);
   static void Free(Rep* rep);
   static size_t Bytes(const Rep* rep);
@@ -258,12 +264,19 @@ class TBlockParser : public Object {
 
 // Parses block-file text (unscrambling a "%%" text) into a root named by rootName in upper case.
 Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName);
+// Parses the 8-bit bytes of a block file that needs no decoding: no byte-order mark and not
+// scrambled, where every byte is the character of that code.
+Ref<TBlockFile> ParseBlockBytes(std::string_view bytes, StringView rootName);
 // Reads and parses a file; a file that cannot be read gives the missing-file warning and an empty
 // root.
 Ref<TBlockFile> LoadBlockFile(StringView path);
 // Writes the root's children to the path held in the root's name, through a temporary file.
 // Characters the 8-bit file cannot hold are replaced, with a warning. False when writing failed.
 bool SaveBlockFile(const Ref<TBlockFile>& root, bool scrambled = false);
+// The bytes SaveBlockFile writes: the root's children as text, behind "%%" and scrambled when
+// asked; replaced counts the characters replaced. out keeps its room, so a buffer used again
+// grows only for a larger file.
+void BlockFileBytes(const TBlockFile& root, std::string& out, bool scrambled = false, int* replaced = nullptr);
 // The text SaveBlockFile writes, before scrambling; replaced counts the characters replaced.
 String BlockFileText(const TBlockFile& root, int* replaced = nullptr);
 

@@ -11,39 +11,42 @@ namespace blockfile_internal {
 
 namespace {
 
-// What each 8-bit character does outside quotes; wider characters are always text.
-enum : uint8_t { kText = 0, kQuote = 1, kLine = 2, kSeparator = 3 };
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-  std::array<uint8_t, 256> t{};
-  for (char c : {' ', ',', '\t', '=', '{', '}', '\\', ';'}) t[static_cast<unsigned char>(c)] = kSeparator;
-  t['"'] = kQuote;
-  t['\n'] = kLine;
-  return t;
-}
-constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
-
 // The text in upper case equals the (upper-case) word.
-bool UpperEquals(StringView text, StringView word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
+template <typename C>
+bool UpperEquals(const C* text, size_t size, StringView word) {
+  if (size != word.size()) return false;
+  for (size_t i = 0; i < size; ++i)
     if (platform::UpperCase(text[i]) != word[i]) return false;
   return true;
 }
 
+// The name in lower or upper case; an 8-bit name is widened on the stack first.
+template <typename Convert>
+String NameOf(const char16_t* name, size_t size, Convert convert) {
+  return convert(StringView(name, size));
+}
+template <typename Convert>
+String NameOf(const unsigned char* name, size_t size, Convert convert) {
+  char16_t buffer[64];
+  if (size > std::size(buffer)) return convert(String(name, name + size));
+  for (size_t i = 0; i < size; ++i) buffer[i] = name[i];
+  return convert(StringView(buffer, size));
+}
+String Lower(StringView name) { return platform::ToLower(name); }
+String Upper(StringView name) { return platform::ToUpper(name); }
+
 }  // namespace
 
-bool IsSeparator(char16_t c) { return c < 256 && kClasses[c] == kSeparator; }
-
-int EntryType(StringView text) {
-  size_t first = 0, end = text.size();
+template <typename C>
+int EntryType(const C* text, size_t size) {
+  size_t first = 0, end = size;
   while (first < end && platform::IsBlank(text[first])) ++first;
   while (end > first && platform::IsBlank(text[end - 1])) --end;
   if (first == end) return BLOCK_STRING;
-  const StringView trimmed = text.substr(first, end - first);
-  if (UpperEquals(trimmed, u"TRUE") || UpperEquals(trimmed, u"FALSE")) return BLOCK_RAW;
+  if (UpperEquals(text + first, end - first, u"TRUE") || UpperEquals(text + first, end - first, u"FALSE"))
+    return BLOCK_RAW;
   bool point = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < size; ++i) {
     const char16_t c = text[i];
     if (c >= u'0' && c <= u'9') continue;
     if (c == u'.') {
@@ -76,32 +79,36 @@ TToken LexToken::ToToken() const {
 // ---------------------------------------------------------------------------------------------
 // Lexer
 
-const LexToken& Lexer::Peek() {
+template <typename C>
+const BasicLexToken<C>& BasicLexer<C>::Peek() {
   if (AtEnd()) platform::ThrowReadPastEnd();
   return ring_[head_];
 }
 
-LexToken Lexer::Take() {
+template <typename C>
+BasicLexToken<C> BasicLexer<C>::Take() {
   if (AtEnd()) platform::ThrowReadPastEnd();
-  const LexToken t = ring_[head_];
+  const Token t = ring_[head_];
   head_ = (head_ + 1) & 3u;
   --count_;
   return t;
 }
 
-void Lexer::Fill() {
+template <typename C>
+void BasicLexer<C>::Fill() {
   // A token is handed out only once the one after it exists, since that one may still change
   // its kind.
   while (count_ < 2 && !flushed_) Step();
 }
 
-void Lexer::Step() {
-  const char16_t* start = pos_;
-  const char16_t* p = start;
+template <typename C>
+void BasicLexer<C>::Step() {
+  const C* start = pos_;
+  const C* p = start;
   if (inQuote_) {
     while (p < end_ && *p != u'"' && *p != u'\n') ++p;
   } else {
-    while (p < end_ && (*p > 0xFF || kClasses[*p] == kText)) ++p;
+    while (p < end_ && (*p > 0xFF || kCharClasses[*p] == kText)) ++p;
   }
   const size_t run = static_cast<size_t>(p - start);
   column_ += static_cast<int>(run);
@@ -112,7 +119,7 @@ void Lexer::Step() {
     flushed_ = true;
     return;
   }
-  const char16_t c = *p;
+  const C c = *p;
   pos_ = p + 1;
   ++column_;
   Push(p, 1, column_);
@@ -126,14 +133,10 @@ void Lexer::Step() {
   }
 }
 
-void Lexer::Push(const char16_t* text, size_t size, int column) {
-  // Blank tokens are dropped, all but the line break.
-  if (!(size == 1 && text[0] == u'\n')) {
-    size_t i = 0;
-    while (i < size && platform::IsBlank(text[i])) ++i;
-    if (i == size) return;
-  }
-  LexToken& t = ring_[(head_ + count_) & 3u];
+template <typename C>
+void BasicLexer<C>::Push(const C* text, size_t size, int column) {
+  if (!IsKeptToken(text, size)) return;
+  Token& t = ring_[(head_ + count_) & 3u];
   t.text = text;
   t.size = static_cast<uint32_t>(size);
   t.type = 0;
@@ -151,7 +154,8 @@ void Lexer::Push(const char16_t* text, size_t size, int column) {
 // ---------------------------------------------------------------------------------------------
 // TreeBuilder
 
-void TreeBuilder::Blocks(Lexer& tokens) {
+template <typename C>
+void TreeBuilder::Blocks(BasicLexer<C>& tokens) {
   // Nested blocks are kept on a stack rather than by recursion, so no file is too deep to read.
   struct Open {
     TBlockFile* block;
@@ -159,12 +163,12 @@ void TreeBuilder::Blocks(Lexer& tokens) {
   };
   std::vector<Open> open = {{&block_, children_.size()}};  // innermost last
   while (!tokens.AtEnd()) {
-    const LexToken t = tokens.Take();
+    const BasicLexToken<C> t = tokens.Take();
     if (t.type == 1) {
-      children_.push_back(MakeEntry(t.T(), tokens));
+      children_.push_back(MakeEntry(t.text, t.size, tokens));
     } else if (t.type == 2) {
       Ref<TBlockFile> nested = New<TBlockFile>();
-      nested->name = platform::ToUpper(t.T());
+      nested->name = NameOf(t.text, t.size, Upper);
       TBlockFile* block = nested.Get();
       children_.push_back(std::move(nested));
       open.push_back({block, children_.size()});
@@ -188,25 +192,29 @@ void TreeBuilder::Adopt(TBlockFile& block, size_t mark) {
   children_.erase(first, children_.end());
 }
 
-Ref<TBlockFile> TreeBuilder::MakeEntry(StringView entryName, Lexer& tokens) {
+template <typename C>
+Ref<TBlockFile> TreeBuilder::MakeEntry(const C* name, size_t size, BasicLexer<C>& tokens) {
   Ref<TBlockFile> entry = New<TBlockFile>();
-  entry->name = platform::ToLower(entryName);
+  entry->name = NameOf(name, size, Lower);
   entry->MyType = 1;
-  values_.clear();
+  auto& values = ValuesOf<C>();
+  values.clear();
   Values(tokens);
   // The values are gathered first so that each entry's values are allocated once, at their size.
-  entry->Value.Assign(values_.data(), values_.size(), &arena_);
+  entry->Value.Assign(values.data(), values.size(), &arena_);
   return entry;
 }
 
-void TreeBuilder::Values(Lexer& tokens) {
+template <typename C>
+void TreeBuilder::Values(BasicLexer<C>& tokens) {
+  auto& values = ValuesOf<C>();
   bool equalsSeen = false;
   bool valueGiven = false;
   bool inQuotes = false;
   size_t index = 0;
   while (!tokens.AtEnd()) {
     // "}" stays for the enclosing block; it ends the entry on the next round at the latest.
-    const LexToken t = tokens.Peek().Is(u'}') ? tokens.Peek() : tokens.Take();
+    const BasicLexToken<C> t = tokens.Peek().Is(u'}') ? tokens.Peek() : tokens.Take();
     if (t.type == 5) return;
     if (t.type == 7 || t.Is(u'"')) {
       if (inQuotes) {
@@ -240,10 +248,19 @@ void TreeBuilder::Values(Lexer& tokens) {
       continue;
     }
     if (valueGiven) return;
-    if (index >= values_.size()) values_.resize(index + 1, BlockValues::Source{u"", 0, BLOCK_STRING});
-    values_[index] = BlockValues::Source{t.text, t.size, EntryType(t.T())};
+    static constexpr C kEmpty[1] = {0};
+    if (index >= values.size()) values.resize(index + 1, BlockValues::BasicSource<C>{kEmpty, 0, BLOCK_STRING});
+    values[index] = BlockValues::BasicSource<C>{t.text, t.size, EntryType(t.text, t.size)};
     valueGiven = true;
   }
 }
+
+template int EntryType(const char16_t*, size_t);
+template int EntryType(const unsigned char*, size_t);
+template class BasicLexer<char16_t>;
+template class BasicLexer<unsigned char>;
+template void TreeBuilder::Blocks(BasicLexer<char16_t>&);
+template void TreeBuilder::Blocks(BasicLexer<unsigned char>&);
+template Ref<TBlockFile> TreeBuilder::MakeEntry(const char16_t*, size_t, BasicLexer<char16_t>&);
 
 }  // namespace blockfile_internal

@@ -26,6 +26,18 @@ void CopyChars(char* to, bool wide, const char16_t* from, size_t size) {
   }
 }
 
+bool AnyWide(const unsigned char*, size_t) { return false; }
+
+void CopyChars(char* to, bool wide, const unsigned char* from, size_t size) {
+  if (size == 0) return;
+  if (wide) {
+    auto* out = reinterpret_cast<char16_t*>(to);
+    for (size_t i = 0; i < size; ++i) out[i] = from[i];
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 void CopyView(char* to, bool wide, const BlockValues::View& from) {
   if (from.size == 0) return;
   if (from.wide == wide) {
@@ -213,7 +225,14 @@ bool BlockTypes::operator==(const std::vector<int>& o) const {
   return true;
 }
 
-void BlockValues::Assign(const Source* values, size_t count, Arena* arena) {
+void BlockValues::Assign(const Source* values, size_t count, Arena* arena) { AssignFrom(values, count, arena); }
+
+void BlockValues::Assign(const ByteSource* values, size_t count, Arena* arena) {
+  AssignFrom(values, count, arena);
+}
+
+template <typename C>
+void BlockValues::AssignFrom(const BasicSource<C>* values, size_t count, Arena* arena) {
   Free(rep_);
   rep_ = nullptr;
   if (count == 0) return;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/system/AppError.h"
@@ -61,8 +63,10 @@ String Text(const std::string& utf8) { return FromUtf8(utf8); }
 
 }  // namespace
 
-TEST(BlockFile, EdgeCaseTable) {
-  const Row rows[] = {
+namespace {
+
+std::vector<Row> EdgeCaseRows() {
+  return {
       {"block with an entry", "Data{\nScore = 5\n}\n", {}, "DATA{score=5:1}", "DATA{\n\tscore = 5\n}\n\n", ""},
       {"quoted comma and space", "Name = \"Hello, World\"\n", {}, "name=Hello, World:0",
        "name = \"Hello, World\"\n\n", ""},
@@ -142,18 +146,24 @@ TEST(BlockFile, EdgeCaseTable) {
        "_%Data{\n\tA = 1\n}\n\n", "", "_%DATA{a=1:1}"},
       {"a quote as a block name", "\"x\"{\nA = 1\n}\n", {}, "\"{a=1:1}", "_{\n\ta = 1\n}\n\n", "", "_{a=1:1}"},
   };
-  for (const Row& row : rows) {
+}
+
+// The row's tree, read from its text or built by it, and what reading printed.
+Parsed RowTree(const Row& row) {
+  if (!row.build) return Parse(Text(row.text));
+  Ref<TBlockFile> root = CreateBlock(u"t.txt");
+  row.build(root);
+  return {root, ""};
+}
+
+}  // namespace
+
+TEST(BlockFile, EdgeCaseTable) {
+  for (const Row& row : EdgeCaseRows()) {
     SCOPED_TRACE(row.what);
-    Ref<TBlockFile> root;
-    std::string errors;
-    if (row.build) {
-      root = CreateBlock(u"t.txt");
-      row.build(root);
-    } else {
-      Parsed p = Parse(Text(row.text));
-      root = p.root;
-      errors = p.errors;
-    }
+    const Parsed tree = RowTree(row);
+    const Ref<TBlockFile>& root = tree.root;
+    const std::string& errors = tree.errors;
     EXPECT_EQ(Describe(*root), row.tree);
     EXPECT_EQ(errors, row.errors);
     int replaced = 0;
@@ -451,4 +461,100 @@ TEST(BlockFile, ValuesReadBackThroughEveryEdit) {
   EXPECT_EQ(node->GetBool(0), 1);
   EXPECT_EQ(node->GetInt(1), -12);
   EXPECT_FLOAT_EQ(node->GetFloat(2), 2.5f);
+}
+
+namespace {
+
+// The file's bytes made the long way: the text, scrambled behind "%%" when asked, each character
+// cut to 8 bits, then a first byte like a byte-order mark replaced.
+std::string BytesOfText(const TBlockFile& root, bool scrambled, int& replaced) {
+  String text = BlockFileText(root, &replaced);
+  if (scrambled) {
+    const auto& k = BlockScrambleKey::k;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int32_t code = static_cast<int32_t>(text[i]) + k[i % k.size()];
+      if (code < 0 || code > 0xFF) {
+        text[i] = u'?';
+        ++replaced;
+      }
+    }
+    text = u"%%" + ScrambleBlockText(text);
+  }
+  std::string bytes;
+  for (char16_t c : text) bytes += static_cast<char>(c & 0xFF);
+  const auto byte = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  if ((byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) || (byte(0) == 0xFF && byte(1) == 0xFE) ||
+      (byte(0) == 0xFE && byte(1) == 0xFF)) {
+    bytes[0] = '?';
+    ++replaced;
+  }
+  return bytes;
+}
+
+// A tree of every kind of name and value the writer meets: 16-bit ones, ones it must replace,
+// numbers in and out of their written form, and first names that begin like "%%" or a byte-order
+// mark.
+Ref<TBlockFile> RandomTree(unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const String names[] = {u"Data", u"object", u"", u"a b", u"x=y", u"\"q\"", u"tab\tname", u"J\u00e9r\u00f4me",
+                          u"\u0416uk", u"line\nbreak", u"%%Top", u"\u00ef\u00bb\u00bfBom", u"\u00ff\u00fe", u"\u00fe\u00ff"};
+  const String texts[] = {u"",      u"0",        u"-0",       u"007",         u"12345678901", u"-2147483648",
+                          u"2.5",   u"1e40",     u"-1e-7",    u"0.0500000007", u"abc",        u"true",
+                          u" TRUE ", u";",       u",",        u"}",           u"say \"hi\"",  u"two\nlines",
+                          u"\u00e9t\u00e9", u"wide \u0416", u"\u20ac", u"\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff",
+                          String(100, u'x'), String(70, u'\u00f0') + u"\u0100"};
+  Ref<TBlockFile> root = CreateBlock(u"random.txt");
+  std::vector<Ref<TBlockFile>> open = {root};
+  for (int step = 0; step < 400; ++step) {
+    const Ref<TBlockFile> parent = open[pick(open.size())];
+    const String& name = names[pick(std::size(names))];
+    if (pick(4) == 0) {
+      open.push_back(CreateBlock(name, parent));
+      continue;
+    }
+    Ref<TBlockFile> entry = CreateBlockEntry(parent, name);
+    const size_t count = pick(4);
+    for (size_t i = 0; i < count; ++i)
+      entry->AddEntry(texts[pick(std::size(texts))], static_cast<int>(i), static_cast<int>(pick(5)));
+  }
+  return root;
+}
+
+}  // namespace
+
+// The bytes the file gets are the text, byte for byte, with the same characters replaced.
+TEST(BlockFile, BytesAreTheTextsBytes) {
+  std::vector<std::pair<std::string, Ref<TBlockFile>>> trees;
+  for (const Row& row : EdgeCaseRows()) trees.emplace_back(row.what, RowTree(row).root);
+  for (unsigned seed = 1; seed <= 40; ++seed) trees.emplace_back("seed " + std::to_string(seed), RandomTree(seed));
+  bool sawWide = false, sawPercent = false, sawMark = false;
+  std::string bytes = "left from before";  // a buffer used again
+  for (const auto& [what, root] : trees) {
+    SCOPED_TRACE(what);
+    for (bool scrambled : {false, true}) {
+      int replaced = -1, expectedReplaced = 0;
+      BlockFileBytes(*root, bytes, scrambled, &replaced);
+      EXPECT_EQ(bytes, BytesOfText(*root, scrambled, expectedReplaced)) << scrambled;
+      EXPECT_EQ(replaced, expectedReplaced) << scrambled;
+    }
+    const String text = BlockFileText(*root);
+    sawPercent = sawPercent || (text.size() >= 2 && text[0] == u'_' && text[1] == u'%');
+    BlockFileBytes(*root, bytes);
+    sawMark = sawMark || (!text.empty() && text[0] == u'\u00ef' && bytes[0] == '?');
+    for (const auto& child : root->SubFiles)
+      sawWide = sawWide || (child->MyType == 1 && !child->Value.empty() && child->Value.Text(0).wide);
+  }
+  // The random trees reach the guards and the 16-bit values.
+  EXPECT_TRUE(sawWide);
+  EXPECT_TRUE(sawPercent);
+  EXPECT_TRUE(sawMark);
+
+  // SaveBlockFile writes exactly those bytes.
+  testsupport::TempDir dir;
+  const Ref<TBlockFile> root = RandomTree(3);
+  root->name = FromUtf8(dir.File("random.txt"));
+  int replaced = 0;
+  ASSERT_TRUE(SaveBlockFile(root, true));
+  EXPECT_EQ(dir.Read("random.txt"), BytesOfText(*root, true, replaced));
 }
