@@ -120,7 +120,6 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
   // A desktop of 1366 x 768 takes the windowed mode of 1280 x 720, the largest smaller one.
   for (const Case& c : {Case{"1920x1080x24", 1, 1920, 1080, "title-1920x1080.png"},
                         Case{"1366x768x24", 0, 1280, 720, "title-1280x720-window.png"}}) {
-    SCOPED_TRACE(c.screen);
     StoreSettings(c.fullScreen, 1);
     ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, c.screen));
     const platform::Pixmap shot = UntilTitle();
@@ -158,21 +157,23 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
     return peak;
   };
   // Resting on the button first: its hover sound comes and goes before the stretch looked at.
-  // The rest lasts until the sound has been heard and a third of a second of quiet has followed.
+  // The rest ends a third of a second after the sound, or after a second and a half without one.
   const Point on = InWindow(shot, kBonusGames);
   size_t heardTo = 0;
   peakFrom(0, &heardTo);
   RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(on.x), std::to_string(on.y)});
+  const auto moved = std::chrono::steady_clock::now();
   bool heard = false;
-  auto quietSince = std::chrono::steady_clock::now();
+  auto quietSince = moved;
   PollUntil(
       [&] {
         const size_t from = heardTo;
+        const auto now = std::chrono::steady_clock::now();
         if (peakFrom(from, &heardTo) > 300) {
           heard = true;
-          quietSince = std::chrono::steady_clock::now();
+          quietSince = now;
         }
-        return heard && std::chrono::steady_clock::now() - quietSince >= 330ms;
+        return heard ? now - quietSince >= 330ms : now - moved >= 1500ms;
       },
       5s);
   size_t quietFrom = 0, clickFrom = 0, end = 0;
