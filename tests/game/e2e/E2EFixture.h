@@ -211,8 +211,38 @@ protected:
   // id goes to window_. A fatal failure when either does not come up (callers wrap the call in
   // ASSERT_NO_FATAL_FAILURE). HOME and XDG_DATA_HOME are the test's private folders, which the
   // game inherits.
-  // `screen` is the X server's screen, "<width>x<height>x<depth>".
+  // `screen` is the X server's screen, "<width>x<height>x<depth>". The server of an earlier game
+  // of the test, once that game has ended, serves the next one when its screen is the same.
   void StartGame(const std::string& executable, const std::string& screen = "1280x720x24") {
+    ASSERT_FALSE(GameRunning()) << "a game is running already";
+    if (xvfb_ <= 0 || screen != screen_) {
+      ASSERT_NO_FATAL_FAILURE(StartServer(screen));
+    }
+
+    // What the game prints is kept, so a start that goes wrong says why.
+    const std::string log = dir_.File("game.log");
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    game_ = Spawn({executable}, logFd, -1, logFd);
+    if (logFd >= 0) close(logFd);
+    ASSERT_GT(game_, 0);
+    std::string window;
+    window_.clear();
+    for (int i = 0; i < 300 && window.empty(); ++i) {
+      ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened:\n" << dir_.Read("game.log");
+      RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
+    }
+    ASSERT_FALSE(window.empty()) << "no window; the game printed:\n" << dir_.Read("game.log");
+    std::istringstream ids(window);
+    while (ids >> window) window_ = window;  // the last window the search names
+  }
+
+  void StartServer(const std::string& screen) {
+    shots_.Close();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+      xvfb_ = 0;
+    }
     // The server picks a free display and writes its number to its descriptor 3.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -224,23 +254,9 @@ protected:
     close(fds[0]);
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(number.empty()) << "the X server did not start";
+    screen_ = screen;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     ASSERT_TRUE(shots_.Open(":" + number)) << "no connection to the X server for screenshots";
-
-    // What the game prints is kept, so a start that goes wrong says why.
-    const std::string log = dir_.File("game.log");
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = Spawn({executable}, logFd, -1, logFd);
-    if (logFd >= 0) close(logFd);
-    ASSERT_GT(game_, 0);
-    std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-      ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened:\n" << dir_.Read("game.log");
-      RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
-    }
-    ASSERT_FALSE(window.empty()) << "no window; the game printed:\n" << dir_.Read("game.log");
-    std::istringstream ids(window);
-    while (ids >> window) window_ = window;  // the last window the search names
   }
 
   // Waits up to `limit` for the game to end, as WaitFor; once it has ended, it is forgotten.
@@ -258,6 +274,7 @@ protected:
   platform::Pixmap Shot(bool whole = false) { return shots_.Take(whole || window_.empty() ? 0 : std::stoul(window_)); }
 
   std::string window_;
+  std::string screen_;  // of the running X server
   XScreenshots shots_;
   testsupport::TempDir dir_;
 };

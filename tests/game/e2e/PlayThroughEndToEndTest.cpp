@@ -299,10 +299,8 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   EXPECT_NE(saved.find("Screen = \"MainGame\""), std::string::npos) << saved;
   EXPECT_TRUE(fs::exists(user_ / (id + ".Level")));  // the level in play, for Continue
 
-  // Started again: no name entry, the player in the players' list, and Continue opens the level
-  // reached.
-  TearDown();
-  game_ = xvfb_ = 0;
+  // Started again (on the same X server): no name entry, the player in the players' list, and
+  // Continue opens the level reached.
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows() || NameEntryShows(); })) << Log();
   ASSERT_TRUE(TitleShows()) << "the name entry opened again: the player was lost";
