@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
-#include "platform/ImageDecode.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -32,11 +32,7 @@ struct Counts {
   int grey = 0, blue = 0, red = 0, all = 0;
 };
 
-Counts Look(const std::string& shot) {
-  EXPECT_EQ(RunTool({"import", "-window", "root", shot}), 0);
-  std::ifstream in(shot, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  platform::Pixmap frame = platform::DecodeImage(bytes, "shot.png");
+Counts Count(const platform::Pixmap& frame) {
   Counts c;
   if (frame.Empty()) return c;
   for (int y = 0; y < frame.height / 2; ++y) {
@@ -67,19 +63,29 @@ TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) 
   dir_.Write("console.txt", "");
 
   ASSERT_NO_FATAL_FAILURE(StartGame(game.string()));
-  std::this_thread::sleep_for(1000ms);  // the frame loop is running
+  // The frame loop is running once the first logo is drawn.
+  std::map<std::string, platform::Pixmap> shots;
+  const auto look = [&](const std::string& name) {
+    shots[name] = Shot(true);
+    return Count(shots[name]);
+  };
+  PollUntil(
+      [&] {
+        int lit = 0;
+        const platform::Pixmap frame = Shot(true);
+        for (uint32_t argb : frame.pixels)
+          if ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF) > 60) ++lit;
+        return lit > static_cast<int>(frame.pixels.size() / 100);
+      },
+      30s);
   RunTool({"xdotool", "windowfocus", "--sync", window_});
 
   // Each step waits for the frame that shows it: a slow frame (the loader's) takes every key
   // pressed during it at once, and the console's key forgets what was typed with it.
-  const Counts closed = Look(dir_.File("closed.png"));
+  const Counts closed = look("closed.png");
   const auto waitFor = [&](const char* shot, auto shown) {
     Counts c;
-    for (int i = 0; i < 20; ++i) {
-      c = Look(dir_.File(shot));
-      if (shown(c)) break;
-      std::this_thread::sleep_for(200ms);
-    }
+    PollUntil([&] { return shown(c = look(shot)); }, 15s, 50ms);
     return c;
   };
   HoldKey("grave");
@@ -90,9 +96,9 @@ TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) 
   const Counts answered = waitFor("answered.png", [&](const Counts& c) { return c.red > typed.red + 10; });
   ASSERT_TRUE(GameRunning());
   // QT_E2E_SHOTS names a folder to keep the screenshots in, for looking at them.
-  if (const char* keep = std::getenv("QT_E2E_SHOTS"))
-    for (const char* shot : {"closed.png", "open.png", "typed.png", "answered.png"})
-      fs::copy_file(dir_.File(shot), fs::path(keep) / shot, fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("QT_E2E_SHOTS")) {
+    for (const auto& [name, shot] : shots) EXPECT_TRUE(SavePng(shot, (fs::path(keep) / name).string())) << name;
+  }
 
   // The half-screen grey panel is open, the typed line shows in blue, and after Enter the answer
   // "ERROR: Unknown command "hello" !" adds text in the error colour.

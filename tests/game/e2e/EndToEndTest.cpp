@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/ImageDecode.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -38,24 +37,23 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE));
 
   // The first logo shows once the cross-fade's 1.2 s are over; a slow build may take longer to
-  // get there, so the screen is looked at every half second for a while.
-  const std::string shot = dir_.File("shot.png");
+  // get there, so the screen is looked at every tenth of a second for a while.
   int lit = 0;
   size_t size = 0;
-  for (int i = 0; i < 30 && lit <= static_cast<int>(size / 100); ++i) {
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(RunTool({"import", "-window", "root", shot}), 0);
-    std::ifstream in(shot, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::Pixmap frame = platform::DecodeImage(bytes, "shot.png");
-    ASSERT_FALSE(frame.Empty());
-    size = frame.pixels.size();
-    lit = 0;
-    for (uint32_t argb : frame.pixels) {
-      const unsigned r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
-      if (r + g + b > 60) ++lit;
-    }
-  }
+  PollUntil(
+      [&] {
+        const platform::Pixmap frame = Shot(true);
+        if (frame.Empty()) return false;
+        size = frame.pixels.size();
+        lit = 0;
+        for (uint32_t argb : frame.pixels) {
+          const unsigned r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+          if (r + g + b > 60) ++lit;
+        }
+        return lit > static_cast<int>(size / 100);
+      },
+      30s);
+  ASSERT_GT(size, 0u) << "no screenshot";
   EXPECT_GT(lit, static_cast<int>(size / 100)) << "the screenshot is black";
 
   // Left Alt held while F4 is hit, sent to the game's window.
@@ -88,17 +86,24 @@ TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
   // Past the cross-fade to the first logo, then a click on it, each logo in turn, until sound
   // comes out (a slow build takes longer to get there).
   bool audible = false;
-  for (int i = 0; i < 20 && !audible; ++i) {
-    std::this_thread::sleep_for(1000ms);
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!audible && std::chrono::steady_clock::now() < until) {
     RunTool({"xdotool", "mousemove", "--window", window_, "400", "300", "click", "1"});
-    std::ifstream in(raw, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int peak = 0;
-    for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
-      const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
-      peak = std::max(peak, std::abs(static_cast<int>(v)));
-    }
-    audible = peak > 300;
+    // The audio of the click's effect reaches the file in a moment.
+    PollUntil(
+        [&] {
+          std::ifstream in(raw, std::ios::binary);
+          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          int peak = 0;
+          for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
+            const int16_t v =
+                static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+          }
+          audible = peak > 300;
+          return audible;
+        },
+        500ms);
   }
   EXPECT_TRUE(audible) << "the audio written stays silent";
 }

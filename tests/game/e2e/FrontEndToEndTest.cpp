@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/ImageDecode.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -41,7 +40,7 @@ std::string ReadAll(const fs::path& path) {
 class FrontEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "xdotool"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
     fs::create_directories(user_);
@@ -54,12 +53,6 @@ protected:
                                           << "\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\nRightMouseAvailable = 0\n";
   }
 
-  // The game's window as it is now; empty when it could not be taken.
-  platform::Pixmap Shot() {
-    const std::string file = dir_.File("shot.png");
-    if (RunTool({"import", "-window", window_, file}) != 0) return {};
-    return platform::DecodeImage(ReadAll(file), "shot.png");
-  }
   // A virtual point in the window's pixels (the picture fills the window: the aspects match).
   Point InWindow(const platform::Pixmap& shot, Point p) const {
     return {p.x * shot.width / 1920, p.y * shot.height / 1080};
@@ -93,22 +86,25 @@ protected:
     std::this_thread::sleep_for(120ms);
     RunTool({"xdotool", "mouseup", "1"});
   }
-  // Clicks through the logos until the title shows; its last screenshot.
+  // Clicks through the logos until the title shows; its last screenshot. A click skips a logo
+  // once it has faded in, so the clicks come often.
   platform::Pixmap UntilTitle() {
     platform::Pixmap shot;
-    for (int i = 0; i < 90; ++i) {
-      shot = Shot();
-      if (TitleShows(shot)) return shot;
-      if (!shot.Empty()) ClickAt(shot, kNowhere);
-      std::this_thread::sleep_for(700ms);
-    }
+    PollUntil(
+        [&] {
+          shot = Shot();
+          if (TitleShows(shot)) return true;
+          if (!shot.Empty()) ClickAt(shot, kNowhere);
+          return false;
+        },
+        120s);
     return shot;
   }
   // The screenshot kept beside the game for a person to look at.
-  void Keep(const std::string& name) {
+  void Keep(const platform::Pixmap& shot, const std::string& name) {
     const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
     fs::create_directories(kept.parent_path());
-    fs::copy_file(dir_.File("shot.png"), kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(SavePng(shot, kept.string())) << kept;
   }
 
   fs::path user_;
@@ -124,14 +120,13 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
   // A desktop of 1366 x 768 takes the windowed mode of 1280 x 720, the largest smaller one.
   for (const Case& c : {Case{"1920x1080x24", 1, 1920, 1080, "title-1920x1080.png"},
                         Case{"1366x768x24", 0, 1280, 720, "title-1280x720-window.png"}}) {
-    SCOPED_TRACE(c.screen);
     StoreSettings(c.fullScreen, 1);
     ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, c.screen));
     const platform::Pixmap shot = UntilTitle();
     ASSERT_TRUE(TitleShows(shot)) << "no title; the game printed:\n" << dir_.Read("game.log");
     EXPECT_EQ(shot.width, c.width);
     EXPECT_EQ(shot.height, c.height);
-    Keep(c.kept);
+    Keep(shot, c.kept);
     TearDown();
     game_ = xvfb_ = 0;
   }
@@ -151,10 +146,6 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
   const platform::Pixmap shot = UntilTitle();
   ASSERT_TRUE(TitleShows(shot)) << dir_.Read("game.log");
 
-  // Resting on the button first: its hover sound comes and goes before the stretch looked at.
-  const Point on = InWindow(shot, kBonusGames);
-  RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(on.x), std::to_string(on.y)});
-  std::this_thread::sleep_for(1500ms);
   auto peakFrom = [&raw](size_t from, size_t* size) {
     const std::string bytes = ReadAll(raw);
     *size = bytes.size();
@@ -165,12 +156,33 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
     }
     return peak;
   };
+  // Resting on the button first: its hover sound comes and goes before the stretch looked at.
+  // The rest ends a third of a second after the sound, or after a second and a half without one.
+  const Point on = InWindow(shot, kBonusGames);
+  size_t heardTo = 0;
+  peakFrom(0, &heardTo);
+  RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(on.x), std::to_string(on.y)});
+  const auto moved = std::chrono::steady_clock::now();
+  bool heard = false;
+  auto quietSince = moved;
+  PollUntil(
+      [&] {
+        const size_t from = heardTo;
+        const auto now = std::chrono::steady_clock::now();
+        if (peakFrom(from, &heardTo) > 300) {
+          heard = true;
+          quietSince = now;
+        }
+        return heard ? now - quietSince >= 330ms : now - moved >= 1500ms;
+      },
+      5s);
   size_t quietFrom = 0, clickFrom = 0, end = 0;
   peakFrom(0, &quietFrom);
   std::this_thread::sleep_for(600ms);
   EXPECT_LE(peakFrom(quietFrom, &clickFrom), 300) << "the title is not silent before the click";
   ClickAt(shot, kBonusGames);
-  std::this_thread::sleep_for(1000ms);
+  // The click sound reaches the file within a moment (a loaded machine may take seconds).
+  PollUntil([&] { return peakFrom(clickFrom, &end) > 300; }, 5s);
   EXPECT_GT(peakFrom(clickFrom, &end), 300) << "no sound written after the click";
   EXPECT_GT(end, clickFrom);
 }
@@ -181,12 +193,9 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
   platform::Pixmap shot = UntilTitle();
   ASSERT_TRUE(TitleShows(shot)) << dir_.Read("game.log");
   ClickAt(shot, kQuit);
-  for (int i = 0; i < 20 && !InfoShows(shot); ++i) {
-    std::this_thread::sleep_for(300ms);
-    shot = Shot();
-  }
+  PollUntil([&] { return InfoShows(shot = Shot()); }, 15s);
   ASSERT_TRUE(InfoShows(shot)) << "no question after Quit";
-  Keep("title-quit-question-1920x1080.png");
+  Keep(shot, "title-quit-question-1920x1080.png");
   EXPECT_TRUE(GameRunning());
 
   // The Ok button, left of the panel's middle under the question.

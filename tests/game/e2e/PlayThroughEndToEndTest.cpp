@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ImageDecode.h"
 #include "tests/game/e2e/E2EFixture.h"
 #include "tools/levels/BoardLayout.h"
 
@@ -105,18 +104,16 @@ Board ReadBoard(const std::string& text) {
 class PlayThroughEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "xdotool"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
     // A new player: nothing saved yet (the tests of one run share the private home).
     fs::remove_all(user_);
   }
 
-  // The game's window as it is now; empty when it could not be taken.
-  platform::Pixmap Shot() {
-    const std::string file = dir_.File("shot.png");
-    if (RunTool({"import", "-window", window_, file}) != 0) return {};
-    shot_ = platform::DecodeImage(ReadAll(file), "shot.png");
+  // The game's window as it is now, kept as the last screenshot; empty when it could not be taken.
+  platform::Pixmap Look() {
+    shot_ = Shot();
     return shot_;
   }
   // A virtual point in the window's pixels (the picture fills the window: the aspects match).
@@ -168,17 +165,20 @@ protected:
   // The play screen, nothing over it, with the board's cell lit.
   bool PlayShows(Point cell) const { return Orange(kMenuButtonLeft) && Light(cell) && !Green(kSummaryPlayLeft) && !MenuShows(); }
 
-  // Screenshots until `shows` holds, at most `tries` of them; between them `between` (a click
+  // Screenshots until `shows` holds, for `limit` at most; between them `between` (a click
   // through a logo, say). Whether it came.
-  bool Until(const std::function<bool()>& shows, int tries = 30, const std::function<void()>& between = {}) {
-    for (int i = 0; i < tries; ++i) {
-      Shot();
-      if (shows()) return true;
-      if (between && !shot_.Empty()) between();
-      std::this_thread::sleep_for(400ms);
-    }
-    if (!shot_.Empty()) Keep("playthrough-failed.png");  // what showed instead
-    return false;
+  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
+             const std::function<void()>& between = {}) {
+    const bool came = PollUntil(
+        [&] {
+          Look();
+          if (shows()) return true;
+          if (between && !shot_.Empty()) between();
+          return false;
+        },
+        limit);
+    if (!came && !shot_.Empty()) Keep("playthrough-failed.png");  // what showed instead
+    return came;
   }
   // A press held for a few frames and a release at the virtual point, as a hand would.
   void ClickAt(Point p) {
@@ -205,17 +205,18 @@ protected:
   // A pop-up's hide (or a screen's show) has ended, and the last screenshot is taken after it.
   void Settle() {
     std::this_thread::sleep_for(1200ms);
-    Shot();
+    Look();
   }
-  // Clicks through the logos until `shows` holds.
+  // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
+  // the clicks come often.
   bool ThroughTheLogos(const std::function<bool()>& shows) {
-    return Until(shows, 90, [this] { ClickAt(kNowhere); });
+    return Until(shows, 120s, [this] { ClickAt(kNowhere); });
   }
   // The last screenshot kept beside the game for a person to look at.
   void Keep(const std::string& name) {
     const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
     fs::create_directories(kept.parent_path());
-    fs::copy_file(dir_.File("shot.png"), kept, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
   }
   std::string Log() { return dir_.Read("game.log"); }
 
@@ -249,26 +250,32 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   ClickAt(kEasy);
   // The play screen: its menu button and the first cell, still covered (light).
   const Point first = board.Cell(0, 0);
-  ASSERT_TRUE(Until([&] { return PlayShows(first); }, 40)) << Log();
+  ASSERT_TRUE(Until([&] { return PlayShows(first); }, 40s)) << Log();
   const std::string started = ReadAll(user_ / (id + ".Profile"));
   EXPECT_EQ(Numbers(started, "Mode"), std::vector<int>{0});
   EXPECT_EQ(Numbers(started, "TutorialLevel"), std::vector<int>{1});
   Settle();
   Keep("playthrough-play.png");
 
-  // Colour by colour, in the colour panel's order (it moves on when a colour is done).
+  // Colour by colour, in the colour panel's order (it moves on when a colour is done). A click
+  // that a slow frame missed leaves its cell covered: it is clicked again, as a player would (a
+  // click on an uncovered cell does nothing).
   int clicks = 0;
   for (int color : board.colors) {
     for (size_t r = 0; r < board.cells.size(); ++r)
       for (size_t c = 0; c < board.cells[r].size(); ++c) {
         if (board.cells[r][c] != color) continue;
-        ClickAt(board.Cell(static_cast<int>(r), static_cast<int>(c)));
+        const Point cell = board.Cell(static_cast<int>(r), static_cast<int>(c));
+        for (int tries = 0; tries < 3; ++tries) {
+          ClickAt(cell);
+          if (Until([&] { return !Light(cell); }, 3s)) break;
+        }
         ++clicks;
         std::this_thread::sleep_for(250ms);  // the uncover animation
       }
     std::this_thread::sleep_for(600ms);
   }
-  ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30)) << "no summary after the solution; the game printed:\n"
+  ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary after the solution; the game printed:\n"
                                                                    << Log();
   Settle();  // its picture has come in
   Keep("playthrough-summary.png");
@@ -276,7 +283,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   // The summary's Play leads on to the next tutorial level, with the win's gold paid.
   ClickAt(kSummaryPlay);
   const Point nextOnly{next.Cell(4, 2).x, next.Cell(4, 2).y + next.tile / 4};  // below the first board
-  ASSERT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)); }, 40)) << "the next level did not open";
+  ASSERT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)); }, 40s)) << "the next level did not open";
   Settle();
   ClickAt(kMenuButton);
   ASSERT_TRUE(Until([this] { return MenuShows(); })) << "no in-game menu after its button";
@@ -292,10 +299,8 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   EXPECT_NE(saved.find("Screen = \"MainGame\""), std::string::npos) << saved;
   EXPECT_TRUE(fs::exists(user_ / (id + ".Level")));  // the level in play, for Continue
 
-  // Started again: no name entry, the player in the players' list, and Continue opens the level
-  // reached.
-  TearDown();
-  game_ = xvfb_ = 0;
+  // Started again (on the same X server): no name entry, the player in the players' list, and
+  // Continue opens the level reached.
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows() || NameEntryShows(); })) << Log();
   ASSERT_TRUE(TitleShows()) << "the name entry opened again: the player was lost";
@@ -330,7 +335,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   ClickAt(kContinue);
-  EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)) && !Green(kContinueLeft); }, 40))
+  EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)) && !Green(kContinueLeft); }, 40s))
       << "Continue did not open the level reached";
   Keep("playthrough-continued.png");
 }

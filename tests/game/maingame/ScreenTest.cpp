@@ -73,7 +73,12 @@ TEST_F(ScreenTest, AShippedLevelIsWonByClickingItsSolutionAndTheBoardThenShowsTh
         if (p == 0 || p != palette[level->CurrColor] || level->Tile[level->CurrColor][r][c]->isUncovered) continue;
         ClickTile(r, c);
         ++clicks;
-        Frames(18);  // the uncover animation ends before the next line can start
+        // The uncover animation ends before the next line can start: the board takes no hold
+        // while a tile's special cover plays.
+        int frames = 0;
+        do {
+          Frame();
+        } while (game->Logic->CountSpecialCovers != 0 && ++frames < 18);
       }
   if (game->State == TMainGame::kGame) Frames(20);
   ASSERT_EQ(game->State, TMainGame::kWin);
