@@ -358,8 +358,10 @@ TokenizerState& Tok() {
 
 namespace {
 
-// The registry reads and writes values and types by index, as for a list field.
-class ValuesAccess final : public platform::rtti::FieldAccess {
+// The registry reads and writes values and types by index, as for a list field; Item says what one
+// index holds (a value's text or its type) and how it is read and written.
+template <typename Item>
+class IndexedAccess final : public platform::rtti::FieldAccess {
 public:
   platform::Value Get(const Object&) const override { return platform::Value(); }
   bool Set(Object&, const platform::Value&) const override { return false; }
@@ -369,38 +371,28 @@ public:
   platform::Value GetAt(const Object& obj, int index) const override {
     const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
     if (index < 0) platform::ThrowArrayIndex();
-    return platform::rtti::ValueTraits<String>::Box(values[static_cast<size_t>(index)]);
+    return platform::rtti::ValueTraits<typename Item::Type>::Box(Item::Read(values, static_cast<size_t>(index)));
   }
   bool SetAt(Object& obj, int index, const platform::Value& v) const override {
     BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
     if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
-    String text;
-    if (!platform::rtti::ValueTraits<String>::Unbox(v, text)) return false;
-    values.Set(static_cast<size_t>(index), text, values.Type(static_cast<size_t>(index)));
+    typename Item::Type item{};
+    if (!platform::rtti::ValueTraits<typename Item::Type>::Unbox(v, item)) return false;
+    Item::Write(values, static_cast<size_t>(index), item);
     return true;
   }
 };
 
-class TypesAccess final : public platform::rtti::FieldAccess {
-public:
-  platform::Value Get(const Object&) const override { return platform::Value(); }
-  bool Set(Object&, const platform::Value&) const override { return false; }
-  int Length(const Object& obj) const override {
-    return static_cast<int>(platform::rtti::Self<TBlockFile>(obj).Value.size());
-  }
-  platform::Value GetAt(const Object& obj, int index) const override {
-    const BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
-    if (index < 0) platform::ThrowArrayIndex();
-    return platform::rtti::ValueTraits<int>::Box(values.Type(static_cast<size_t>(index)));
-  }
-  bool SetAt(Object& obj, int index, const platform::Value& v) const override {
-    BlockValues& values = platform::rtti::Self<TBlockFile>(obj).Value;
-    if (index < 0 || static_cast<size_t>(index) >= values.size()) platform::ThrowArrayIndex();
-    int type = 0;
-    if (!platform::rtti::ValueTraits<int>::Unbox(v, type)) return false;
-    values.SetType(static_cast<size_t>(index), type);
-    return true;
-  }
+struct ValueText {
+  using Type = String;
+  static String Read(const BlockValues& values, size_t i) { return values[i]; }
+  static void Write(BlockValues& values, size_t i, const String& text) { values.Set(i, text, values.Type(i)); }
+};
+
+struct ValueType {
+  using Type = int;
+  static int Read(const BlockValues& values, size_t i) { return values.Type(i); }
+  static void Write(BlockValues& values, size_t i, int type) { values.SetType(i, type); }
 };
 
 }  // namespace
@@ -409,8 +401,8 @@ QT_REGISTER_CLASS(TBlockFile, Object) {
   c.Field("SubFiles", &TBlockFile::SubFiles);
   c.Field("MyType", &TBlockFile::MyType);
   c.Field("name", &TBlockFile::name);
-  c.Field("Value", platform::FieldKind::String, true, "String", std::make_unique<ValuesAccess>());
-  c.Field("typ", platform::FieldKind::Int, true, "Int", std::make_unique<TypesAccess>());
+  c.Field("Value", platform::FieldKind::String, true, "String", std::make_unique<IndexedAccess<ValueText>>());
+  c.Field("typ", platform::FieldKind::Int, true, "Int", std::make_unique<IndexedAccess<ValueType>>());
   c.Method("isABlock", &TBlockFile::isABlock);
   c.Method("isIndex", &TBlockFile::isIndex);
   c.Method("isBlock", [](TBlockFile& self, const String& n) { return self.isBlock(n); });

@@ -412,6 +412,16 @@ TEST(BlockFile, ReachableByName) {
   EXPECT_EQ(info->FindMethod(u"GetInt")->Invoke(obj.Get(), {platform::Value(1)}).AsInt(), 12);
   EXPECT_EQ(info->FindField(u"Value")->Length(obj.Get()), 2);
   EXPECT_EQ(Cast<TBlockFile>(obj)->name, u"Data");
+  // Values and types by index, as a list field: a new text keeps its type, a new type its text.
+  const platform::FieldInfo* values = info->FindField(u"Value");
+  const platform::FieldInfo* types = info->FindField(u"typ");
+  EXPECT_EQ(types->GetAt(obj.Get(), 1).AsInt(), BLOCK_INT);
+  ASSERT_TRUE(values->SetAt(obj.Get(), 1, platform::Value(String(u"\u0416x"))));
+  EXPECT_EQ(values->GetAt(obj.Get(), 1).AsString(), u"\u0416x");
+  EXPECT_EQ(types->GetAt(obj.Get(), 1).AsInt(), BLOCK_INT);
+  ASSERT_TRUE(types->SetAt(obj.Get(), 1, platform::Value(BLOCK_STRING)));
+  EXPECT_EQ(Cast<TBlockFile>(obj)->GetString(1), u"\u0416x");
+  EXPECT_EQ(Cast<TBlockFile>(obj)->typ[1], BLOCK_STRING);
 }
 
 // Values are stored 8-bit until one needs 16 bits, and edited in place where they fit: a run of
