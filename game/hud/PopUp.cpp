@@ -84,6 +84,11 @@ void TInfoPopUp::OnSetup() {
   Button_Ok = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
   Button_Cancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
   Text = Cast<TUITextBox>(FindGameObject(u"Text"));
+  if (Button_Ok && Button_Ok->Dim) {
+    OkX = Button_Ok->Dim->x;
+    PairMiddle = OkX + Button_Ok->Dim->w * 0.5f;
+    if (Button_Cancel && Button_Cancel->Dim) PairMiddle = (OkX + Button_Cancel->Dim->x + Button_Cancel->Dim->w) * 0.5f;
+  }
 }
 
 void TInfoPopUp::SetText(StringView text) {
@@ -142,7 +147,19 @@ void ShowInfo(StringView text, std::function<void()> ok, std::function<void()> c
     else
       button->Disable();
   }
+  if (info->Button_Ok && info->Button_Ok->Dim)
+    info->Button_Ok->Dim->x = hasCancel ? info->OkX : info->PairMiddle - info->Button_Ok->Dim->w * 0.5f;
   ShowPopUp(info);
+}
+
+void ShowButtonActive(const Ref<TUILightButton>& button, bool active) {
+  if (!button) return;
+  constexpr float kInactiveAlpha = 0.4f;
+  if (active)
+    button->Activate();
+  else
+    button->Deactivate();
+  if (button->RGB) button->RGB->a = active ? 1.0f : kInactiveAlpha;
 }
 
 void CreateInfoPopUp() {

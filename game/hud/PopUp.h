@@ -51,6 +51,8 @@ class TInfoPopUp : public TPopUp {
   Ref<TUILightButton> Button_Ok;
   Ref<TUILightButton> Button_Cancel;
   Ref<TUITextBox> Text;
+  // Where the screen file puts Ok beside Cancel; a message with Ok alone centres it under the pair.
+  float OkX = 0, PairMiddle = 0;
   std::function<void()> OnYes;
   std::function<void()> OnNo;
 
@@ -62,6 +64,10 @@ class TInfoPopUp : public TPopUp {
   void OnSetup() override;
   void OnInterface() override;
 };
+
+// Activates or deactivates a light button and shows which: an inactive one is drawn faded, since a
+// light button otherwise looks the same whether it reacts or not.
+void ShowButtonActive(const Ref<TUILightButton>& button, bool active);
 
 // Opens the pop-up over the current screen (its OnShow runs).
 void ShowPopUp(const Ref<TAppPopUp>& popup);

@@ -270,9 +270,15 @@ String TInfoPanel::GetMistakesString() {
 void TInfoPanel::OnPrepare() {
   TAppObj* root = GetRoot();
   const int stage = CurrentProfile ? CurrentProfile->Stage : 0, level = CurrentProfile ? CurrentProfile->Level : 0;
-  if (LevelLabel)
-    LevelLabel->SetText((root ? root->GetTxt(1) : String()) + u" " + platform::IntToString(stage) + u" -  " +
-                        platform::IntToString(level));
+  const int tutorial = CurrentProfile ? CurrentProfile->TutorialLevel : 0;
+  if (LevelLabel) {
+    // A tutorial board is no stage level: it is headed with its lesson number.
+    if (tutorial != 0)
+      LevelLabel->SetText((root ? root->GetTxt(13) : String()) + u" " + platform::IntToString(tutorial));
+    else
+      LevelLabel->SetText((root ? root->GetTxt(1) : String()) + u" " + platform::IntToString(stage) + u" - " +
+                          platform::IntToString(level));
+  }
   if (MistakesLabel) MistakesLabel->SetText(GetMistakesString());
   CurrMistakes = CurrentLevel() ? CurrentLevel()->Mistakes : 0;
 }

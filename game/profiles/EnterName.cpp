@@ -126,10 +126,7 @@ void TEnterName::UpdateCursor() {
 void TEnterName::UpdateButtons() {
   if (isPopUpAnimating() || !Button_Cancel) return;
   // The first player cannot leave without a name.
-  if (isCreatingFirst == 1)
-    Button_Cancel->Deactivate();
-  else
-    Button_Cancel->Activate();
+  ShowButtonActive(Button_Cancel, isCreatingFirst != 1);
 }
 
 void TEnterName::UpdateCurrChar() {

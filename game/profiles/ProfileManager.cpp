@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/system/GlobalAccess.h"
+#include "engine/core/system/Mouse.h"
 #include "game/profiles/EnterName.h"
 #include "platform/Files.h"
 
@@ -73,19 +74,11 @@ void TProfileManager::BuildProfilesUI() {
     }
     if (profile == CurrentProfile && Profile_Picked[i]) Profile_Picked[i]->Enable();
   }
-  if (Button_Add) {
-    if (isListFull())
-      Button_Add->Deactivate();
-    else
-      Button_Add->Activate();
-  }
+  ShowButtonActive(Button_Add, !isListFull());
   // With no player current there is nothing to delete.
-  if (Button_Delete) {
-    if (CurrentProfile)
-      Button_Delete->Activate();
-    else
-      Button_Delete->Deactivate();
-  }
+  ShowButtonActive(Button_Delete, CurrentProfile != nullptr);
+  // Renaming has no action: the button stays, inactive.
+  ShowButtonActive(Button_Rename, false);
   // The frame has been drawn by the time a click is handled: the next one shows the change in
   // place.
   Calculate();
@@ -93,6 +86,11 @@ void TProfileManager::BuildProfilesUI() {
 }
 
 void TProfileManager::OnInterface() {
+  // An inactive button reports no click: a press on the full list's Add says why nothing happens.
+  if (Button_Add && !Button_Add->isActivated && Mouse::Hit(1) && Button_Add->isPointerOver()) {
+    ShowInfo(GetTxt(3), [] {});
+    return;
+  }
   const Ref<TGameObject> clicked = GetClickedUI();
   if (!clicked) return;
   const Ref<TProfileManager> keep = RefTo(this);

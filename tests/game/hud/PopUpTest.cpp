@@ -91,7 +91,7 @@ TEST_F(PopUpTest, ClicksDuringTheShowAreLostAndTheHideClosesAfter500Ms) {
   EXPECT_EQ(info->isShowing, 1);
   ASSERT_TRUE(info->Center);
   EXPECT_EQ(info->Text->CurrText, u"Sure?");
-  Click(810, 660);  // on Ok, while the show plays
+  Click(960, 660);  // on Ok (alone, so in the middle), while the show plays
   EXPECT_TRUE(order.empty());
   int frames = 2;
   while (info->isShowing && frames < 100) {
@@ -99,10 +99,10 @@ TEST_F(PopUpTest, ClicksDuringTheShowAreLostAndTheHideClosesAfter500Ms) {
     ++frames;
   }
   EXPECT_NEAR(frames * 17, 500, 34);
-  Click(810, 660);
+  Click(960, 660);
   ASSERT_EQ(order, std::vector<std::string>{"ok"});
   EXPECT_EQ(info->isHiding, 1);
-  Click(810, 660);  // ignored while hiding
+  Click(960, 660);  // ignored while hiding
   EXPECT_EQ(order.size(), 1u);
   int ms = 34;
   while (Open(info) && ms < 2000) {
@@ -134,7 +134,9 @@ TEST_F(PopUpTest, ButtonsShowOnlyForTheActionsGiven) {
     EXPECT_EQ(info->Button_Ok->isEnabled, c.ok ? 1 : 0);
     EXPECT_EQ(info->Button_Cancel->isEnabled, c.cancel ? 1 : 0);
     for (int i = 0; i < 40; ++i) Frame(0, 0, false);  // shown
-    Click(810, 660);   // Ok, when it shows
+    // Ok alone stands in the middle of the pair's place; beside Cancel, where the file puts it.
+    EXPECT_FLOAT_EQ(info->Button_Ok->Dim->x, c.cancel ? -200.0f : -50.0f);
+    Click(c.cancel ? 810 : 960, 660);  // Ok, when it shows
     Click(1110, 660);  // Cancel: taken only when Ok did not start the hide
     EXPECT_EQ(runs, c.ok ? 1 : c.cancel ? 10 : 0) << c.ok << c.cancel;
     if (Open(info)) ClosePopUp(info);

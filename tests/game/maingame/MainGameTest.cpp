@@ -35,7 +35,7 @@ TEST_F(MainGameTest, TheBoardBuildsUpDiagonallyThenTheNumbersFadeInAndOnlyThenTh
   EXPECT_EQ(TileFantomsList.Last()->WaitTime - AppTime(), 700);
   EXPECT_EQ(game->DisplayerNumbers->RGB->a, 0);
   EXPECT_EQ(game->TimeLabel->CurrText, u"1");
-  EXPECT_EQ(game->InfoPanel->LevelLabel->CurrText, u"Level 2 -  4");
+  EXPECT_EQ(game->InfoPanel->LevelLabel->CurrText, u"Level 2 - 4");
   EXPECT_EQ(game->InfoPanel->MistakesLabel->CurrText, u"0/5 mistakes");
   EXPECT_EQ(game->HintsLabel->CurrText, u"1");
 
@@ -61,6 +61,12 @@ TEST_F(MainGameTest, TheBoardBuildsUpDiagonallyThenTheNumbersFadeInAndOnlyThenTh
   EXPECT_EQ(level->Seconds, seconds);
   Frames(2);
   EXPECT_EQ(level->Seconds, seconds + 1);
+}
+
+TEST_F(MainGameTest, ATutorialBoardIsHeadedWithItsLessonNotAsAStageLevel) {
+  CurrentProfile->TutorialLevel = 3;
+  Start(LevelText("1 2", kRows));
+  EXPECT_EQ(game->InfoPanel->LevelLabel->CurrText, u"Tutorial 3");
 }
 
 TEST_F(MainGameTest, AHintFliesToTwoTilesOfTheSelectedLayerWhileTheBoardAndClockWait) {

@@ -88,7 +88,8 @@ TEST_F(ProfileManagerTest, TheManagersTable) {
       {"add", {u"ANN"}, 0, {"Button_Add", "type:bob\r"}, {u"ANN", u"BOB"}, {u"ANN", u"BOB*"}, true, 1, 1},
       {"add the sixth", {u"A", u"B", u"C", u"D", u"E"}, 0, {"Button_Add", "type:f\r"},
        {u"A", u"B", u"C", u"D", u"E", u"F"}, {u"A", u"B", u"C", u"D", u"E", u"F*"}, true, 0, 1},
-      {"full list", {u"A", u"B", u"C", u"D", u"E", u"F"}, 2, {"Button_Add", "type:g\r"},
+      // The inactive Add says why it does nothing.
+      {"full list", {u"A", u"B", u"C", u"D", u"E", u"F"}, 2, {"Button_Add", "Info:Button_Ok", "type:g\r"},
        {u"A", u"B", u"C", u"D", u"E", u"F"}, {u"A", u"B", u"C*", u"D", u"E", u"F"}, false, 0, 1},
       {"ok closes", {u"ANN"}, 0, {"Button_Ok"}, {u"ANN"}, {u"ANN*"}, false, 1, 1},
   };
@@ -170,6 +171,10 @@ TEST_F(ProfileManagerTest, ALongerListShowsTheFirstPlayersAndKeepsTheRest) {
   EXPECT_EQ(Shown(), (std::vector<String>{u"P1", u"P2", u"P3", u"P4", u"P5", u"P6"}));
   EXPECT_EQ(manager->Button_Add->isActivated, 0);
   Do("Button_Add");
+  ASSERT_TRUE(Open(info));
+  EXPECT_EQ(info->Text->CurrText, manager->GetTxt(3));
+  EXPECT_FALSE(info->Button_Cancel->isEnabled);
+  Do("Info:Button_Ok");
   manager->AddNewProfile();  // as the title may call it
   EXPECT_FALSE(Open(entry));
   Do("Profile_6");
