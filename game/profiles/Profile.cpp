@@ -206,6 +206,9 @@ void TProfile::GoPrevTutorialFunc() {
 void TProfile::GoSkipTutorialFunc() {
   if (!CurrentProfile) return;
   CurrentProfile->TutorialLevel = 0;
+  // The tutorial board must not stay current: continued later, it would be played, saved and
+  // paid as the regular level.
+  CurrentProfile->LoadCurrLevel();
   ChangeToNamedScreen(u"Map");
 }
 

@@ -224,6 +224,8 @@ TEST_F(ProfileTest, TheTutorialRunsOneToFourThenTheMapAndCanBeSkipped) {
   TProfile::GoSkipTutorialFunc();
   EXPECT_EQ(p->TutorialLevel, 0);
   EXPECT_EQ(Target(), u"Map");
+  // Skipped, the board in hand is the regular level, whatever route leads back to play.
+  EXPECT_EQ(LevelPath(p), Level("Level-1-1.ml"));
 }
 
 TEST_F(ProfileTest, WinsReplaysAndTheLastLevel) {
