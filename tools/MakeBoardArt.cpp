@@ -105,15 +105,17 @@ int main(int argc, char** argv) {
   for (int z = 0; z < levels::kNumberSizes; ++z) {
     const std::string size = std::to_string(levels::kNumberPixels[z]);
     for (int v = 0; v <= levels::kMaxClue; ++v) {
-      // Two digits are set a little smaller so "25" keeps clear of the picture's edges.
-      const int font = v > 9 ? 62 : 68;
+      // Two digits are set smaller and closer so "25" keeps clear of its plate's edges.
+      const int font = v > 9 ? 56 : 66;
       const std::string y = std::to_string(50 + font * 365 / 1000);
       for (int dark = 0; dark < 2; ++dark) {
         std::map<std::string, std::string> holes = {{"S", size},
                                                      {"F", std::to_string(font)},
                                                      {"V", std::to_string(v)},
+                                                     {"LS", v > 9 ? "-3" : "0"},
                                                      {"FILL", dark ? "#1d1e24" : "#ffffff"},
-                                                     {"EDGE", dark ? "#f2f2f2" : "#5a5a5a"}};
+                                                     {"EDGE", dark ? "#e6e3dc" : "#16191e"},
+                                                     {"PLATE", dark ? "#e6e3dc" : "#16191e"}};
         holes["Y"] = y;
         add("Number", holes,
             board / ((dark ? "Dark_Set-0-Num-" : "Set-0-Num-") + std::to_string(z) + "-" + std::to_string(v) + ".png"));
