@@ -243,10 +243,13 @@ protected:
       waitpid(xvfb_, nullptr, 0);
       xvfb_ = 0;
     }
-    // The server picks a free display and writes its number to its descriptor 3.
+    // The server picks a free display and writes its number to its descriptor 3. Its key repeat
+    // waits 10 s: on a loaded machine a key held "longer than a frame" can outlast the usual
+    // half second and type itself twice.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, -1, fds[1]);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-ardelay", "10000"}, -1,
+                  fds[1]);
     close(fds[1]);
     std::string number;
     char c;
