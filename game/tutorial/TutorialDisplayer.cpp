@@ -45,15 +45,13 @@ std::array<Ref<TTextClass>, 5>& TutorialTextStyles() {
 TutorialTextFit FitTutorialText(int styles, float barHeight, const std::function<float(int style)>& textHeight) {
   TutorialTextFit fit{0, barHeight};
   if (styles <= 0) return fit;
+  float h = 0;
   for (int i = 0; i < styles; ++i) {
-    const float h = textHeight(i);
-    if (h <= barHeight - 20) {
-      fit.style = i;
-      return fit;
-    }
+    h = textHeight(i);
     fit.style = i;
-    fit.barHeight = h + 20;
+    if (h <= barHeight - 20) return fit;
   }
+  fit.barHeight = h + 20;
   return fit;
 }
 

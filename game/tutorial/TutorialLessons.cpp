@@ -45,13 +45,18 @@ namespace {
 // at (714, 388) or (714, 424) with 72-pixel tiles two pixels in, so a column's centre is
 // 752 + 72 x column and a row's 426 (level 1) or 462 (levels 2 and 3) + 72 x row; a row's clue
 // numbers stand at 680, 618 and 556 from the board outwards. The tools stand at (1638, 545)
-// (hand) and (1782, 545) (hammer), 120 pixels high; the colours' row is centred on 372.
+// (hand) and (1782, 545) (hammer), 120 pixels square, and the blue colour of the last level at
+// (1754, 372): the arrows point at them slantwise from below, clear of the panels' titles and
+// of the hint button.
 constexpr int kCol[5] = {752, 824, 896, 968, 1040};
 constexpr int kRow2and3[5] = {462, 534, 606, 678, 750};
 constexpr int kClue[3] = {680, 618, 556};  // the last, next-to-last and third-from-last number
 constexpr int kUnder = 1, kOver = 0;
-constexpr int kHandX = 1638, kHammerX = 1782, kBelowTools = 650;
-constexpr int kBlueX = 1754, kAboveColours = 284;
+constexpr int kUpLeft = 225, kUpRight = 315;
+struct Spot {
+  int x, y;
+};
+constexpr Spot kHammerArrow = {1842, 605}, kHandArrow = {1578, 605}, kBlueArrow = {1814, 432};
 
 int ProfileLevel() { return CurrentProfile ? CurrentProfile->TutorialLevel : 0; }
 int ProfileState() { return CurrentProfile ? CurrentProfile->TutorialState : 0; }
@@ -211,13 +216,13 @@ TLesson_3_DestroyBefore3::TLesson_3_DestroyBefore3() {
   Setup(3, 2, 10);
   TilesAreToBeShow = 0;
   Add(CreateTutorialTileLighter3(2, 0));
-  Add(CreateTutorialArrow(kHammerX, kBelowTools, 270));
+  Add(CreateTutorialArrow(kHammerArrow.x, kHammerArrow.y, kUpLeft));
 }
 
 TLesson_3_ChangeToolBack::TLesson_3_ChangeToolBack() {
   Setup(3, 3, 11);
   LessonHand = 2;
-  Add(CreateTutorialArrow(kHandX, kBelowTools, 270));
+  Add(CreateTutorialArrow(kHandArrow.x, kHandArrow.y, kUpRight));
 }
 
 int TLesson_3_ChangeToolBack::CheckHide(TTutorialDisplayer&) { return CurrHand() == 1 ? 1 : 0; }
@@ -260,7 +265,7 @@ TLesson_4_CloudsColor::TLesson_4_CloudsColor() {
 
 TLesson_4_ColorChangeToBlue::TLesson_4_ColorChangeToBlue() {
   Setup(4, 3, 18);
-  Add(CreateTutorialArrow(kBlueX, kAboveColours, 90));
+  Add(CreateTutorialArrow(kBlueArrow.x, kBlueArrow.y, kUpLeft));
 }
 int TLesson_4_ColorChangeToBlue::CheckHide(TTutorialDisplayer&) { return CurrentColor() == 2 ? 1 : 0; }
 void TLesson_4_ColorChangeToBlue::OnStart() { LockColours(false); }
@@ -280,7 +285,7 @@ TLesson_4_DeleteOneTile::TLesson_4_DeleteOneTile() {
   Setup(4, 6, 21);
   TilesAreToBeShow = 0;
   Add(CreateTutorialTileLighter3(1, 5));
-  Add(CreateTutorialArrow(kHammerX, kBelowTools, 270));
+  Add(CreateTutorialArrow(kHammerArrow.x, kHammerArrow.y, kUpLeft));
 }
 
 TLesson_4_RestBlue::TLesson_4_RestBlue() { Setup(4, 7, 22); }

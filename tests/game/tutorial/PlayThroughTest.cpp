@@ -1,6 +1,9 @@
 // The four tutorial levels played as a new player would: each tip is waited for, then only the
 // cells it lights are played, with the tool and the colour it asks for.
+#include <cstdlib>
+
 #include "game/tutorial/TutorialFixture.h"
+#include "platform/JpegEncode.h"
 
 namespace tutorialtest {
 namespace {
@@ -47,6 +50,10 @@ protected:
   // Plays one step; the lesson's step of the profile at its start is recorded.
   void Play(const Step& step) {
     ASSERT_TRUE(WaitForTip(step.lesson)) << "no " << step.lesson << ", the tip is '" << CurrTipName() << "'";
+    if (const char* out = std::getenv("QT_SCREENSHOT_DIR")) {
+      Frames(30);
+      platform::SaveJpeg(platform::ReadPixels(), platform::FromUtf8(std::string(out) + "/" + step.lesson + ".jpg"), 90);
+    }
     seen.push_back(std::string(step.lesson) + "@" + std::to_string(CurrentProfile->TutorialState));
     if (game->Logic->CurrHand != step.tool) step.tool == 1 ? PickHand() : PickHammer();
     if (step.color >= 0) PickColor(step.color);
@@ -91,6 +98,28 @@ TEST_F(PlayThroughTest, EveryTutorialLevelIsWonFollowingItsTipsInOrderWithoutAMi
     game->HideAllPopUps();
   }
   EXPECT_EQ(seen, expected);
+}
+
+// The play-through at the workbench's full size, with a picture of every tip when
+// QT_SCREENSHOT_DIR names a folder.
+class TipPicturesTest : public PlayThroughTest {
+protected:
+  TipPicturesTest() { displayWidth_ = 1920; }
+};
+
+TEST_F(TipPicturesTest, EveryTipAtFullSize) {
+  if (!std::getenv("QT_SCREENSHOT_DIR")) GTEST_SKIP() << "QT_SCREENSHOT_DIR is not set";
+  for (int n = 1; n <= 4; ++n) {
+    StartTutorialLevel(n);
+    if (HasFatalFailure()) return;
+    for (const Step& step : Script()[static_cast<size_t>(n - 1)]) {
+      Play(step);
+      if (HasFatalFailure()) return;
+    }
+    RunUntilState(TMainGame::kWin, 600);
+    Frames(60);
+    game->HideAllPopUps();
+  }
 }
 
 TEST_F(PlayThroughTest, AClickTheTipDoesNotAllowChangesNothingWithEitherTool) {
