@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/tutorial/TutorialFixture.h"
+#include <cstdlib>
+
 #include "platform/DrawRecorder.h"
+#include "platform/JpegEncode.h"
 
 namespace tutorialtest {
 namespace {
@@ -249,6 +252,29 @@ TEST_F(TipOnScreenTest, TheHelpPopUpShowsOnePageAndAMissingPageNone) {
   setLesson->Invoke(help.Get(), {platform::Value(5)});
   EXPECT_EQ(help->Lessons[5]->isEnabled, 1);
   EXPECT_EQ(help->Lessons[0]->isEnabled, 0);
+}
+
+// The six help pages at full size, a picture of each when QT_SCREENSHOT_DIR names a folder.
+class HelpPicturesTest : public TutorialFixture {
+protected:
+  HelpPicturesTest() { displayWidth_ = 1920; }
+};
+
+TEST_F(HelpPicturesTest, EveryHelpPageAtFullSize) {
+  const char* out = std::getenv("QT_SCREENSHOT_DIR");
+  if (!out) GTEST_SKIP() << "QT_SCREENSHOT_DIR is not set";
+  StartTutorialLevel(1);
+  Ref<TMiniTutorialPopUp> help = MiniTutorialPopUp();
+  help->SetupNow();
+  for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) {
+    help->SetLesson(i);
+    ShowPopUp(help);
+    Frames(50);
+    platform::SaveJpeg(platform::ReadPixels(),
+                       platform::FromUtf8(std::string(out) + "/help-" + std::to_string(i) + ".jpg"), 90);
+    game->HideAllPopUps();
+    Frames(2);
+  }
 }
 
 }  // namespace
