@@ -418,7 +418,13 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeav
   Keep("tutorial-skipped.png");
   Key("Alt_L+F4");
   ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
-  const std::string saved = ReadAll(user_ / "84-73-80.Profile");
+  // The current player's file, whatever letters the name entry caught.
+  const std::string profiles = ReadAll(user_ / "Profiles.dat");
+  const size_t at = profiles.find("CurrProfile = \"");
+  ASSERT_NE(at, std::string::npos) << profiles;
+  const size_t from = at + 15;
+  const std::string id = profiles.substr(from, profiles.find('"', from) - from);
+  const std::string saved = ReadAll(user_ / (id + ".Profile"));
   EXPECT_EQ(Numbers(saved, "TutorialLevel"), std::vector<int>{0}) << saved;
 }
 
