@@ -57,7 +57,8 @@ endif()
 # pictures and settings), the play screen's (its screen file and the board objects' pictures), the
 # players' pop-ups and the game's start-up.
 foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound
-        test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell)
+        test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell
+        test_game_tutorial)
   if(TARGET ${reader})
     target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
     add_dependencies(${reader} data_folder)

@@ -239,10 +239,13 @@ void TMainGame::DrawTutorialTileLighter(TDurezezTile& tile) {
 }
 
 int TMainGame::isTileAvailable_SHOW(int r, int c) {
-  const auto& f = GetMainGameSeams().TutorialTileAvailable;
+  const auto& f = GetMainGameSeams().TutorialTileAvailableShow;
   return TutorialDisplayer && f ? f(TutorialDisplayer, r, c) : 1;
 }
-int TMainGame::isTileAvailable_BRAKE(int r, int c) { return isTileAvailable_SHOW(r, c); }
+int TMainGame::isTileAvailable_BRAKE(int r, int c) {
+  const auto& f = GetMainGameSeams().TutorialTileAvailableBrake;
+  return TutorialDisplayer && f ? f(TutorialDisplayer, r, c) : 1;
+}
 
 void TMainGame::LockColorChanging() { isColorChangingLocked = 1; }
 void TMainGame::UnLockColorChanging() { isColorChangingLocked = 0; }

@@ -15,9 +15,10 @@ struct MainGameSeams {
   // ---- Tutorial
   std::function<void()> SetupTutorialTips;
   std::function<void(const Ref<TGameObject>& displayer)> ClearTutorial;
-  // The tutorial displayer's answer for (0, row, col): may the hand or the hammer act on the cell
-  // now (1 while empty).
-  std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailable;
+  // The tutorial displayer's answers for (0, row, col): may the hand (Show) or the hammer (Brake)
+  // act on the cell now (1 while empty).
+  std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailableShow;
+  std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailableBrake;
   std::function<void(const Ref<TGameObject>& displayer, TDurezezTile& tile)> DrawTutorialTileLighter;
 
   // ---- Awards, the newsletter and the options

@@ -21,6 +21,7 @@
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
 #include "game/title/Front.h"
+#include "game/tutorial/TutorialStartup.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -78,6 +79,7 @@ void RegisterGameClasses() {
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
+  RegisterTutorialClasses();
 }
 
 void CreateGameGlobals() {
@@ -101,6 +103,8 @@ void CreateGameGlobals() {
   InstallDurezezProfileSeams();
   CreateMainGame();
   ConnectFrontToPlayScreen();
+  // The play screen's lessons, pointers and tile gate, and the mini-games' help.
+  InstallTutorial();
 }
 
 void AppInit() {

@@ -1,6 +1,6 @@
 // The real game played under a virtual X server as a new player would: through the logos, a name
-// typed into the name entry, Play and the easy pace, the first level won by clicking its solution
-// (read from the level file), on through the summary to the next level, the in-game menu opened
+// typed into the name entry, Play and the easy pace, the first tutorial level won by following its
+// tips (each lights the cells it lets be played), on through the summary to the next level, the in-game menu opened
 // and the game closed with Alt+F4. Started again, the player, the gold and the progress are back:
 // in the saved files, in the players' list and in Continue, which opens the level reached.
 // Screenshots of the title, the options, the play screen and the summary are kept in the build
@@ -54,6 +54,10 @@ constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left 
 constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
 constexpr Point kContinue{960, 418};       // the continue question's Continue button
 constexpr Point kContinueLeft{791, 418};   // left in it, beside its label
+constexpr Point kTutorialSkip{760, 1022};  // the tutorial's Skip button, left of its label
+constexpr Point kInfoOkLeft{790, 636};     // the question's Ok button, left of its tick
+constexpr Point kFirstTipArrow{590, 426};  // the first tip's arrow, left of the top row's clue
+constexpr Point kSecondTipArrow{752, 270};  // the second tip's arrow, above the first column's clue
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -189,6 +193,11 @@ protected:
     std::this_thread::sleep_for(120ms);
     RunTool({"xdotool", "mouseup", "1"});
   }
+  // The pointer moved off the board, so that no hover tints the cell looked at.
+  void PointAway() {
+    const Point w = InWindow(kNowhere);
+    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
+  }
   // A key held longer than a frame; `keys` as xdotool names them ("a", "Return", "Alt_L+F4").
   void Key(const std::string& keys) {
     std::vector<std::string> parts;
@@ -248,8 +257,8 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
   ClickAt(kEasy);
-  // The play screen: its menu button and the first cell, still covered (light).
-  const Point first = board.Cell(0, 0);
+  // The play screen: its menu button and a covered (light) cell that no first tip lights.
+  const Point first = board.Cell(4, 4);
   ASSERT_TRUE(Until([&] { return PlayShows(first); }, 40s)) << Log();
   const std::string started = ReadAll(user_ / (id + ".Profile"));
   EXPECT_EQ(Numbers(started, "Mode"), std::vector<int>{0});
@@ -257,23 +266,28 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   Settle();
   Keep("playthrough-play.png");
 
-  // Colour by colour, in the colour panel's order (it moves on when a colour is done). A click
-  // that a slow frame missed leaves its cell covered: it is clicked again, as a player would (a
-  // click on an uncovered cell does nothing).
+  // The tips in turn: the top row, the first column, the second row, the second column, the last
+  // cell; a tip lets only its own cells be played, so the next tip's cells wait until it shows. A
+  // click that came too early (or that a slow frame missed) leaves its cell covered: it is clicked
+  // again, as a player would. An uncovered cell shows the level's orange.
+  const std::vector<std::vector<Point>> tips = {
+      {board.Cell(0, 0), board.Cell(0, 1), board.Cell(0, 2), board.Cell(0, 3), board.Cell(0, 4)},
+      {board.Cell(1, 0), board.Cell(2, 0), board.Cell(3, 0), board.Cell(4, 0)},
+      {board.Cell(1, 1), board.Cell(1, 2), board.Cell(1, 3)},
+      {board.Cell(2, 1), board.Cell(3, 1)},
+      {board.Cell(2, 2)}};
   int clicks = 0;
-  for (int color : board.colors) {
-    for (size_t r = 0; r < board.cells.size(); ++r)
-      for (size_t c = 0; c < board.cells[r].size(); ++c) {
-        if (board.cells[r][c] != color) continue;
-        const Point cell = board.Cell(static_cast<int>(r), static_cast<int>(c));
-        for (int tries = 0; tries < 3; ++tries) {
-          ClickAt(cell);
-          if (Until([&] { return !Light(cell); }, 3s)) break;
-        }
-        ++clicks;
-        std::this_thread::sleep_for(250ms);  // the uncover animation
+  for (const std::vector<Point>& tip : tips) {
+    for (const Point& cell : tip) {
+      for (int tries = 0; tries < 4; ++tries) {
+        ClickAt(cell);
+        PointAway();
+        if (Until([&] { return Orange(cell); }, 2s)) break;
       }
-    std::this_thread::sleep_for(600ms);
+      ++clicks;
+      std::this_thread::sleep_for(250ms);  // the uncover animation
+    }
+    std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
   }
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary after the solution; the game printed:\n"
                                                                    << Log();
@@ -282,8 +296,10 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
 
   // The summary's Play leads on to the next tutorial level, with the win's gold paid.
   ClickAt(kSummaryPlay);
-  const Point nextOnly{next.Cell(4, 2).x, next.Cell(4, 2).y + next.tile / 4};  // below the first board
-  ASSERT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)); }, 40s)) << "the next level did not open";
+  // Below the first board, in cells the next level's first tip does not light.
+  const Point nextOnly{next.Cell(4, 3).x, next.Cell(4, 3).y + next.tile / 4};
+  const Point nextCovered = next.Cell(3, 2);
+  ASSERT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(nextCovered); }, 40s)) << "the next level did not open";
   Settle();
   ClickAt(kMenuButton);
   ASSERT_TRUE(Until([this] { return MenuShows(); })) << "no in-game menu after its button";
@@ -335,9 +351,81 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   ClickAt(kContinue);
-  EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(next.Cell(0, 0)) && !Green(kContinueLeft); }, 40s))
+  EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(nextCovered) && !Green(kContinueLeft); }, 40s))
       << "Continue did not open the level reached";
   Keep("playthrough-continued.png");
+}
+
+// A new player's first tips: the top row lit with the arrow at its clue, then the first column
+// with the arrow above its clue, each screenshot kept; Skip, confirmed, leaves the tutorial.
+TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeavesTheTutorial) {
+  const Board board = ReadBoard(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels/Tutorial-Level-1.ml"));
+  ASSERT_FALSE(board.cells.empty());
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
+  for (const char* k : {"t", "i", "p"}) Key(k);
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
+  Settle();
+  ClickAt(kTitlePlay);
+  ASSERT_TRUE(Until([this] { return PaceShows(); }));
+  ClickAt(kEasy);
+
+  auto lit = [&](const std::vector<std::pair<int, int>>& cells) {
+    for (const auto& [r, c] : cells)
+      if (!Green(board.Cell(r, c))) return false;
+    return true;
+  };
+  const std::vector<std::pair<int, int>> row = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+  const std::vector<std::pair<int, int>> column = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+  // The lights pulse: screenshots come until one catches them bright, the other cells unlit.
+  ASSERT_TRUE(Until([&] { return lit(row) && Orange(kFirstTipArrow) && !Green(board.Cell(1, 0)); }, 40s))
+      << "the first tip did not light the top row; the game printed:\n" << Log();
+  Keep("tutorial-first-tip.png");
+
+  for (const auto& [r, c] : row) {
+    const Point cell = board.Cell(r, c);
+    for (int tries = 0; tries < 4; ++tries) {
+      ClickAt(cell);
+      PointAway();
+      if (Until([&] { return Orange(cell); }, 2s)) break;
+    }
+  }
+  ASSERT_TRUE(Until([&] { return lit(column) && Orange(kSecondTipArrow) && !Green(board.Cell(1, 1)); }, 20s))
+      << "the second tip did not light the first column";
+  Keep("tutorial-second-tip.png");
+  // A cell the tip does not light stays covered.
+  ClickAt(board.Cell(1, 1));
+  PointAway();
+  std::this_thread::sleep_for(600ms);
+  Look();
+  EXPECT_FALSE(Orange(board.Cell(1, 1)));
+
+  ClickAt(kTutorialSkip);
+  ASSERT_TRUE(Until([this] { return Green(kInfoOkLeft); })) << "no question after Skip";
+  Settle();
+  Keep("tutorial-skip-question.png");
+  ClickAt(kInfoOkLeft);
+  Settle();
+  Settle();
+  if (Orange(kMenuButtonLeft)) {
+    // Without the map to go to the play screen stays, its board free of the tutorial's gate.
+    const Point cell = board.Cell(1, 1);
+    ClickAt(cell);
+    PointAway();
+    EXPECT_TRUE(Until([&] { return Orange(cell); }, 5s)) << "the board stayed locked after Skip";
+  }
+  Keep("tutorial-skipped.png");
+  Key("Alt_L+F4");
+  ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
+  // The current player's file, whatever letters the name entry caught.
+  const std::string profiles = ReadAll(user_ / "Profiles.dat");
+  const size_t at = profiles.find("CurrProfile = \"");
+  ASSERT_NE(at, std::string::npos) << profiles;
+  const size_t from = at + 15;
+  const std::string id = profiles.substr(from, profiles.find('"', from) - from);
+  const std::string saved = ReadAll(user_ / (id + ".Profile"));
+  EXPECT_EQ(Numbers(saved, "TutorialLevel"), std::vector<int>{0}) << saved;
 }
 
 }  // namespace
