@@ -7,6 +7,7 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/awards/Awards.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
@@ -78,6 +79,7 @@ void RegisterGameClasses() {
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
+  RegisterAwardClasses();
 }
 
 void CreateGameGlobals() {
@@ -101,6 +103,8 @@ void CreateGameGlobals() {
   InstallDurezezProfileSeams();
   CreateMainGame();
   ConnectFrontToPlayScreen();
+  // The awards pop-up reads the award table while loading, before the players' files are read.
+  CreateAwards();
 }
 
 void AppInit() {
