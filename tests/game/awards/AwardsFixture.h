@@ -119,6 +119,7 @@ protected:
     GetProfileSeams() = {};
     GetFrontSeams() = {};
     GetAwardStyles() = {};
+    ClassManager::ResetState();
     ClearPrototypes();
     MainLoop::ResetState();
     Loader::Clear();
