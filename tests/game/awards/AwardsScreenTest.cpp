@@ -1,5 +1,7 @@
 // The shipped awards pop-up on a scripted pointer: its 32 awards on eight pages, the cross-fade,
 // Next and Prev wrapping, the earned awards' styles, Ok, and a table that lacks an id.
+#include <map>
+
 #include "tests/game/awards/AwardsFixture.h"
 
 namespace {
@@ -50,6 +52,29 @@ protected:
 
   Ref<TTempScreen> title_;
 };
+
+TEST_F(AwardsScreenTest, TheShippedTableHoldsIdsOneToThirtyTwoThatClimbStatisticByStatistic) {
+  Open();
+  ASSERT_EQ(AwardList().size(), 32u);
+  std::map<int, int> last;  // the threshold last seen of each statistic
+  for (size_t i = 0; i < AwardList().size(); ++i) {
+    const Ref<TAward>& award = AwardList()[i];
+    SCOPED_TRACE(award->id);
+    EXPECT_EQ(award->id, static_cast<int>(i) + 1);
+    EXPECT_GE(award->Variable, 0);
+    EXPECT_GT(award->Value, 0);
+    EXPECT_FALSE(award->Name.empty());
+    EXPECT_FALSE(award->Descr.empty());
+    EXPECT_GT(award->Value, last[award->Variable]);
+    last[award->Variable] = award->Value;
+  }
+  EXPECT_EQ(last.size(), 8u);  // every statistic has its awards
+  EXPECT_EQ(Warnings(u"ward"), 0);
+  // The first comes with the first level's tenth tile.
+  EXPECT_EQ(AwardList()[0]->Variable, 3);
+  EXPECT_EQ(AwardList()[0]->Value, 10);
+  EXPECT_EQ(AwardList()[0]->isCheckedAtSummary, 0);
+}
 
 TEST_F(AwardsScreenTest, PagesCrossFadeAndNextAndPrevWrap) {
   const Ref<TAwardsScreen> awards = Open();
