@@ -63,6 +63,14 @@ void ReadCondition(TAward& award, StringView condition, StringView file) {
   award.Value = ToInt(Trim(condition.substr(eq + 1)));
 }
 
+// The play screen's pop-in while it is the current screen, whatever is on top of it.
+Ref<TGiveAwardObject> PlayScreenPopIn() {
+  const Ref<TAppScreen> screen = GetCurrentScreen();
+  if (!screen || screen != FindScreenByName(u"MainGame")) return nullptr;
+  if (const Ref<TMainGame> play = Cast<TMainGame>(screen)) return Cast<TGiveAwardObject>(play->GiveAwardInfo);
+  return Cast<TGiveAwardObject>(screen->FindGameObject(u"GiveAwardInfo"));
+}
+
 void QueueAwards(int atSummary) {
   const Ref<TProfile> profile = CurrentProfile;
   if (!profile) return;
@@ -135,8 +143,20 @@ Ref<TGiveAwardObject> GetGiveAwardObject() {
   if (!screen || screen != FindScreenByName(u"MainGame")) return nullptr;
   const Ref<TSummary> summary = SummaryPopUp();
   if (summary && GetCurrentPopUp() == summary) return Cast<TGiveAwardObject>(summary->GiveAwardInfo);
-  if (const Ref<TMainGame> play = Cast<TMainGame>(screen)) return Cast<TGiveAwardObject>(play->GiveAwardInfo);
-  return Cast<TGiveAwardObject>(screen->FindGameObject(u"GiveAwardInfo"));
+  return PlayScreenPopIn();
+}
+
+void UpdateSummaryAwards() {
+  CheckSummaryAwards();
+  // An award of the level's last tiles may still show when the summary opens. The screen below a
+  // pop-up is not updated, so its pop-in would stand still over the summary: it is moved on here,
+  // and the summary's own waits for it rather than showing on top of it.
+  const Ref<TGiveAwardObject> below = PlayScreenPopIn();
+  if (below && below != GetGiveAwardObject() && below->isEnabled) {
+    below->UpdateComponents();
+    return;
+  }
+  GiveNextAwaitingAward();
 }
 
 int IsGiveAwardBusy() {
@@ -217,10 +237,7 @@ void CreateAwards() {
   MainGameSeams& play = GetMainGameSeams();
   play.CheckGameAwards = CheckGameAwards;
   play.GiveNextAwaitingAward = GiveNextAwaitingAward;
-  GetSummarySeams().UpdateAwards = [] {
-    CheckSummaryAwards();
-    GiveNextAwaitingAward();
-  };
+  GetSummarySeams().UpdateAwards = UpdateSummaryAwards;
   GetProfileSeams().IsAwardId = IsAwardId;
   GetFrontSeams().ShowAwards = [] {
     if (AwardsScreenPopUp()) ShowPopUp(AwardsScreenPopUp());

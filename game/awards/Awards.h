@@ -65,6 +65,9 @@ int GiveAward(const Ref<TAward>& award);
 // screen, else the play screen's; Null on any other screen.
 Ref<TGiveAwardObject> GetGiveAwardObject();
 int IsGiveAwardBusy();
+// The summary's every frame: CheckSummaryAwards, then GiveNextAwaitingAward once the play
+// screen's pop-in below it has left.
+void UpdateSummaryAwards();
 
 // Start-up: the classes, the pop-in's prototype, the awards pop-up and the hooks of the play
 // screen, the summary, the players and the title.

@@ -161,6 +161,32 @@ TEST_F(AwardsTest, TheSummaryQueuesItsAwardsAndShowsOneQueuedInPlay) {
   EXPECT_TRUE(CurrentProfile->AwaitingAwards.empty());
 }
 
+TEST_F(AwardsTest, APopInStillShowingWhenTheSummaryOpensLeavesBeforeTheSummarysOwn) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 1, "LevelsWithNoMistakes=1"));
+  MakeScreens();
+  CurrentProfile->Stats[1] = 1;
+  CurrentProfile->Stats[2] = 1;
+  PlayFrame();
+  ASSERT_TRUE(popIn_->isEnabled);
+  const int64_t given = now_;
+  for (int i = 0; i < 60; ++i) PlayFrame();  // a second in, the level is won
+  ShowPopUp(SummaryPopUp());
+  const Ref<TGiveAwardObject> summaryPopIn = Cast<TGiveAwardObject>(SummaryPopUp()->GiveAwardInfo);
+  ASSERT_TRUE(summaryPopIn);
+  int64_t left = 0, shown = 0;
+  for (int i = 0; i < 400; ++i) {
+    Frame();
+    ASSERT_FALSE(popIn_->isEnabled && summaryPopIn->isEnabled) << "two pop-ins at once";
+    if (!popIn_->isEnabled && !left) left = now_;
+    if (summaryPopIn->isEnabled && !shown) shown = now_;
+  }
+  ASSERT_TRUE(left && shown);
+  EXPECT_NEAR(static_cast<double>(left - given), 5000, 80);  // it kept to its time
+  EXPECT_GT(shown, left);
+  EXPECT_LE(shown - left, 40);
+  EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2"}));
+}
+
 TEST_F(AwardsTest, AwardsSurviveASaveAndLoadOfThePlayer) {
   WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2") + AwardBlock(3, 0, "HintsUsed=3"));
   LoadAwards();
