@@ -108,8 +108,10 @@ void LoadAwards() {
   for (const Ref<TBlockFile>& block : GetChildBlocks(root, u"Award")) {
     Ref<TAward> award = New<TAward>();
     award->id = BlockGetInt(block, u"Id");
-    award->Name = GetTxtLine(texts, BlockGetInt(block, u"Name"));
-    award->Descr = GetTxtLine(texts, BlockGetInt(block, u"Descr"));
+    if (texts) {
+      award->Name = GetTxtLine(texts, BlockGetInt(block, u"Name"));
+      award->Descr = GetTxtLine(texts, BlockGetInt(block, u"Descr"));
+    }
     award->isCheckedAtSummary = BlockGetInt(block, u"isAtSummary");
     ReadCondition(*award, BlockGetString(block, u"Condition"), url);
     AwardList().push_back(award);

@@ -43,6 +43,17 @@ TEST_F(AwardsTest, ConditionsNameAStatisticWithoutRegardToCaseAndAThreshold) {
   EXPECT_FALSE(FindAward(33));
 }
 
+TEST_F(AwardsTest, WithoutTheTextsTheAwardsStillLoadNamelessWithOneWarning) {
+  std::filesystem::remove(dir_.Path() / "Local/en/txt/Awards.txt");
+  platform::ForgetFolderCache();
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2"));
+  LoadAwards();
+  ASSERT_EQ(AwardList().size(), 2u);
+  EXPECT_TRUE(AwardList()[1]->Name.empty());
+  EXPECT_EQ(AwardList()[1]->Variable, 2);
+  EXPECT_EQ(Warnings(u"award texts"), 1);
+}
+
 TEST_F(AwardsTest, AThresholdCrossingQueuesOnceAndAGivenAwardNeverAgain) {
   WriteAwards(AwardBlock(1, 0, "TilesUncovered=100") + AwardBlock(2, 1, "TilesUncovered=50"));
   MakeScreens();
