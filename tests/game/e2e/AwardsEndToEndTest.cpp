@@ -216,6 +216,7 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
     }
   EXPECT_TRUE(popIn) << "no award pop-in at the tenth tile";
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
+  Keep("awards-summary.png");  // the pop-in, when still there, plays out above the summary
 
   // On to the next level, then back to the title through the in-game menu.
   ClickAt(kSummaryPlay);
