@@ -8,6 +8,7 @@
 #include "engine/presentation/ui/UIText.h"
 #include "game/hud/PopUp.h"
 
+// The pop-up "Awards", opened from the title.
 class TAwardsScreen : public TPopUp {
   QT_CLASS(TAwardsScreen);
 
