@@ -7,6 +7,7 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/awards/Awards.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
@@ -80,6 +81,7 @@ void RegisterGameClasses() {
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
   RegisterTutorialClasses();
+  RegisterAwardClasses();
 }
 
 void CreateGameGlobals() {
@@ -105,6 +107,8 @@ void CreateGameGlobals() {
   ConnectFrontToPlayScreen();
   // The play screen's lessons, pointers and tile gate, and the mini-games' help.
   InstallTutorial();
+  // The awards pop-up reads the award table while loading, before the players' files are read.
+  CreateAwards();
 }
 
 void AppInit() {

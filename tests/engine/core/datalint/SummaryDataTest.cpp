@@ -42,7 +42,7 @@ TEST(SummaryData, ThePopUpsHoldEveryObjectTheyBind) {
         {u"ButtonRestart", u"TUILightButton"},
         {u"ButtonPlay", u"TUILightButton"},
         {u"LevelTitle", u"TUILabel"},
-        {u"GiveAwardInfo", u"TGameObject"}}},
+        {u"GiveAwardInfo", u"TGiveAwardObject"}}},
       {"Lose/Lose.AppScreen", {{u"Center", u"TUIImage"}, {u"Restart", u"TUILightButton"}, {u"MainMenu", u"TUILightButton"}}}};
   for (const Bound& bound : files) {
     const std::map<String, String> classes = Objects(bound.file);

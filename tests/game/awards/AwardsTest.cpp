@@ -1,0 +1,222 @@
+// The award table and its conditions, queueing in play and at the summary, the pop-in's timing and
+// which pop-in shows, and awards kept across a save and load of the player.
+#include "tests/game/awards/AwardsFixture.h"
+
+namespace {
+
+using awardstest::AwardBlock;
+using awardstest::AwardsFixture;
+
+class AwardsTest : public AwardsFixture {};
+
+TEST_F(AwardsTest, ConditionsNameAStatisticWithoutRegardToCaseAndAThreshold) {
+  struct Case {
+    const char* condition;
+    int variable;
+    int value;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"TilesUncovered=100", 3, 100, 0}, {"tilesuncovered=100", 3, 100, 0}, {" Stars = 30 ", 7, 30, 0},
+      {"Sparkles=5", -1, 0, 1},          {"TilesUncovered", -1, 0, 1},      {"", -1, 0, 1},
+  };
+  std::string blocks;
+  for (size_t i = 0; i < std::size(cases); ++i) blocks += AwardBlock(static_cast<int>(i) + 1, 0, cases[i].condition);
+  WriteAwards(blocks);
+  LoadAwards();
+  ASSERT_EQ(AwardList().size(), std::size(cases));
+  CurrentProfile->Stats.fill(100000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].condition);
+    const Ref<TAward>& award = AwardList()[i];
+    EXPECT_EQ(award->id, static_cast<int>(i) + 1);
+    EXPECT_EQ(award->Name, u"Award " + platform::IntToString(award->id));
+    EXPECT_EQ(award->Descr, u"How to earn " + platform::IntToString(award->id));
+    EXPECT_EQ(award->Variable, cases[i].variable);
+    EXPECT_EQ(award->Value, cases[i].value);
+    EXPECT_EQ(Warnings((u"Award " + platform::IntToString(award->id) + u" of").c_str()), cases[i].warnings);
+  }
+  // A refused condition never earns its award, however high the statistics.
+  CheckGameAwards();
+  EXPECT_EQ(CurrentProfile->AwaitingAwards, (std::vector<String>{u"1", u"2", u"3"}));
+  EXPECT_EQ(FindAward(2), AwardList()[1]);
+  EXPECT_FALSE(FindAward(33));
+}
+
+TEST_F(AwardsTest, WithoutTheTextsTheAwardsStillLoadNamelessWithOneWarning) {
+  std::filesystem::remove(dir_.Path() / "Local/en/txt/Awards.txt");
+  platform::ForgetFolderCache();
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2"));
+  LoadAwards();
+  ASSERT_EQ(AwardList().size(), 2u);
+  EXPECT_TRUE(AwardList()[1]->Name.empty());
+  EXPECT_EQ(AwardList()[1]->Variable, 2);
+  EXPECT_EQ(Warnings(u"award texts"), 1);
+}
+
+TEST_F(AwardsTest, AThresholdCrossingQueuesOnceAndAGivenAwardNeverAgain) {
+  WriteAwards(AwardBlock(1, 0, "TilesUncovered=100") + AwardBlock(2, 1, "TilesUncovered=50"));
+  MakeScreens();
+  std::vector<String>& waiting = CurrentProfile->AwaitingAwards;
+  CurrentProfile->Stats[3] = 99;
+  PlayFrame();
+  EXPECT_TRUE(waiting.empty());
+  EXPECT_FALSE(popIn_->isEnabled);
+
+  // The hundredth tile: queued and, the pop-in being idle, shown in the same frame.
+  CurrentProfile->Stats[3] = 100;
+  Frame();
+  CheckGameAwards();
+  CheckGameAwards();
+  EXPECT_EQ(waiting, std::vector<String>{u"1"});
+  EXPECT_EQ(IsAwardAwaiting(FindAward(1)), 1);
+  GiveNextAwaitingAward();
+  EXPECT_TRUE(waiting.empty());
+  EXPECT_EQ(CurrentProfile->Awards, std::vector<String>{u"1"});
+  EXPECT_TRUE(popIn_->isEnabled);
+  EXPECT_EQ(popIn_->Title->CurrText, u"Award 1");
+  EXPECT_EQ(popIn_->SubTitle->CurrText, u"How to earn 1");
+
+  // Given: never queued again. The summary's award waits for the summary.
+  CurrentProfile->Stats[3] = 500;
+  for (int i = 0; i < 400; ++i) PlayFrame();
+  EXPECT_TRUE(waiting.empty());
+  EXPECT_EQ(CurrentProfile->Awards, std::vector<String>{u"1"});
+  EXPECT_FALSE(popIn_->isEnabled);
+  CheckSummaryAwards();
+  EXPECT_EQ(waiting, std::vector<String>{u"2"});
+}
+
+TEST_F(AwardsTest, TwoAwardsOfOneFrameShowOneAfterTheOtherAboutFiveSecondsApart) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "MistakesDone=1"));
+  MakeScreens();
+  CurrentProfile->Stats[2] = 1;
+  CurrentProfile->Stats[5] = 1;
+  std::vector<int64_t> shown;
+  std::vector<int64_t> hidden;
+  bool was = false;
+  // Looked at after the frame's drawing (where the pop-in leaves) and after its award calls.
+  const auto look = [&] {
+    if (static_cast<bool>(popIn_->isEnabled) != was) (was ? hidden : shown).push_back(now_);
+    was = popIn_->isEnabled;
+  };
+  for (int i = 0; i < 800; ++i) {
+    Frame();
+    look();
+    CheckGameAwards();
+    GiveNextAwaitingAward();
+    look();
+    // The second waits on the queue, not yet given, while the first shows.
+    if (shown.size() == 1 && hidden.empty()) {
+      ASSERT_EQ(CurrentProfile->AwaitingAwards, std::vector<String>{u"2"});
+      ASSERT_EQ(CurrentProfile->Awards, std::vector<String>{u"1"});
+    }
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(hidden.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(hidden[0] - shown[0]), 5000, 80);
+  EXPECT_NEAR(static_cast<double>(shown[1] - shown[0]), 5000, 80);
+  EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2"}));
+  EXPECT_EQ(popIn_->Title->CurrText, u"Award 2");
+}
+
+TEST_F(AwardsTest, APopInWithoutAnimatorStillLeavesAfterItsTime) {
+  dir_.Write("MainGame/MainGame.AppScreen", "Data{\n\tType = 0\n}\n" + awardstest::PopIn(98, "0,0,0,0", false));
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2"));
+  MakeScreens();
+  CurrentProfile->Stats[2] = 2;
+  PlayFrame();
+  EXPECT_TRUE(popIn_->isEnabled);
+  for (int i = 0; i < 200; ++i) PlayFrame();
+  EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2"}));
+}
+
+TEST_F(AwardsTest, NoPopInOffThePlayScreenSoTheAwardWaits) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1"));
+  MakeScreens();
+  Ref<TTempScreen> map = New<TTempScreen>();
+  map->Init(2, u"Map");
+  SetScreen(map);
+  CurrentProfile->Stats[2] = 1;
+  CheckGameAwards();
+  EXPECT_FALSE(GetGiveAwardObject());
+  GiveNextAwaitingAward();
+  EXPECT_EQ(CurrentProfile->AwaitingAwards, std::vector<String>{u"1"});
+  EXPECT_TRUE(CurrentProfile->Awards.empty());
+}
+
+TEST_F(AwardsTest, TheSummaryQueuesItsAwardsAndShowsOneQueuedInPlay) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "MistakesDone=1") +
+              AwardBlock(3, 1, "LevelsWithNoMistakes=1"));
+  MakeScreens();
+  CurrentProfile->Stats[1] = 1;
+  CurrentProfile->Stats[2] = 1;
+  CurrentProfile->Stats[5] = 1;
+  PlayFrame();  // the first shows in play, the second waits
+  EXPECT_EQ(CurrentProfile->AwaitingAwards, std::vector<String>{u"2"});
+  EXPECT_EQ(GetGiveAwardObject(), popIn_);
+
+  ShowPopUp(SummaryPopUp());
+  const Ref<TGiveAwardObject> summaryPopIn = Cast<TGiveAwardObject>(SummaryPopUp()->GiveAwardInfo);
+  ASSERT_TRUE(summaryPopIn);
+  EXPECT_EQ(GetGiveAwardObject(), summaryPopIn);
+  std::vector<String> order;
+  bool was = false;
+  for (int i = 0; i < 800; ++i) {
+    Frame();
+    if (summaryPopIn->isEnabled && !was) order.push_back(summaryPopIn->Title->CurrText);
+    was = summaryPopIn->isEnabled;
+  }
+  EXPECT_EQ(order, (std::vector<String>{u"Award 2", u"Award 3"}));
+  EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2", u"3"}));
+  EXPECT_TRUE(CurrentProfile->AwaitingAwards.empty());
+}
+
+TEST_F(AwardsTest, APopInStillShowingWhenTheSummaryOpensLeavesBeforeTheSummarysOwn) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 1, "LevelsWithNoMistakes=1"));
+  MakeScreens();
+  CurrentProfile->Stats[1] = 1;
+  CurrentProfile->Stats[2] = 1;
+  PlayFrame();
+  ASSERT_TRUE(popIn_->isEnabled);
+  const int64_t given = now_;
+  for (int i = 0; i < 60; ++i) PlayFrame();  // a second in, the level is won
+  ShowPopUp(SummaryPopUp());
+  const Ref<TGiveAwardObject> summaryPopIn = Cast<TGiveAwardObject>(SummaryPopUp()->GiveAwardInfo);
+  ASSERT_TRUE(summaryPopIn);
+  int64_t left = 0, shown = 0;
+  for (int i = 0; i < 400; ++i) {
+    Frame();
+    ASSERT_FALSE(popIn_->isEnabled && summaryPopIn->isEnabled) << "two pop-ins at once";
+    if (!popIn_->isEnabled && !left) left = now_;
+    if (summaryPopIn->isEnabled && !shown) shown = now_;
+  }
+  ASSERT_TRUE(left && shown);
+  EXPECT_NEAR(static_cast<double>(left - given), 5000, 80);  // it kept to its time
+  EXPECT_GT(shown, left);
+  EXPECT_LE(shown - left, 40);
+  EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2"}));
+}
+
+TEST_F(AwardsTest, AwardsSurviveASaveAndLoadOfThePlayer) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2") + AwardBlock(3, 0, "HintsUsed=3"));
+  LoadAwards();
+  GetProfileSeams().IsAwardId = IsAwardId;
+  CurrentProfile->Awards = {u"1", u"3"};
+  CurrentProfile->AwaitingAwards = {u"2", u"99"};
+  ASSERT_TRUE(CurrentProfile->Save());
+  Ref<TProfile> again = New<TProfile>();
+  again->Name = u"Ann";
+  again->Load();
+  EXPECT_EQ(again->Awards, (std::vector<String>{u"1", u"3"}));
+  // An id the table does not know is dropped.
+  EXPECT_EQ(again->AwaitingAwards, std::vector<String>{u"2"});
+  EXPECT_TRUE(IsAwardId(u"3"));
+  EXPECT_FALSE(IsAwardId(u"03"));
+  EXPECT_FALSE(IsAwardId(u""));
+  // Without a table every id is kept, so a missing file loses no player's awards.
+  AwardList().clear();
+  EXPECT_TRUE(IsAwardId(u"99"));
+}
+
+}  // namespace
