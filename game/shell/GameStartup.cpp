@@ -7,6 +7,7 @@
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
+#include "game/diary/Diary.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
@@ -78,6 +79,7 @@ void RegisterGameClasses() {
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
+  RegisterDiaryClasses();
 }
 
 void CreateGameGlobals() {
@@ -101,6 +103,10 @@ void CreateGameGlobals() {
   InstallDurezezProfileSeams();
   CreateMainGame();
   ConnectFrontToPlayScreen();
+  // The diary: the screen after a level's first win.
+  RegisterDiaryPrototypes();
+  CreateDiary();
+  InstallDiarySeams();
 }
 
 void AppInit() {
