@@ -425,6 +425,7 @@ void TDiary::OnSetup() {
   SceneTitleLabel = FindIn<TUILabel>(*this, u"SceneTitleLabel");
   ShowEffect = FindIn<TDiaryShowEffect>(*this, u"ShowEffect");
   Particles = FindIn<TParticleSystemEmitter>(*this, u"Particles");
+  GetDiaryPalette().MarkerTile = Particles && !Particles->Images.empty() ? Particles->Images.front() : nullptr;
 }
 
 void TDiary::SetupScenes() {

@@ -247,3 +247,52 @@ TEST_F(DiaryScreenTest, TheFlowSetsTheNewLevelThroughTheProfile) {
 
 }  // namespace
 }  // namespace diarytest
+
+namespace diarytest {
+namespace {
+
+// A miniature that names another picture than its scene's is reported with the screen file.
+TEST_F(DiaryScreenTest, AMiniatureOfTheWrongPictureIsReported) {
+  const Ref<TDiaryScene>& scene = diary->Scenes[3];
+  scene->Levels[1]->LevelObj = scene->Pics[2];
+  ClearRecentReports();
+  scene->SetupScene();
+  bool reported = false;
+  for (const ReportLine& report : RecentReports())
+    reported = reported || (platform::ToUtf8(report.text).find("Diary.AppScreen") != std::string::npos &&
+                            platform::ToUtf8(report.text).find("Scene4") != std::string::npos);
+  EXPECT_TRUE(reported);
+}
+
+// A pictures file cut short: a warning, the records before the cut, empty pictures after it.
+TEST_F(DiaryScreenTest, AShortPicturesFileGivesEmptyPictures) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(BaseDir + u"Diary/LevelPics.dat", bytes));
+  std::string rgbs;
+  ASSERT_TRUE(platform::ReadFileBytes(BaseDir + u"MainGame/DurezezData/RGBS.txt", rgbs));
+  // The first five records (5 x 5 each) and half of the sixth.
+  dir_.Write("Data/Diary/LevelPics.dat", bytes.substr(0, 5 * 27 * 4 + 40));
+  dir_.Write("Data/MainGame/DurezezData/RGBS.txt", rgbs);
+  BaseDir = platform::FromUtf8((dir_.Path() / "Data").string()) + u"/";
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  diary->SetupMiniPics();
+  bool warned = false;
+  for (const ReportLine& report : RecentReports())
+    warned = warned || platform::ToUtf8(report.text).find("record 6") != std::string::npos;
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(diary->MiniPics[4]->Rows, 5);
+  EXPECT_EQ(diary->MiniPics[5]->Rows, 0);
+  EXPECT_EQ(diary->MiniLevels[5]->PixScale, 0.0f);
+  // An empty picture draws nothing and flies nothing.
+  CurrentProfile->Stage = 2;
+  PlayUpTo(2, 2);
+  diary->NewStage = 2;
+  diary->NewLevel = 1;
+  Enter();
+  Frames(40);
+  EXPECT_EQ(diary->ShowEffect->Tiles.Count(), 0);
+}
+
+}  // namespace
+}  // namespace diarytest
