@@ -168,18 +168,24 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
   ASSERT_TRUE(Until([&] { return Orange(kMenuButtonLeft) && Light(cell(0, 0)); }, 40s)) << Log();
   std::this_thread::sleep_for(1500ms);  // the board's build-up
 
+  std::vector<Point> solution;
   for (int r = 0;; ++r) {
     const std::vector<int> row = Numbers(levelText, "Row" + std::to_string(r));
     if (row.empty()) break;
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (row[c] == 0) continue;
-      const Point p = cell(r, static_cast<int>(c));
-      for (int tries = 0; tries < 3; ++tries) {
-        ClickAt(p);
-        if (Until([&] { return !Light(p); }, 3s)) break;
-      }
-      std::this_thread::sleep_for(200ms);
+    for (size_t c = 0; c < row.size(); ++c)
+      if (row[c] != 0) solution.push_back(cell(r, static_cast<int>(c)));
+  }
+  // A click a slow frame missed leaves its cell covered (light): a player clicks it again.
+  for (int sweep = 0; sweep < 4 && !Green(kSummaryPlayLeft); ++sweep) {
+    for (const Point& p : solution) {
+      Look();
+      if (!Light(p)) continue;
+      ClickAt(p);
+      Until([&] { return !Light(p); }, 3s);
+      std::this_thread::sleep_for(120ms);
     }
+    std::this_thread::sleep_for(600ms);
+    Look();
   }
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
   std::this_thread::sleep_for(1200ms);
@@ -192,12 +198,19 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
   std::this_thread::sleep_for(1500ms);
   Look();
   Keep("diary-reveal-during.png");
-  // After it: every cell has landed in colour.
-  EXPECT_TRUE(Until([this] { return Red(kHeartMiddle); }, 15s)) << "the painting did not turn to colour";
-  std::this_thread::sleep_for(3000ms);
-  Look();
+  // After it: every cell of the heart has landed in colour (the painting's picture is 5 x 5 at
+  // 36 pixels a cell, centred on its place).
+  auto allLanded = [&] {
+    for (int r = 0;; ++r) {
+      const std::vector<int> row = Numbers(levelText, "Row" + std::to_string(r));
+      if (row.empty()) return true;
+      for (size_t c = 0; c < row.size(); ++c)
+        if (row[c] != 0 && !Red({kHeartMiddle.x - 90 + static_cast<int>(c) * 36 + 18, kHeartMiddle.y - 90 + r * 36 + 18}))
+          return false;
+    }
+  };
+  EXPECT_TRUE(Until(allLanded, 15s)) << "the painting did not turn to colour";
   Keep("diary-reveal-after.png");
-  EXPECT_TRUE(Red(kHeartMiddle));
   RunTool({"xdotool", "keydown", "Alt_L"});
   std::this_thread::sleep_for(80ms);
   RunTool({"xdotool", "keydown", "F4"});
