@@ -45,10 +45,13 @@ endforeach()
 find_program(QT_RSVG_CONVERT rsvg-convert REQUIRED)
 # The board's levels and pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/BoardData.cmake)
+# The diary's pictures and screen.
+include(${CMAKE_CURRENT_LIST_DIR}/DiaryData.cmake)
 # The other SVG pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/SvgArt.cmake)
 
-add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs})
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
+  ${qt_diary_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
@@ -58,7 +61,7 @@ endif()
 # players' pop-ups and the game's start-up.
 foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound
         test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell
-        test_game_tutorial)
+        test_game_tutorial test_game_diary)
   if(TARGET ${reader})
     target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
     add_dependencies(${reader} data_folder)

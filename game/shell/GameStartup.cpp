@@ -8,6 +8,7 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/awards/Awards.h"
+#include "game/diary/Diary.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
 #include "game/hud/PopUp.h"
@@ -82,6 +83,7 @@ void RegisterGameClasses() {
   RegisterMainGameClasses();
   RegisterTutorialClasses();
   RegisterAwardClasses();
+  RegisterDiaryClasses();
 }
 
 void CreateGameGlobals() {
@@ -109,6 +111,10 @@ void CreateGameGlobals() {
   InstallTutorial();
   // The awards pop-up reads the award table while loading, before the players' files are read.
   CreateAwards();
+  // The diary: the screen after a level's first win.
+  RegisterDiaryPrototypes();
+  CreateDiary();
+  InstallDiarySeams();
 }
 
 void AppInit() {

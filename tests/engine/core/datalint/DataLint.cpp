@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -252,6 +253,32 @@ public:
     }
   }
 
+  // The diary's pictures: a hundred records of rows, cols (1 to 25) and their cells, 32-bit
+  // little-endian, and nothing after them.
+  void LintLevelPics(const std::string& file) {
+    std::string bytes;
+    if (!platform::ReadFileBytes(FromUtf8(file), bytes)) return Problem(file, "cannot be read");
+    size_t at = 0;
+    auto next = [&](int32_t& v) {
+      if (bytes.size() - at < 4) return false;
+      uint32_t u = 0;
+      for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+      v = static_cast<int32_t>(u);
+      at += 4;
+      return true;
+    };
+    for (int k = 0; k < 100; ++k) {
+      int32_t rows = 0, cols = 0;
+      if (!next(rows) || !next(cols)) return Problem(file, "ends before record " + std::to_string(k + 1));
+      if (rows < 1 || rows > 25 || cols < 1 || cols > 25)
+        return Problem(file, "record " + std::to_string(k + 1) + " is " + std::to_string(rows) + " x " + std::to_string(cols));
+      if ((bytes.size() - at) / 4 < static_cast<size_t>(rows * cols))
+        return Problem(file, "ends inside record " + std::to_string(k + 1));
+      at += static_cast<size_t>(rows * cols) * 4;
+    }
+    if (at != bytes.size()) Problem(file, "holds more than the hundred records");
+  }
+
   void LintFile(const std::string& file) {
     const std::string name = fs::path(file).filename().string();
     const bool inApp = StartsWith(FromUtf8(file), AppDataFolder);
@@ -285,6 +312,8 @@ public:
       LintTextFile(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
+    } else if (name == "LevelPics.dat") {
+      LintLevelPics(file);
     } else if (EndsWithNoCase(file, ".ogg") || EndsWithNoCase(file, ".wav")) {
       if (!platform::LoadAudioSample(FromUtf8(file))) Problem(file, "does not decode");
     } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources

@@ -148,7 +148,7 @@ TEST(DataLint, FourBackgroundsKnowTheirIndex) {
 // One broken file in an otherwise empty data folder, and what the lint must say about it.
 struct BrokenCase {
   const char* file;
-  const char* text;
+  std::string text;
   const char* expected;
 };
 
@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "8 \"ChangeTime\""},
         BrokenCase{"Screen/Screen.AppScreen", "Data{\n\tFlags = 1 0 0\n}\n", "holds a blank or a backslash"},
         BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tText = a\\b\n}\n", "holds a blank or a backslash"},
-        BrokenCase{"App/Stray.dat", "x", "no reader"}));
+        BrokenCase{"App/Stray.dat", "x", "no reader"},
+        BrokenCase{"Diary/LevelPics.dat", std::string("\x1a\0\0\0\x01\0\0\0", 8), "record 1 is 26 x 1"},
+        BrokenCase{"Diary/LevelPics.dat", std::string("\x01\0\0\0\x01\0\0\0\x01\0", 10), "ends inside record 1"}));
 
 TEST(DataLint, GoodReferencesPass) {
   testsupport::TempDir dir;
