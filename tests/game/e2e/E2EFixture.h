@@ -200,6 +200,8 @@ protected:
       kill(game_, SIGKILL);
       waitpid(game_, nullptr, 0);
     }
+    if (!noLauncher_.empty()) unlink(noLauncher_.c_str());
+    noLauncher_.clear();
     shots_.Close();
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
@@ -217,6 +219,13 @@ protected:
     ASSERT_FALSE(GameRunning()) << "a game is running already";
     if (xvfb_ <= 0 || screen != screen_) {
       ASSERT_NO_FATAL_FAILURE(StartServer(screen));
+    }
+
+    // The more-games panel stays off unless the test asks for it: it runs before the game.
+    const std::string folder = executable.substr(0, executable.rfind('/') + 1);
+    if (!withLauncher_ && access((folder + "NoLauncher.txt").c_str(), F_OK) != 0) {
+      noLauncher_ = folder + "NoLauncher.txt";
+      close(open(noLauncher_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
 
     // What the game prints is kept, so a start that goes wrong says why.
@@ -275,6 +284,8 @@ protected:
 
   std::string window_;
   std::string screen_;  // of the running X server
+  bool withLauncher_ = false;  // set before StartGame to see the more-games panel
+  std::string noLauncher_;     // the switch StartGame made, removed at the end
   XScreenshots shots_;
   testsupport::TempDir dir_;
 };
