@@ -539,7 +539,8 @@ void LauncherModalLoop(int inGame) {
     }
     if (CustomCursor) platform::HidePointer();
   }
-  // Nothing of the panel's own input reaches the game.
+  // Nothing of the panel's own input reaches the game, nor does its time count as the game's.
+  ClockSkipPause();
   platform::FlushMouse();
   platform::FlushKeys();
   platform::ClearCloseRequest();

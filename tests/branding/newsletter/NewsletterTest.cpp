@@ -45,6 +45,8 @@ protected:
     fs::create_directories(dir_.Path() / "Quillmere");
     AppGameId = u"Quillmere-Tapestry X";
     platform::SetMillisecsSource([this] { return now_; });
+    // The application clock has run a while, as it has by the time anyone plays.
+    AppTime();
     Advance(100);
     savedServer_ = NewsletterServer();
     NewsletterHooks().ShowMessage = [this](StringView text) { messages_.emplace_back(text); };

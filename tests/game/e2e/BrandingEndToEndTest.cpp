@@ -35,8 +35,8 @@ constexpr Point kEasy{780, 520};
 constexpr Point kEasyLeft{700, 560};
 constexpr Point kHardLeft{1060, 560};
 constexpr Point kMenuButtonLeft{1620, 964};
-constexpr Point kSign{1120, 762};
-constexpr Point kSignUpBand{960, 300};
+constexpr Point kSign{1120, 742};
+constexpr Point kSignUpBand{560, 300};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
