@@ -35,6 +35,8 @@ constexpr Point kEasy{780, 520};
 constexpr Point kEasyLeft{700, 560};
 constexpr Point kHardLeft{1060, 560};
 constexpr Point kMenuButtonLeft{1620, 964};
+constexpr Point kMenuButton{1710, 962};
+constexpr Point kMenuResume{804, 318};
 constexpr Point kSign{1120, 742};
 constexpr Point kSignUpBand{560, 300};
 
@@ -218,9 +220,13 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   Look();
   Keep("branding-after-signup.png");
 
+  // With the developer keys on, F4 on the play screen is one of theirs: leave from the menu.
+  ClickAt(kMenuButton);
+  ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
   RunTool({"xdotool", "keydown", "Alt_L"});
+  std::this_thread::sleep_for(80ms);
   RunTool({"xdotool", "keydown", "F4"});
-  std::this_thread::sleep_for(150ms);
+  std::this_thread::sleep_for(160ms);
   RunTool({"xdotool", "keyup", "F4"});
   RunTool({"xdotool", "keyup", "Alt_L"});
   ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
