@@ -151,10 +151,10 @@ protected:
     std::this_thread::sleep_for(120ms);
     RunTool({"xdotool", "mouseup", "1"});
   }
+  // A key held longer than a frame, in one xdotool run: a machine slow to start the next program
+  // would otherwise hold the key into its auto-repeat.
   void Key(const std::string& key) {
-    RunTool({"xdotool", "keydown", key});
-    std::this_thread::sleep_for(80ms);
-    RunTool({"xdotool", "keyup", key});
+    RunTool({"xdotool", "keydown", key, "sleep", "0.08", "keyup", key});
     std::this_thread::sleep_for(80ms);
   }
   void Keep(const std::string& name) {
@@ -223,12 +223,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   // With the developer keys on, F4 on the play screen is one of theirs: leave from the menu.
   ClickAt(kMenuButton);
   ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
-  RunTool({"xdotool", "keydown", "Alt_L"});
-  std::this_thread::sleep_for(80ms);
-  RunTool({"xdotool", "keydown", "F4"});
-  std::this_thread::sleep_for(160ms);
-  RunTool({"xdotool", "keyup", "F4"});
-  RunTool({"xdotool", "keyup", "Alt_L"});
+  RunTool({"xdotool", "keydown", "Alt_L", "sleep", "0.08", "keydown", "F4", "sleep", "0.16", "keyup", "F4", "keyup", "Alt_L"});
   ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
   EXPECT_NE(ReadAll(maker_ / "Newsletter.dat").find("\tSubscribed = 1\n"), std::string::npos)
       << ReadAll(maker_ / "Newsletter.dat");
