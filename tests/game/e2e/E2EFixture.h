@@ -255,7 +255,8 @@ protected:
     // The server picks a free display and writes its number to its descriptor 3.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, -1, fds[1]);
+    // No auto-repeat: on a busy machine a key held a little long would otherwise type twice.
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-r"}, -1, fds[1]);
     close(fds[1]);
     std::string number;
     char c;
