@@ -50,8 +50,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/DiaryData.cmake)
 # The other SVG pictures.
 include(${CMAKE_CURRENT_LIST_DIR}/SvgArt.cmake)
 
+# The more-games panel reads its backdrop as a JPEG, turned from the rendered picture.
+set(qt_launcher_dir ${QT_DATA_FOLDER}/Branding/Launcher)
+set(qt_jpeg_outputs ${qt_launcher_dir}/background.jpg)
+add_custom_command(
+  OUTPUT ${qt_jpeg_outputs}
+  COMMAND PngToJpeg ${qt_launcher_dir}/background.png ${qt_launcher_dir}/background.jpg 92
+  DEPENDS PngToJpeg ${qt_launcher_dir}/background.png
+  COMMENT "Encoding the more-games backdrop"
+  VERBATIM)
+
 add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
-  ${qt_diary_outputs})
+  ${qt_diary_outputs} ${qt_jpeg_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()

@@ -371,11 +371,9 @@ Ref<TKVGFile> LoadKVGFile(StringView path) {
 }
 
 int TryLoadKVGFile(StringView path) {
-  try {
-    return NewKVGFile()->Load(path);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  if (platform::FileType(path) != platform::FILETYPE_FILE) return 0;
+  String text;
+  return platform::LoadText(path, text) ? 1 : 0;
 }
 
 bool IsKVGFileMissing(StringView path) {

@@ -81,7 +81,9 @@ private:
 Ref<TKVGFile> NewKVGFile();
 // A new file object, read from the path when it exists; returned whether reading worked or not.
 Ref<TKVGFile> LoadKVGFile(StringView path);
-// 1 when the file reads as a well-formed KVG text, 0 otherwise.
+// 1 when the file can be read whole as text, 0 when it cannot (missing, a folder, no permission).
+// Whether its groups balance is Load's answer: the newsletter tells an unreadable file from a
+// damaged one.
 int TryLoadKVGFile(StringView path);
 // No file, or one without any text: a torn or empty file is the same as none.
 bool IsKVGFileMissing(StringView path);

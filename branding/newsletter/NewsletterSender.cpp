@@ -56,3 +56,17 @@ String TNewsletterSender::SendSub(StringView name, StringView email) {
   saveVar(u"boolean", u"true");
   return SendToServer();
 }
+
+bool TNewsletterSender::PrepareSub(StringView name, StringView email, std::string& request) {
+  const int64_t now = platform::Millisecs();
+  if (hasSent && now - lastSendTime < kMinSendGapMs) return false;
+  hasSent = true;
+  lastSendTime = now;
+  saveVar(u"name", name);
+  saveVar(u"email", email);
+  saveVar(u"boolean", u"true");
+  request = http_post->BuildRequest(target_host, target_script);
+  http_post = New<tsendhttp>();
+  http_post->limits = limits;
+  return true;
+}

@@ -2,6 +2,7 @@
 // The newsletter sign-up's sender: posts the form to the script on the maker's web server and
 // answers with the reply's last line, refusing a second request within one second.
 #include <cstdint>
+#include <string>
 
 #include "branding/newsletter/SendHttp.h"
 
@@ -38,6 +39,9 @@ class TNewsletterSender : public Object {
   virtual String SendToServer();
   // "Too Fast" within a second of the last send, without sending.
   virtual String SendSub(StringView name, StringView email);
+  // SendSub's half on the caller's side, for an exchange run elsewhere: false ("Too Fast") within
+  // a second of the last send; else the time noted and the sign-up's request bytes, the form used up.
+  virtual bool PrepareSub(StringView name, StringView email, std::string& request);
 };
 
 // A sender aimed at the server's script, with its port and limits.

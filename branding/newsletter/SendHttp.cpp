@@ -135,10 +135,18 @@ uint32_t tsendhttp::ressolvename(StringView host) {
 }
 
 std::vector<String> tsendhttp::send(StringView host, int port, StringView path) {
-  if (port <= 0 || port > 65535) return {};
+  std::string reply;
+  if (!HttpExchange(host, port, BuildRequest(host, path), limits, reply)) return {};
+  return SplitReplyLines(reply);
+}
+
+bool HttpExchange(StringView host, int port, const std::string& request, const THttpLimits& limits,
+                  std::string& reply) {
+  reply.clear();
+  if (port <= 0 || port > 65535) return false;
   // 0 is no address: connecting to 0.0.0.0 would reach this machine.
-  const uint32_t ip = ressolvename(host);
-  if (ip == 0) return {};
+  const uint32_t ip = tsendhttp::ressolvename(host);
+  if (ip == 0) return false;
   sockaddr_in raw{};
   raw.sin_family = AF_INET;
   raw.sin_port = htons(static_cast<uint16_t>(port));
@@ -149,14 +157,15 @@ std::vector<String> tsendhttp::send(StringView host, int port, StringView path) 
   auto left = [&] { return static_cast<int>(std::max<int64_t>(0, end - SteadyMs())); };
   platform::Socket socket;
   const int connectMs = std::min(std::max(0, limits.connectTimeoutMs), left());
-  if (connectMs <= 0 || socket.Connect(address, connectMs) != platform::NetStatus::Ok) return {};
-  const std::string request = BuildRequest(host, path);
-  if (left() <= 0 || socket.SendAll(request, left()) != platform::NetStatus::Ok) return {};
-  std::string reply;
+  if (connectMs <= 0 || socket.Connect(address, connectMs) != platform::NetStatus::Ok) return false;
+  if (left() <= 0 || socket.SendAll(request, left()) != platform::NetStatus::Ok) return false;
   const int receiveMs = left();
-  if (receiveMs <= 0 || socket.ReceiveAll(reply, limits.replyCap, receiveMs) != platform::NetStatus::Ok) return {};
+  if (receiveMs <= 0 || socket.ReceiveAll(reply, limits.replyCap, receiveMs) != platform::NetStatus::Ok) {
+    reply.clear();
+    return false;
+  }
   socket.Close();
-  return SplitReplyLines(reply);
+  return true;
 }
 
 std::vector<String> SplitReplyLines(std::string_view reply) {

@@ -50,6 +50,12 @@ class tsendhttp : public Object {
   std::string BuildRequest(StringView host, StringView path) const;
 };
 
+// One whole exchange: connect, send the request, read the reply until the server closes. False
+// (and no reply) when any step fails or runs over the limits. Touches no shared object, so it may
+// run beside the frame loop.
+bool HttpExchange(StringView host, int port, const std::string& request, const THttpLimits& limits,
+                  std::string& reply);
+
 // A reply cut at each line feed (a carriage return right before it dropped); the text after the
 // last line feed is the last line, empty when the reply ends with a line break.
 std::vector<String> SplitReplyLines(std::string_view reply);

@@ -1,5 +1,7 @@
 #include "game/shell/GameStartup.h"
 
+#include "branding/launcher/Launcher.h"
+#include "branding/newsletter/Newsletter.h"
 #include "branding/splash/SplashScreen.h"
 #include "engine/core/appcore/EngineStartup.h"
 #include "engine/core/appcore/MainLoop.h"
@@ -16,6 +18,7 @@
 #include "game/hud/Summary.h"
 #include "game/profiles/EnterName.h"
 #include "game/maingame/MainGame.h"
+#include "game/maingame/MainGameSeams.h"
 #include "game/profiles/Profile.h"
 #include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
@@ -123,6 +126,19 @@ void AppInit() {
   MainProgram();
 }
 
+void StartBranding() {
+  GetMainGameSeams().ShowNewsletterIfDue = [] { ShowNewsletterIfDue(); };
+  GetMainGameSeams().SetNewsletterReward = [](std::function<void()> reward) {
+    return SetNewsletterReward(std::move(reward));
+  };
+  NewsletterHooks().ShowMessage = [](StringView text) { ShowInfo(text, [] {}); };
+  NewsletterHooks().CheatsOn = [] { return CheatsEnabled != 0; };
+  InitNewsletter();
+  // Another of the maker's games: its own icon and banner stay out of the panel.
+  InitLauncher(u"kestrelHollowCards5", u"www.tesmoro.com");
+  RunLauncherAtStart();
+}
+
 void MainProgram() {
   InstallPresentationStartup();
   InitEngineGlobals();
@@ -141,6 +157,7 @@ void MainProgram() {
   SetAppTitle(u"");
   InitEngine();
   SetGameIcon();
+  StartBranding();
 
   SetOnExitFunction(OnAppEnd);
   InstallGameSounds();

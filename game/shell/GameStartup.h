@@ -23,6 +23,9 @@ const std::vector<Ref<TRGB>>& MineSweeperColors();
 void RegisterGameClasses();
 // The program-wide values, prototypes and every screen and pop-up, in creation order.
 void CreateGameGlobals();
+// The newsletter sign-up and the more-games panel: their hooks into the game, their set-up, and
+// the panel's run before the game's own screens.
+void StartBranding();
 // Runs MainProgram once; a second call does nothing.
 void AppInit();
 // The start-up sequence; ends in the frame loop.

@@ -119,7 +119,9 @@ TEST(KVGFile, UnbalancedBracesReadAsEmpty) {
   for (const std::string text : {"A {\n\tx = 1\n", "A {\n\tx = \"}\"\n", "A {\n\tx = 1\n}\n}\n", "A {\n\tx = \"{\n}\n"}) {
     SCOPED_TRACE(text);
     const std::string path = dir.Write("bad.dat", text);
-    EXPECT_EQ(TryLoadKVGFile(U(path)), 0);
+    // Readable as text, but not as groups.
+    EXPECT_EQ(TryLoadKVGFile(U(path)), 1);
+    EXPECT_EQ(NewKVGFile()->Load(U(path)), 0);
     Ref<TKVGFile> file = LoadKVGFile(U(path));
     EXPECT_EQ(file->_grupa->_listaGrup.Count(), 0);
     EXPECT_EQ(file->getString(u"A::x", 0), u"");
@@ -211,7 +213,10 @@ TEST(KVGFile, MissingOrEmptyFile) {
   EXPECT_TRUE(IsKVGFileMissing(empty));
   EXPECT_FALSE(IsKVGFileMissing(blank));
   EXPECT_EQ(NewKVGFile()->Load(missing), 0);
-  EXPECT_EQ(TryLoadKVGFile(empty), 0);
+  EXPECT_EQ(TryLoadKVGFile(missing), 0);
+  EXPECT_EQ(TryLoadKVGFile(U(dir.Path().string())), 0);  // a folder
+  EXPECT_EQ(TryLoadKVGFile(empty), 1);
+  EXPECT_EQ(NewKVGFile()->Load(empty), 0);
   EXPECT_EQ(TryLoadKVGFile(blank), 1);
   EXPECT_EQ(LoadKVGFile(missing)->getString(u"A::b", 0), u"");
 }

@@ -99,8 +99,9 @@ private:
       got.append(buf, static_cast<size_t>(n));
       const size_t end = got.find("\r\n\r\n");
       const size_t cl = got.find("Content-Length: ");
-      if (want == std::string::npos && end != std::string::npos && cl != std::string::npos && cl < end)
-        want = end + 4 + std::stoul(got.substr(cl + 16));
+      // A request without a Content-Length (a GET) is whole at its blank line.
+      if (want == std::string::npos && end != std::string::npos)
+        want = end + 4 + (cl != std::string::npos && cl < end ? std::stoul(got.substr(cl + 16)) : 0);
     }
     return got;
   }

@@ -2,8 +2,10 @@
 // byte: one line per line feed plus the rest, and only a carriage return before a line feed dropped.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "branding/newsletter/Newsletter.h"
 #include "branding/newsletter/SendHttp.h"
 
 namespace {
@@ -35,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lastFeed = reply.rfind('\n');
   const std::string_view tail = lastFeed == std::string_view::npos ? reply : reply.substr(lastFeed + 1);
   Check(lines.back().size() == tail.size());
+  // Only a reply that starts with a 2xx status line can count as a sign-up.
+  if (ClassifySignUpReply(true, std::string(reply)) == SignUpResult::Subscribed) Check(reply.rfind("HTTP/", 0) == 0);
   return 0;
 }

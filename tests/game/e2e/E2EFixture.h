@@ -200,6 +200,8 @@ protected:
       kill(game_, SIGKILL);
       waitpid(game_, nullptr, 0);
     }
+    if (!noLauncher_.empty()) unlink(noLauncher_.c_str());
+    noLauncher_.clear();
     shots_.Close();
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
@@ -217,6 +219,13 @@ protected:
     ASSERT_FALSE(GameRunning()) << "a game is running already";
     if (xvfb_ <= 0 || screen != screen_) {
       ASSERT_NO_FATAL_FAILURE(StartServer(screen));
+    }
+
+    // The more-games panel stays off unless the test asks for it: it runs before the game.
+    const std::string folder = executable.substr(0, executable.rfind('/') + 1);
+    if (!withLauncher_ && access((folder + "NoLauncher.txt").c_str(), F_OK) != 0) {
+      noLauncher_ = folder + "NoLauncher.txt";
+      close(open(noLauncher_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
 
     // What the game prints is kept, so a start that goes wrong says why.
@@ -243,13 +252,11 @@ protected:
       waitpid(xvfb_, nullptr, 0);
       xvfb_ = 0;
     }
-    // The server picks a free display and writes its number to its descriptor 3. Its key repeat
-    // waits 10 s: on a loaded machine a key held "longer than a frame" can outlast the usual
-    // half second and type itself twice.
+    // The server picks a free display and writes its number to its descriptor 3.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-ardelay", "10000"}, -1,
-                  fds[1]);
+    // No auto-repeat: on a busy machine a key held a little long would otherwise type twice.
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-r"}, -1, fds[1]);
     close(fds[1]);
     std::string number;
     char c;
@@ -278,6 +285,8 @@ protected:
 
   std::string window_;
   std::string screen_;  // of the running X server
+  bool withLauncher_ = false;  // set before StartGame to see the more-games panel
+  std::string noLauncher_;     // the switch StartGame made, removed at the end
   XScreenshots shots_;
   testsupport::TempDir dir_;
 };

@@ -279,6 +279,18 @@ public:
     if (at != bytes.size()) Problem(file, "holds more than the hundred records");
   }
 
+  // The more-games package's description: its header first, and every picture it names beside it.
+  void LintLauncherPackage(const std::string& file) {
+    std::vector<String> lines;
+    if (!platform::ReadLines(FromUtf8(file), lines) || lines.empty() || lines[0] != u"<HEADER>") {
+      Problem(file, "does not start with \"<HEADER>\"");
+      return;
+    }
+    const String folder = FromUtf8(fs::path(file).parent_path().generic_string() + "/");
+    for (const String& line : lines)
+      if (line.rfind(u"GFX|", 0) == 0) CheckPicture(folder + line.substr(4), file);
+  }
+
   void LintFile(const std::string& file) {
     const std::string name = fs::path(file).filename().string();
     const bool inApp = StartsWith(FromUtf8(file), AppDataFolder);
@@ -310,6 +322,8 @@ public:
       LintTaggedTexts(file);
     } else if (EndsWithNoCase(file, ".txt")) {
       LintTextFile(file);
+    } else if (name == "launcher.dat") {
+      LintLauncherPackage(file);
     } else if (EndsWithNoCase(file, ".png") || EndsWithNoCase(file, ".jpg")) {
       CheckPicture(FromUtf8(file), file);
     } else if (name == "LevelPics.dat") {

@@ -1,0 +1,340 @@
+// The more-games panel: its description file read line by line (a valid file, each of the
+// seventeen errors, the special values), the strip's layout and paging, links opened only when
+// no slide runs and only for web addresses, and its own loop giving the game's display back.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "branding/launcher/Launcher.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/Graphics.h"
+#include "engine/presentation/media/MediaFixture.h"
+#include "platform/Desktop.h"
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "support/SavedFolders.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kValid = {
+    "<HEADER>",       "HEADERVARS|5",  "ICONVARS|3",      "BANERVARS|4",           "ALTBANERVARS|3",
+    "VERSION|2",      "<ICON>",        "APPID|one",       "URL|http://x/one?s=$UTMSOURCE$&t=$UTMSOURCE$",
+    "GFX|i.bmp",      "<ICON>",        "APPID|me",        "URL|http://x/me",       "GFX|i.bmp",
+    "between sections is skipped",     "<ICON>",          "APPID|two",             "URL|http://x/two",
+    "GFX|i.bmp",      "<BANER>",       "APPID|me",        "URL|http://x/banner",   "GFX|b.bmp",
+    "SHOWIFBUY|0",    "<ALTBANER>",    "APPID|alt",       "URL|http://x/alt",      "GFX|a.bmp"};
+
+class LauncherTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folders_.Save(dir_.Path());
+    platform::ForgetFolderCache();
+    const String root = platform::FromUtf8(dir_.Path().string()) + u"/";
+    BaseDir = root + u"DataFolder/";
+    UserFolder = root + u"user/";
+    AppDataFolder = BaseDir + u"App/";
+    fs::create_directories(dir_.Path() / "user");
+    platform::SetHeadlessDisplay(true);
+    ASSERT_TRUE(platform::OpenDisplay(TLauncher::kWidth, TLauncher::kHeight));
+    platform::SetVirtualResolution(TLauncher::kWidth, TLauncher::kHeight);
+    for (const char* name : {"left.png", "right.png", "play.png", "back.png", "moreGames.png"})
+      dir_.Write(std::string("DataFolder/Branding/Launcher/") + name, mediatest::Bmp(60, 40));
+    dir_.Write("DataFolder/Branding/Launcher/background.jpg", mediatest::Bmp(1366, 8));
+    platform::SetSpawnFunction([this](const std::vector<std::string>& argv) {
+      spawned_.push_back(argv);
+      return true;
+    });
+    platform::FlushMouse();
+    platform::FlushKeys();
+  }
+  void TearDown() override {
+    platform::SetSpawnFunction(nullptr);
+    LauncherHooks() = TLauncherHooks();
+    Launcher() = nullptr;
+    platform::FlushMouse();
+    platform::ShutdownDisplay();
+    folders_.Restore();
+  }
+
+  // The package in place: its description and the pictures it names.
+  void WritePackage(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    dir_.Write("user/launcher/package/launcher.dat", text);
+    for (const char* name : {"i.bmp", "b.bmp", "a.bmp"})
+      dir_.Write(std::string("user/launcher/package/") + name, mediatest::Bmp(100, 80));
+  }
+  Ref<TLauncher> Read(const std::vector<std::string>& lines) {
+    WritePackage(lines);
+    return CreateLauncher(u"me", u"127.0.0.1", UserFolder);
+  }
+  static std::vector<std::string> With(std::vector<std::string> lines, size_t index, const std::string& line) {
+    lines.at(index) = line;
+    return lines;
+  }
+  static std::vector<std::string> Icons(int n) {
+    std::vector<std::string> lines = {"<HEADER>", "HEADERVARS|3", "ICONVARS|3", "VERSION|1"};
+    for (int i = 0; i < n; ++i)
+      for (const std::string& l :
+           {std::string("<ICON>"), "APPID|g" + std::to_string(i), "URL|http://x/" + std::to_string(i), std::string("GFX|i.bmp")})
+        lines.push_back(l);
+    return lines;
+  }
+  static void Pointer(int x, int y, bool down) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = x;
+    move.motion.y = y;
+    platform::HandleEvent(move);
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    button.button.x = x;
+    button.button.y = y;
+    platform::HandleEvent(button);
+  }
+
+  testsupport::TempDir dir_;
+  testsupport::SavedFolders folders_;
+  std::vector<std::vector<std::string>> spawned_;
+};
+
+TEST_F(LauncherTest, ReadsAValidPackage) {
+  Ref<TLauncher> l = Read(kValid);
+  EXPECT_EQ(l->corrupted, 0);
+  EXPECT_EQ(l->error, u"");
+  EXPECT_EQ(l->version, 2);
+  // Our own icon is dropped; the others keep file order and number on.
+  ASSERT_EQ(l->IconCount(), 2);
+  EXPECT_EQ(l->icons.First()->appId, u"one");
+  EXPECT_EQ(l->icons.First()->url, u"http://x/one?s=me&t=me");
+  EXPECT_EQ(l->icons.Last()->appId, u"two");
+  EXPECT_EQ(l->icons.Last()->nr, 1);
+  // Our own banner with SHOWIFBUY 0 gives way to the alternative one, placed under the strip.
+  ASSERT_TRUE(l->baner);
+  EXPECT_EQ(l->baner->appId, u"alt");
+  EXPECT_EQ(l->baner->x, 512);
+  EXPECT_EQ(l->baner->y, 670);
+  // A banner of ours that shows when bought stays.
+  Ref<TLauncher> shown = Read(With(kValid, 23, "SHOWIFBUY|1"));
+  ASSERT_TRUE(shown->baner);
+  EXPECT_EQ(shown->baner->appId, u"me");
+  // A version of exactly "0" is a version.
+  Ref<TLauncher> zero = Read(With(kValid, 5, "VERSION|0"));
+  EXPECT_EQ(zero->corrupted, 0);
+  EXPECT_EQ(zero->version, 0);
+}
+
+TEST_F(LauncherTest, EachDamageEndsTheReadingWithItsError) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char16_t* error;
+  };
+  const std::vector<Case> cases = {
+      {{}, u"loader error1"},  // no file at all, below
+      {With(kValid, 0, "<HEAD>"), u"loader error2"},
+      {With(kValid, 1, "HEADERVARS"), u"loader error3"},
+      {With(kValid, 1, "HEADERVARS|0"), u"loder error4"},
+      {With(kValid, 1, "HEADVARS|5"), u"loder error4"},
+      {With(kValid, 2, "ICONVARS3"), u"loader error5"},
+      {With(kValid, 2, "ICONVARS|x"), u"loader error6"},
+      {With(kValid, 3, "BANERVARS|"), u"loader error7"},
+      {With(kValid, 4, "ALTBANERVARS|three"), u"loader error8"},
+      {With(kValid, 5, "VERSION|x"), u"loader error9"},
+      {With(kValid, 5, "OTHER|1"), u"loader error10"},
+      {With(kValid, 7, "APPID one"), u"loader error11"},
+      {With(kValid, 9, "GFX|missing.bmp"), u"loader error12"},
+      {With(kValid, 21, "URL|a|b"), u"loader error13"},
+      {With(kValid, 23, "SHOWIFBUY|x"), u"loader error14"},
+      {With(kValid, 22, "GFX|missing.bmp"), u"loader error15"},
+      {With(kValid, 25, "APPID"), u"loader error16"},
+      {With(kValid, 27, "GFX|missing.bmp"), u"loader error17"},
+      // A file cut short inside a section.
+      {std::vector<std::string>(kValid.begin(), kValid.begin() + 8), u"loader error11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.error));
+    fs::remove_all(dir_.Path() / "user/launcher");
+    Ref<TLauncher> l;
+    if (c.lines.empty()) {
+      fs::create_directories(dir_.Path() / "user/launcher/package");
+      l = CreateLauncher(u"me", u"", UserFolder);
+    } else {
+      l = Read(c.lines);
+    }
+    EXPECT_EQ(l->error, c.error);
+    EXPECT_EQ(l->corrupted, 1);
+    EXPECT_EQ(l->version, 0);
+    EXPECT_EQ(l->IconCount(), 0);
+    EXPECT_EQ(l->loading, 0);
+  }
+}
+
+TEST_F(LauncherTest, TheShippedPackageIsCopiedOnceAndStaysPrivate) {
+  dir_.Write("DataFolder/Branding/Launcher/package/launcher.dat", "shipped");
+  dir_.Write("DataFolder/Branding/Launcher/package/i.bmp", mediatest::Bmp(4, 4));
+  Ref<TLauncher> l = New<TLauncher>();
+  l->preferencesLocation = UserFolder;
+  l->CheckPackage();
+  EXPECT_EQ(dir_.Read("user/launcher/package/launcher.dat"), "shipped");
+  EXPECT_TRUE(fs::exists(dir_.Path() / "user/launcher/package/i.bmp"));
+  EXPECT_EQ(fs::status(dir_.Path() / "user/launcher").permissions() & fs::perms::others_all, fs::perms::none);
+  // A copy the player has is kept.
+  dir_.Write("user/launcher/package/launcher.dat", "mine");
+  l->CheckPackage();
+  EXPECT_EQ(dir_.Read("user/launcher/package/launcher.dat"), "mine");
+}
+
+TEST_F(LauncherTest, FewerThanFiveIconsAreCentredAndTwelvePageByFive) {
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    Ref<TLauncher> l = Read(Icons(n));
+    ASSERT_EQ(l->IconCount(), n);
+    float sum = 0;
+    for (const Ref<TLauncherIcon>& icon : l->icons) {
+      l->UpdateIconPosition(*icon);
+      sum += icon->x;
+      EXPECT_EQ(icon->y, 90);
+    }
+    EXPECT_FLOAT_EQ(sum / static_cast<float>(n), 512);
+    // No paging with five or fewer.
+    l->SlideRight();
+    EXPECT_EQ(l->dTx, 0);
+  }
+  Ref<TLauncher> l = Read(Icons(12));
+  EXPECT_EQ(l->iconsX, 512);
+  EXPECT_EQ(l->XInViewPort(162), 1);
+  EXPECT_EQ(l->XInViewPort(861), 1);
+  EXPECT_EQ(l->XInViewPort(161), 0);
+  EXPECT_EQ(l->XInViewPort(863), 0);
+  const std::vector<std::pair<bool, float>> steps = {{true, 750}, {true, 1050}, {true, 1050}, {false, 300}, {false, 0}, {false, 0}};
+  for (const auto& [right, stop] : steps) {
+    if (right)
+      l->SlideRight();
+    else
+      l->SlideLeft();
+    EXPECT_EQ(l->dTx, stop);
+    // No second slide starts while one runs.
+    if (l->IsSliding()) {
+      const float target = l->dTx;
+      l->SlideRight();
+      EXPECT_EQ(l->dTx, target);
+    }
+    l->tx = l->dTx;
+  }
+}
+
+TEST_F(LauncherTest, IconLinksOpenOnlyWhenTheRowStandsStillAndOnlyForTheWeb) {
+  std::vector<std::string> lines = Icons(12);
+  lines[6] = "URL|https://x/first?from=$UTMSOURCE$";
+  lines[10] = "URL|file:///etc/passwd";
+  Ref<TLauncher> l = Read(lines);
+  // The first icon's centre x is 212, its top 90.
+  Pointer(212, 120, true);
+  l->dTx = 750;
+  l->Update();
+  EXPECT_TRUE(spawned_.empty()) << "a link opened during a slide";
+  Pointer(212, 120, false);
+  l->tx = l->dTx = 0;
+  Pointer(212, 120, true);
+  l->Update();
+  l->Update();  // held: one opening per press
+  ASSERT_EQ(spawned_.size(), 1u);
+  EXPECT_EQ(spawned_[0].back(), "https://x/first?from=me");
+  Pointer(362, 120, false);
+  Pointer(362, 120, true);  // the second icon: a file address is no link
+  l->Update();
+  EXPECT_EQ(spawned_.size(), 1u);
+  // Outside the strip nothing is over.
+  Pointer(120, 120, false);
+  Pointer(120, 120, true);
+  l->Update();
+  EXPECT_EQ(spawned_.size(), 1u);
+}
+
+TEST_F(LauncherTest, PlayEndsTheLoopAndTheGameGetsItsDisplayBack) {
+  dir_.Write("DataFolder/App/Graphics.ini",
+             "Workbench{\n\tAppWidth = 1920\n\tAppHeight = 1080\n}\nWindowed{\n\tStretchedOptionOn{\n\t\tWidth = 640\n\t\t"
+             "Height = 360\n\t\tOrigin = 0, 0\n\t\tVRO = \"ASPECT_STRETCH\"\n\t}\n\tStretchedOptionOff{\n\t\tWidth = 640\n\t\t"
+             "Height = 360\n\t\tOrigin = 0, 0\n\t\tVRO = \"ASPECT_STRETCH\"\n\t}\n}\n");
+  OpenedGraphics::ResetState();
+  int quits = 0;
+  LauncherHooks().Quit = [&] { ++quits; };
+  const uint64_t renderer = platform::DisplayGeneration();
+
+  // A damaged package: no loop at all.
+  fs::create_directories(dir_.Path() / "user/launcher/package");
+  Launcher() = CreateLauncher(u"me", u"", UserFolder);
+  ASSERT_EQ(Launcher()->corrupted, 1);
+  LauncherModalLoop(0);
+  EXPECT_EQ(platform::DisplayWidth(), 640);
+  EXPECT_EQ(platform::DisplayHeight(), 360);
+
+  // A click on Play: the panel fades out, and the display is the game's again on the same
+  // renderer, so nothing loaded before is lost.
+  WritePackage(kValid);
+  Launcher() = CreateLauncher(u"me", u"", UserFolder);
+  ASSERT_EQ(Launcher()->corrupted, 0);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 512;
+  move.motion.y = 548;
+  SDL_PushEvent(&move);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 512;
+  press.button.y = 548;
+  SDL_PushEvent(&press);
+  LauncherModalLoop(0);
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(platform::DisplayWidth(), 640);
+  EXPECT_EQ(platform::VirtualResolutionWidth(), 1920);
+  EXPECT_EQ(platform::DisplayGeneration(), renderer);
+  EXPECT_FALSE(platform::MouseDown(1));
+
+  // A close request inside the panel quits, and does not reach the game.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  LauncherModalLoop(0);
+  EXPECT_EQ(quits, 1);
+  EXPECT_FALSE(platform::CloseRequested());
+}
+
+TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {
+  dir_.Write("DataFolder/Branding/Launcher/package/launcher.dat", "x");
+  dir_.Write("NoLauncher.txt", "");
+  InitLauncher(u"me", u"");
+  EXPECT_FALSE(Launcher());
+  fs::remove(dir_.Path() / "NoLauncher.txt");
+  InitLauncher(u"me", u"");
+  ASSERT_TRUE(Launcher());
+  EXPECT_EQ(Launcher()->corrupted, 1);  // "x" is no description
+  fs::remove_all(dir_.Path() / "DataFolder/Branding/Launcher");
+  platform::ForgetFolderCache();
+  InitLauncher(u"me", u"");
+  EXPECT_FALSE(Launcher());
+}
+
+TEST(ApproachValue, MovesTowardTheTargetWithoutPassingIt) {
+  EXPECT_FLOAT_EQ(ApproachValue(0, 1, 0.3f, 1), 0.3f);
+  EXPECT_FLOAT_EQ(ApproachValue(0.9f, 1, 0.3f, 1), 1);
+  EXPECT_FLOAT_EQ(ApproachValue(1, 0, 0.3f, 2), 0.4f);
+  EXPECT_FLOAT_EQ(ApproachValue(0.2f, 0, 0.3f, 1), 0);
+  EXPECT_FLOAT_EQ(ApproachValue(5, 5, 1, 1), 5);
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// The newsletter sign-up with a fake clock, a private data folder and a server on 127.0.0.1: when
+// it is due, what each answer of the pop-up stores in the shared file, what each reply of the
+// server does (only a completed 2xx sign-up pays, once), the file shared by two games, and the
+// frame loop running on while the server is slow.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FormServer.h"
+#include "branding/newsletter/Newsletter.h"
+#include "branding/newsletter/NewsletterSender.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppTime.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "support/SavedFolders.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FormServer;
+
+class NewsletterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folders_.Save(dir_.Path());
+    platform::ForgetFolderCache();
+    oldRoot_ = platform::UserDataRoot();
+    oldGameId_ = AppGameId;
+    const String root = platform::FromUtf8(dir_.Path().string());
+    platform::SetUserDataRoot(root);
+    BaseDir = root + u"/DataFolder/";
+    UserFolder = root + u"/Quillmere/";
+    fs::create_directories(dir_.Path() / "DataFolder/Branding/newsletter");
+    fs::create_directories(dir_.Path() / "Quillmere");
+    AppGameId = u"Quillmere-Tapestry X";
+    platform::SetMillisecsSource([this] { return now_; });
+    // The application clock has run a while, as it has by the time anyone plays.
+    AppTime();
+    Advance(100);
+    savedServer_ = NewsletterServer();
+    NewsletterHooks().ShowMessage = [this](StringView text) { messages_.emplace_back(text); };
+    NewsletterHooks().CheatsOn = [this] { return cheats_; };
+    platform::FlushKeys();
+  }
+  void TearDown() override {
+    if (NewsletterState().popup) WaitForAnswer(*NewsletterState().popup);
+    NewsletterState() = TNewsletterState();
+    NewsletterHooks() = TNewsletterHooks();
+    NewsletterServer() = savedServer_;
+    platform::SetMillisecsSource(nullptr);
+    platform::SetUserDataRoot(oldRoot_);
+    AppGameId = oldGameId_;
+    platform::FlushKeys();
+    folders_.Restore();
+  }
+
+  void Advance(int64_t ms) {
+    now_ += ms;
+    AppTime();
+  }
+  std::string File() const { return (dir_.Path() / "Tesmoro/Newsletter.dat").string(); }
+  float Stored(const char16_t* path) const {
+    return LoadKVGFile(platform::FromUtf8(File()))->getFloat(path, 0, false);
+  }
+  void Store(const std::string& text) {
+    fs::create_directories(dir_.Path() / "Tesmoro");
+    dir_.Write("Tesmoro/Newsletter.dat", text);
+  }
+  void AimAt(int port) {
+    NewsletterServer().host = u"127.0.0.1";
+    NewsletterServer().port = port;
+    NewsletterServer().limits.connectTimeoutMs = 2000;
+    NewsletterServer().limits.exchangeTimeoutMs = 5000;
+  }
+
+  // The pop-up as its screen file makes it, without the pictures.
+  Ref<TNewsletter> Popup() {
+    Ref<TNewsletter> p = NewsletterState().popup;
+    if (!p->FindGameObject(u"Center")) {
+      Ref<TGameObject> center = New<TGameObject>();
+      center->Name = u"Center";
+      p->AddChild(center);
+      auto add = [&](Ref<TGameObject> child, const char16_t* name, const Ref<TGameObject>& parent) {
+        child->Name = name;
+        parent->AddChild(child);
+      };
+      add(New<TEnterTextObject>(), u"Name", center);
+      add(New<TEnterTextObject>(), u"Adress", center);
+      add(New<TUILightButton>(), u"ButtonMaybe", center);
+      add(New<TUILightButton>(), u"ButtonSign", center);
+      add(New<TUILabel>(), u"Status", center);
+      Ref<TGameObject> tick = New<TGameObject>();
+      add(tick, u"DontShow", center);
+      add(New<TUILightButton>(), u"ButtonOn", tick);
+      add(New<TUILightButton>(), u"ButtonOff", tick);
+      p->OnSetup();
+    }
+    return p;
+  }
+  Ref<TNewsletter> Shown() {
+    Ref<TNewsletter> p = Popup();
+    p->OnPrepare();
+    return p;
+  }
+  static void Type(TNewsletter& p, const std::string& name, const std::string& address) {
+    p.EntName->CurrText = platform::FromUtf8(name);
+    p.EntAdress->CurrText = platform::FromUtf8(address);
+  }
+  // Frames until the exchange has answered (bounded).
+  static void WaitForAnswer(TNewsletter& p) {
+    for (int i = 0; i < 1000 && p.Sending; ++i) {
+      p.OnUpdate();
+      if (p.Sending) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  testsupport::TempDir dir_;
+  testsupport::SavedFolders folders_;
+  String oldRoot_, oldGameId_;
+  TNewsletterServer savedServer_;
+  int64_t now_ = 1000;
+  bool cheats_ = false;
+  std::vector<String> messages_;
+};
+
+TEST_F(NewsletterTest, PlayTimeCountsInWholeSecondsAndIsDueAtThirtyMinutes) {
+  Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tSeconds = 58\n\t\tMinutes = 29\n\t}\n}\n");
+  InitNewsletter();
+  TNewsletterState& s = NewsletterState();
+  ASSERT_EQ(s.on, 1);
+  EXPECT_EQ(s.keyPrefix, u"Quillmere_Tapestry_X");
+  EXPECT_EQ(s.Minutes, 29);
+  EXPECT_FALSE(Update_Newsletter());  // 29:59
+  Advance(500);
+  EXPECT_FALSE(Update_Newsletter());  // between ticks
+  Advance(600);
+  EXPECT_TRUE(Update_Newsletter());  // 30:00
+  EXPECT_EQ(s.Seconds, 0);
+  EXPECT_EQ(s.Minutes, 30);
+  // Counting is not saved on its own: the file keeps what it had.
+  EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 29);
+  // F10 with cheats is due at once, without them it is only a key.
+  s.Minutes = 0;
+  SDL_Event f10{};
+  f10.type = SDL_KEYDOWN;
+  f10.key.state = SDL_PRESSED;
+  f10.key.keysym.scancode = SDL_SCANCODE_F10;
+  platform::HandleEvent(f10);
+  EXPECT_FALSE(Update_Newsletter());
+  cheats_ = true;
+  EXPECT_TRUE(Update_Newsletter());
+}
+
+TEST_F(NewsletterTest, AMissingFileIsWrittenAndADamagedOneSwitchesTheFeatureOff) {
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().on, 1);
+  EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 0);
+  EXPECT_NE(dir_.Read("Tesmoro/Newsletter.dat").find("\tSubscribed = 0\n"), std::string::npos);
+
+  const std::string damaged = "NewsLetter {\n\tSubscribed = 1\n\tOther {\n\t\tMinutes = 7\n\t}\n";
+  Store(damaged);
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().on, 0);
+  EXPECT_FALSE(SaveNewsletterData());
+  EXPECT_EQ(dir_.Read("Tesmoro/Newsletter.dat"), damaged);
+
+  fs::remove_all(dir_.Path() / "DataFolder/Branding/newsletter");
+  platform::ForgetFolderCache();
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().on, 0);
+  EXPECT_FALSE(NewsletterState().popup);
+}
+
+TEST_F(NewsletterTest, MaybeStartsTheHalfHourAgainAndTheTickComesOnTheFourthShowing) {
+  Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tMinutes = 31\n\t\tSeconds = 4\n\t}\n}\n");
+  InitNewsletter();
+  for (int showing = 1; showing <= 5; ++showing) {
+    SCOPED_TRACE(showing);
+    Ref<TNewsletter> p = Shown();
+    EXPECT_EQ(NewsletterState().HowManyTimes, showing);
+    EXPECT_EQ(p->FindGameObject(u"DontShow")->isEnabled, showing >= 4 ? 1 : 0);
+    EXPECT_EQ(p->ButtonDont[1]->isEnabled, 1);  // unticked
+    EXPECT_EQ(p->ButtonDont[0]->isEnabled, 0);
+    p->GoMaybe();
+    EXPECT_EQ(p->dAlpha, 0);
+    EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 0);
+    EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Seconds"), 0);
+    EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::HowManyTimes"), showing);
+  }
+  EXPECT_FALSE(fs::exists(dir_.Path() / "Quillmere/DontShowMeNewsLetter.txt"));
+}
+
+TEST_F(NewsletterTest, ASignUpTheServerTookSubscribesAndPaysOnce) {
+  FormServer server([](int fd, const std::string&) {
+    FormServer::SendText(fd, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nThank you!");
+  }, 2);
+  AimAt(server.Port());
+  InitNewsletter();
+  int paid = 0;
+  ASSERT_TRUE(SetNewsletterReward([&] { ++paid; }));
+  Ref<TNewsletter> p = Shown();
+  Type(*p, "  Robin  ", "robin@example.org ");
+  p->GoSign();
+  ASSERT_TRUE(p->Sending);
+  WaitForAnswer(*p);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(p->dAlpha, 0);
+  EXPECT_EQ(NewsletterState().Subscribed, 1);
+  EXPECT_EQ(Stored(u"NewsLetter::Subscribed"), 1);
+  EXPECT_EQ(dir_.Read("Quillmere/DontShowMeNewsLetter.txt"), "Dont show newsletter in this game");
+  const std::string request = server.Requests().at(0);
+  EXPECT_NE(request.find("name=\"name\"\r\n\r\nRobin\r\n"), std::string::npos);
+  EXPECT_NE(request.find("name=\"email\"\r\n\r\nrobin@example.org\r\n"), std::string::npos);
+  // Once answered, the pop-up takes no more input: no second sign-up, no second reward.
+  Advance(5000);
+  p->Interface();
+  WaitForAnswer(*p);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(server.Accepted(), 1);
+  // And it is not shown again.
+  NewsletterState().Minutes = 40;
+  ShowNewsletterIfDue();
+  EXPECT_EQ(NewsletterState().Minutes, 40);
+}
+
+TEST_F(NewsletterTest, EveryFailedSignUpKeepsThePopUpAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string reply;  // empty: no server at all
+    String message;
+  };
+  const Ref<TNewsletter> texts = New<TNewsletter>();
+  const std::vector<Case> cases = {
+      {"invalid address", "HTTP/1.0 200 OK\r\n\r\nInvalid email address.", texts->txtInvalidAdress},
+      {"fields missing", "HTTP/1.0 400 Bad Request\r\n\r\nSome fields are missing.", texts->txtSomeFieldsAreMissing},
+      {"server error", "HTTP/1.0 500 Internal Server Error\r\n\r\n<html>Oops</html>", texts->txtTryLater},
+      {"not http", "Thank you!", texts->txtTryLater},
+      {"no server", "", texts->txtTryLater},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    Store("NewsLetter {\n\tSubscribed = 0\n\tQuillmere_Tapestry_X {\n\t\tMinutes = 30\n\t}\n}\n");
+    const std::string before = dir_.Read("Tesmoro/Newsletter.dat");
+    std::unique_ptr<FormServer> server;
+    if (!c.reply.empty()) {
+      server = std::make_unique<FormServer>([&](int fd, const std::string&) { FormServer::SendText(fd, c.reply); });
+      AimAt(server->Port());
+    } else {
+      AimAt(1);  // nothing listens on port 1
+    }
+    InitNewsletter();
+    int paid = 0;
+    SetNewsletterReward([&] { ++paid; });
+    Ref<TNewsletter> p = Shown();
+    Type(*p, "Robin", "robin");
+    p->GoSign();
+    WaitForAnswer(*p);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], c.message);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(p->dAlpha, 1);
+    EXPECT_EQ(NewsletterState().Subscribed, 0);
+    EXPECT_EQ(dir_.Read("Tesmoro/Newsletter.dat"), before);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "Quillmere/DontShowMeNewsLetter.txt"));
+    // A second press within a second sends nothing.
+    p->GoSign();
+    EXPECT_FALSE(p->Sending);
+  }
+}
+
+TEST_F(NewsletterTest, TheFrameLoopRunsOnWhileTheServerIsSlow) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  FormServer server([released](int fd, const std::string&) {
+    released.wait_for(std::chrono::seconds(5));
+    FormServer::SendText(fd, "HTTP/1.0 200 OK\r\n\r\nok");
+  });
+  AimAt(server.Port());
+  InitNewsletter();
+  Ref<TNewsletter> p = Shown();
+  Type(*p, "Robin", "robin@example.org");
+  p->GoSign();
+  // The server has not answered, yet frames go on, showing that the sign-up is on its way.
+  for (int frame = 0; frame < 5; ++frame) p->OnUpdate();
+  EXPECT_TRUE(p->Sending);
+  EXPECT_EQ(p->Status->isEnabled, 1);
+  EXPECT_EQ(p->Status->CurrText, u"Sending...");
+  EXPECT_EQ(p->EntName->isTurnedOn, 0);  // no typing meanwhile
+  release.set_value();
+  WaitForAnswer(*p);
+  EXPECT_FALSE(p->Sending);
+  EXPECT_EQ(p->Status->isEnabled, 0);
+  EXPECT_EQ(NewsletterState().Subscribed, 1);
+}
+
+TEST_F(NewsletterTest, GamesSharingTheFileKeepEachOthersValues) {
+  // Game A reads the file, then game B writes it, then A saves what it counted.
+  InitNewsletter();
+  TNewsletterState a = NewsletterState();
+  a.Minutes = 9;
+  AppGameId = u"Other Game";
+  InitNewsletter();
+  NewsletterState().Minutes = 7;
+  NewsletterState().Subscribed = 1;
+  ASSERT_TRUE(SaveNewsletterData());
+  AppGameId = u"Quillmere-Tapestry X";
+  NewsletterState() = a;
+  ASSERT_TRUE(SaveNewsletterData());
+  EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 9);
+  EXPECT_EQ(Stored(u"NewsLetter::Other_Game::Minutes"), 7);
+  // B's sign-up holds in A too, and stops A's pop-up.
+  EXPECT_EQ(Stored(u"NewsLetter::Subscribed"), 1);
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().Subscribed, 1);
+  NewsletterState().Minutes = 45;
+  ShowNewsletterIfDue();
+  EXPECT_EQ(NewsletterState().Minutes, 45);  // not even counted
+}
+
+TEST_F(NewsletterTest, TypedTextIsPrintableAndCapped) {
+  for (int c : {int{'a'}, int{' '}, int{'@'}, 0xE9, 0x4E2D}) EXPECT_TRUE(TEnterTextObject::IsTypable(c)) << c;
+  for (int c : {0, 7, 9, 10, 13, 27, 0x7F, 0x85, 0x2028, 0xD800}) EXPECT_FALSE(TEnterTextObject::IsTypable(c)) << c;
+  Ref<TEnterTextObject> field = New<TEnterTextObject>();
+  for (int i = 0; i < 200; ++i) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::string("x").copy(text.text.text, 1);
+    platform::HandleEvent(text);
+    field->OnUpdate();
+  }
+  EXPECT_EQ(field->CurrText.size(), TEnterTextObject::kMaxLength);
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.state = SDL_PRESSED;
+  back.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  platform::HandleEvent(back);
+  field->OnUpdate();
+  EXPECT_EQ(field->CurrText.size(), TEnterTextObject::kMaxLength - 1);
+}
+
+TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
+  const std::vector<std::tuple<bool, std::string, SignUpResult>> rows = {
+      {true, "HTTP/1.0 200 OK\r\n\r\nDone", SignUpResult::Subscribed},
+      {true, "HTTP/1.1 204 No Content\r\n\r\n", SignUpResult::Subscribed},
+      {true, "HTTP/1.0 200 OK\r\n\r\nInvalid email address.", SignUpResult::InvalidAddress},
+      {true, "HTTP/1.0 200 OK\n\nSome fields are missing.", SignUpResult::FieldsMissing},
+      {true, "HTTP/1.0 302 Found\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 2000 Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "", SignUpResult::TryLater},
+      {false, "HTTP/1.0 200 OK\r\n\r\nDone", SignUpResult::TryLater},
+  };
+  for (const auto& [completed, reply, result] : rows) EXPECT_EQ(ClassifySignUpReply(completed, reply), result) << reply;
+}
+
+}  // namespace
