@@ -12,6 +12,7 @@
 #include "game/hud/PopUp.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/hud/Summary.h"
+#include "game/map/MapScreen.h"
 #include "game/profiles/EnterName.h"
 #include "game/maingame/MainGame.h"
 #include "game/profiles/Profile.h"
@@ -78,6 +79,7 @@ void RegisterGameClasses() {
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
+  RegisterMapClasses();
 }
 
 void CreateGameGlobals() {
@@ -101,6 +103,8 @@ void CreateGameGlobals() {
   InstallDurezezProfileSeams();
   CreateMainGame();
   ConnectFrontToPlayScreen();
+  RegisterMapPrototypes();
+  CreateMapScreen();
 }
 
 void AppInit() {
