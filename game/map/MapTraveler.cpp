@@ -138,7 +138,8 @@ Ref<TAppImage> TMapTraveler::GetCharImage(int index) {
   if (index < 0 || index >= 12 || !PicsImg[index]) return nullptr;
   const Ref<TUIImage>& widget = PicsImg[index];
   if (!widget->Image) widget->Reload();
-  if (widget->Image && widget->Image->Texture && !widget->Image->Texture->Img) widget->Image->Texture->Load();
+  // Loading through the image (not only its texture) also gives it its size and handle.
+  if (widget->Image && widget->Image->Texture && !widget->Image->HoldsTexture()) widget->Image->OnLoad();
   return widget->Image;
 }
 

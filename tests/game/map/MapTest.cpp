@@ -272,6 +272,7 @@ TEST_F(MapFixture, TheTravellerStandsOnTheCurrentSpotAndWalksOnlyAfterWinningThe
   EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(32)->x);
   ASSERT_TRUE(CurrentProfile->GetCharImage());
   EXPECT_EQ(CurrentProfile->GetCharImage().Get(), traveler->PicsImg[3]->Image.Get());
+  EXPECT_EQ(AppImageWidth(CurrentProfile->GetCharImage(), 1), 200);
   EXPECT_FALSE(map->GetCharImage(12));
 }
 
