@@ -103,7 +103,7 @@ void TMapTraveler::OnPrepare() {
   CurrLevel = LevelDrawer ? LevelDrawer->GetMapLevel(profile->Stage, profile->Level) : nullptr;
   // The walk is for the player who has just won the spot before this one; any other visit (the
   // first, a jump elsewhere, another player) places the traveller at once.
-  const bool walks = LastLevel && CurrLevel && profile.Get() == lastProfile_.Get() && CurrLevel->id == LastLevel->id + 1 &&
+  const bool walks = LastLevel && CurrLevel && profile->GetNameId() == lastPlayer_ && CurrLevel->id == LastLevel->id + 1 &&
                      profile->isLevelPlayed(LastLevel->Level, LastLevel->Stage) != 0;
   if (walks) {
     StartX = LastLevel->x;
@@ -122,7 +122,7 @@ void TMapTraveler::OnPrepare() {
     }
   }
   LastLevel = CurrLevel;
-  lastProfile_ = profile;
+  lastPlayer_ = profile->GetNameId();
 }
 
 void TMapTraveler::OnUpdate() {

@@ -34,7 +34,9 @@ class TMapTraveler : public TGameObject {
   void OnRegisterFields() override;
 
 private:
-  Ref<TProfile> lastProfile_;  // whose spot LastLevel is
+  // Whose spot LastLevel is, by the player's name id: the profile itself holds the map (its
+  // Screen), so a reference here would keep both alive.
+  String lastPlayer_;
 };
 
 // One mini-game's spot on the map: a lock over the game's picture while it is locked, opening once
