@@ -60,18 +60,30 @@ add_custom_command(
   COMMENT "Encoding the more-games backdrop"
   VERBATIM)
 
+# The world map's picture: twenty strips of one landscape, drawn along the spots' road.
+set(qt_map_strips "")
+foreach(strip RANGE 19)
+  list(APPEND qt_map_strips ${QT_DATA_FOLDER}/Map/Strip-${strip}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${qt_map_strips}
+  COMMAND MakeMapArt ${QT_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt ${CMAKE_BINARY_DIR}/generated/mapart ${QT_DATA_FOLDER}
+  DEPENDS MakeMapArt ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt
+  COMMENT "Drawing the world map"
+  VERBATIM)
+
 add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
-  ${qt_diary_outputs} ${qt_jpeg_outputs})
+  ${qt_diary_outputs} ${qt_jpeg_outputs} ${qt_map_strips})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()
 # Tests that read the laid-out folder: the data lint, the board's tests (they play every shipped
 # level), the sound test (it decodes the shipped sounds), the particle test (the shipped particle
 # pictures and settings), the play screen's (its screen file and the board objects' pictures), the
-# players' pop-ups and the game's start-up.
+# players' pop-ups, the game's start-up and the world map.
 foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentation_sound
         test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell
-        test_game_tutorial test_game_diary)
+        test_game_tutorial test_game_diary test_game_map)
   if(TARGET ${reader})
     target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
     add_dependencies(${reader} data_folder)

@@ -16,6 +16,7 @@
 #include "game/hud/PopUp.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/hud/Summary.h"
+#include "game/map/MapScreen.h"
 #include "game/profiles/EnterName.h"
 #include "game/maingame/MainGame.h"
 #include "game/maingame/MainGameSeams.h"
@@ -87,6 +88,7 @@ void RegisterGameClasses() {
   RegisterTutorialClasses();
   RegisterAwardClasses();
   RegisterDiaryClasses();
+  RegisterMapClasses();
 }
 
 void CreateGameGlobals() {
@@ -118,6 +120,8 @@ void CreateGameGlobals() {
   RegisterDiaryPrototypes();
   CreateDiary();
   InstallDiarySeams();
+  RegisterMapPrototypes();
+  CreateMapScreen();
 }
 
 void AppInit() {

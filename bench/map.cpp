@@ -1,0 +1,219 @@
+// The world map on the built data folder in a 1920 x 1080 window: one frame of the screen's update
+// and draw while it glides from one end of the road to the other (strips coming into reach and
+// going), against a bare SDL loop drawing the same textures at the same places (those one frame of
+// the glide drew) on the same renderer in the same run; its ratio is reported as "vs_bare". Also
+// the change to the map from a place far off (its preparation and first presented frame, the
+// strips near the new place loading), and with the map shown the process's peak resident memory
+// ("peak_MB"), the pixel bytes of the live textures ("textures_MB") and how many of the twenty
+// strips hold a texture ("strips"). Needs an X display (run it under xvfb-run at 1920 x 1080); the
+// play screen's figures come from bench_playscreen.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/appcore/MainLoop.h"
+#include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppTime.h"
+#include "engine/presentation/components/Animator.h"
+#include "engine/presentation/text/TextClass.h"
+#include "engine/presentation/ui/UIImage.h"
+#include "game/hud/PopUp.h"
+#include "game/map/MapPicture.h"
+#include "game/map/MapScreen.h"
+#include "game/profiles/Profile.h"
+#include "game/shell/GameStartup.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Image.h"
+#include "platform/Texture.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+int64_t g_now = 100000;
+
+struct Quad {
+  Ref<platform::Image> image;  // kept, so its texture outlives a strip let go since
+  SDL_Texture* texture;
+  SDL_FRect rect;
+};
+
+struct Scene {
+  bool ok = false;
+  Ref<TMapScreen> map;
+  Ref<TMapPicture> picture;
+  std::vector<Quad> quads;  // one glide frame's pictures, where they were drawn
+  int other = 0;            // rectangles and glyphs of that frame, drawn with the first texture
+};
+
+double StatusMB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) kb = std::atof(line + n);
+  std::fclose(f);
+  return kb / 1024.0;
+}
+
+double TextureMB() { return static_cast<double>(platform::Texture::LiveBytes()) / (1024.0 * 1024.0); }
+
+void Frame() {
+  g_now += 17;
+  MainLoop::Update();
+  platform::Cls();
+  MainLoop::Draw();
+  platform::Flip(0);
+  MainLoop::Interface();
+}
+
+// The next glide, from the end of the road the map is at to the other.
+void StartGlide(Scene& s) {
+  const bool atTop = s.map->Map->Dim->y > (kMapBottomY / 2);
+  const Ref<TMapLevel> spot = s.map->GetMapLevel(atTop ? 20 : 1, atTop ? 5 : 1);
+  s.map->ScrollMap(static_cast<float>(spot->x), static_cast<float>(spot->y));
+}
+
+Scene& GetScene() {
+  static Scene scene = [] {
+    Scene s;
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
+    platform::ResetDrawState();
+    BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
+    ScreensFolder = PopUpsFolder = BaseDir;
+    AppDataFolder = FontsFolder = BaseDir + u"App/";
+    LocalFolder = BaseDir + u"Local/en/";
+    UserFolder = platform::FromUtf8((std::filesystem::temp_directory_path() / "").string());
+    AutoSaveScreensTextFiles = 0;
+    platform::SetMillisecsSource([] { return g_now; });
+    RegisterGameClasses();
+    ClassManager::LoadClasses();
+    InstallWidgetScreenHooks();
+    InstallAnimatorComponent();
+    CreateInfoPopUp();
+    s.map = CreateMapScreen();
+    s.map->SetupNow();
+    s.picture = Cast<TMapPicture>(s.map->FindGameObject(u"Picture"));
+    if (!s.picture || !s.map->Map) return s;
+    CurrentProfile = New<TProfile>();
+    CurrentProfile->Name = u"Bench";
+    CurrentProfile->isMapShowEffectShowed = 1;
+    for (int stage = 1; stage <= 20; ++stage)
+      for (int level = 1; level <= 5; ++level) CurrentProfile->FLOW_UnlockLevel(stage, level);
+    MainLoop::SetCurrScreen(s.map);
+    s.map->Start();
+    s.map->Prepare();
+    for (int i = 0; i < 120; ++i) Frame();
+    StartGlide(s);
+    for (int i = 0; i < 50; ++i) Frame();  // mid-glide: the road's spots and strips on the move
+    {
+      platform::DrawRecorder rec;
+      MainLoop::Draw();
+      for (const platform::DrawCall& call : rec.Calls()) {
+        const float x = call.args.size() > 1 ? call.args[0] : 0, y = call.args.size() > 1 ? call.args[1] : 0;
+        if ((call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) && call.image)
+          s.quads.push_back({call.image, call.image->FrameTexture(call.frame).Get(),
+                             {x - call.image->HandleX(), y - call.image->HandleY(),
+                              call.image->Width() * call.state.scaleX, call.image->Height() * call.state.scaleY}});
+        if (call.op == platform::DrawOp::Rect) ++s.other;
+        if (call.op == platform::DrawOp::Text) s.other += static_cast<int>(call.text.size());
+      }
+    }
+    for (int i = 0; i < 20; ++i) Frame();
+    s.ok = !s.quads.empty();
+    return s;
+  }();
+  return scene;
+}
+
+double g_bareSeconds = 0;
+
+void BM_MapBareSdl(benchmark::State& state) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
+    return;
+  }
+  SDL_Renderer* renderer = platform::DisplayRenderer();
+  platform::FlushDrawing();
+  SDL_RenderSetClipRect(renderer, nullptr);
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const Quad& q : s.quads) {
+      SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopyF(renderer, q.texture, nullptr, &q.rect);
+    }
+    const SDL_FRect glyph{0, 0, 16, 28};
+    for (int i = 0; i < s.other; ++i) SDL_RenderCopyF(renderer, s.quads[0].texture, nullptr, &glyph);
+    SDL_RenderPresent(renderer);
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+  state.counters["quads"] = static_cast<double>(s.quads.size() + s.other);
+  state.SetLabel(platform::DisplayRendererName());
+}
+
+void BM_MapGlideFrame(benchmark::State& state) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
+    return;
+  }
+  int most = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (!s.map->ScrollingToPoint) StartGlide(s);
+    Frame();
+    most = std::max(most, s.picture->ResidentStrips());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(state.iterations());
+  if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
+  state.counters["strips_most"] = most;
+  state.counters["strips"] = s.picture->ResidentStrips();
+  state.counters["peak_MB"] = StatusMB("VmHWM:");
+  state.counters["rss_MB"] = StatusMB("VmRSS:");
+  state.counters["textures_MB"] = TextureMB();
+}
+
+void BM_MapSwitchTo(benchmark::State& state) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // From the other end of the map, so the strips near the new place have been let go.
+    CurrentProfile->MapY = (n++ % 2 == 0) ? -1500 : -10000;
+    s.map->Map->Dim->y = static_cast<float>(CurrentProfile->MapY == -1500 ? -10000 : -1500);
+    Frame();
+    state.ResumeTiming();
+    s.map->Prepare();
+    Frame();
+  }
+  state.counters["strips"] = s.picture->ResidentStrips();
+}
+
+}  // namespace
+
+BENCHMARK(BM_MapBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapGlideFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapSwitchTo)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,385 @@
+// The world map on a scripted mouse: its spots, the scrolling and its click rule, the glides,
+// buying a mini-game, the traveller, and one action for every click of the shipped map.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "MapFixture.h"
+
+namespace maptest {
+namespace {
+
+void UnlockEveryLevel() {
+  for (int stage = 1; stage <= 20; ++stage)
+    for (int level = 1; level <= 5; ++level) CurrentProfile->FLOW_UnlockLevel(stage, level);
+}
+
+TEST_F(MapFixture, SpotsTakeTheirStageLevelAndSizeFromTheirId) {
+  struct Case {
+    int id, stage, level, size;
+  };
+  for (const Case& c : {Case{1, 1, 1, 0}, Case{5, 1, 5, 1}, Case{25, 5, 5, 1}, Case{100, 20, 5, 1}}) {
+    const Ref<TMapLevel> spot = Spot(c.id);
+    EXPECT_EQ(spot->id, c.id);
+    EXPECT_EQ(spot->Stage, c.stage) << c.id;
+    EXPECT_EQ(spot->Level, c.level) << c.id;
+    EXPECT_EQ(spot->SizeIndex, c.size) << c.id;
+    EXPECT_EQ(map->GetMapLevel(c.stage, c.level).Get(), spot.Get());
+  }
+  EXPECT_EQ(map->MapLevels->MapLevels.size(), 100u);
+  EXPECT_FALSE(map->GetMapLevel(21, 1));
+}
+
+TEST_F(MapFixture, APointerIsOverAnOpenSpotInsideItsPictureEdgesIncluded) {
+  for (int id : {1, 5, 25, 100}) {
+    const Ref<TMapLevel> spot = Spot(id);
+    const Ref<TAppImage>& picture = GetMapImages().Level[spot->SizeIndex][0];
+    const int w = AppImageWidth(picture), h = AppImageHeight(picture);
+    spot->Calculate(0, 0);
+    const int left = static_cast<int>(spot->DrawX - 0.5f * w), top = static_cast<int>(spot->DrawY - 0.5f * h);
+    struct Probe {
+      int x, y, over;
+    };
+    for (const Probe& p : {Probe{left, top, 1}, Probe{left + w, top + h, 1}, Probe{left - 1, top, 0},
+                           Probe{left, top + h + 1, 0}, Probe{spot->DrawX, spot->DrawY, 1}}) {
+      Mouse::x = p.x;
+      Mouse::y = p.y;
+      spot->isUnlocked = 1;
+      spot->Update();
+      EXPECT_EQ(spot->isOver, p.over) << "spot " << id << " at " << p.x << "," << p.y;
+      spot->isUnlocked = 0;
+      spot->Update();
+      EXPECT_EQ(spot->isOver, 0) << "a locked spot " << id;
+    }
+  }
+}
+
+// Records the stars a spot draws instead of drawing them.
+class StarSpot : public TMapLevel {
+public:
+  std::vector<std::pair<int, int>> drawn;  // earned, angle
+  void DrawStar(int earned, float angle) override { drawn.push_back({earned, static_cast<int>(angle)}); }
+};
+
+TEST(MapStars, OneStarEarnsTheMiddleTwoTheOuterThreeAll) {
+  using Drawn = std::vector<std::pair<int, int>>;
+  const std::pair<int, Drawn> cases[] = {
+      {-1, {}},
+      {0, {{0, -135}, {0, -90}, {0, -45}}},
+      {1, {{0, -135}, {1, -90}, {0, -45}}},
+      {2, {{1, -135}, {0, -90}, {1, -45}}},
+      {3, {{1, -135}, {1, -90}, {1, -45}}},
+  };
+  for (const auto& [stars, expected] : cases) {
+    StarSpot spot;
+    spot.Stars = stars;
+    spot.DrawStars();
+    EXPECT_EQ(spot.drawn, expected) << stars;
+  }
+}
+
+TEST_F(MapFixture, PrepareReadsTheStarsTheLocksAndTheCurrentSpotFromTheProfile) {
+  CurrentProfile->GetLevelData(1, 1, 1)->Played = 1;
+  CurrentProfile->GetLevelData(1, 1, 1)->Stars = 2;
+  CurrentProfile->FLOW_UnlockLevel(1, 2);
+  CurrentProfile->Stage = 1;
+  CurrentProfile->Level = 2;
+  EnterAgain();
+  EXPECT_EQ(Spot(1)->Stars, 2);
+  EXPECT_EQ(Spot(1)->isUnlocked, 1);
+  EXPECT_EQ(Spot(1)->isCurrent, 0);
+  EXPECT_EQ(Spot(2)->Stars, -1);
+  EXPECT_EQ(Spot(2)->isCurrent, 1);
+  EXPECT_EQ(Spot(3)->isUnlocked, 0);
+}
+
+TEST_F(MapFixture, AClickOnAnOpenSpotStartsThatLevelOnceADragOrALockedSpotNothing) {
+  CurrentProfile->FLOW_UnlockLevel(1, 2);
+  EnterAgain();
+  Frames(120);
+  const Ref<TMapLevel> open = Spot(2), locked = Spot(3);
+  Click(open->DrawX, open->DrawY);
+  EXPECT_EQ(asked.levels, 1);
+  EXPECT_EQ(CurrentProfile->Stage, 1);
+  EXPECT_EQ(CurrentProfile->Level, 2);
+  EXPECT_EQ(ChangingTo().Get(), FindScreenByName(u"MainGame").Get());
+
+  MainLoop::SetCurrScreen(map);
+  Frames(2);
+  Click(locked->DrawX, locked->DrawY);
+  EXPECT_EQ(asked.levels, 1);
+
+  // Pressed on the open spot, dragged 10 pixels down and released there: a scroll, no level.
+  const float before = MapY();
+  const int x = open->DrawX, y = open->DrawY;
+  Frame(x, y, true);
+  Frame(x, y + 10, true, 10);
+  Frame(x, y + 10, false);
+  EXPECT_EQ(asked.levels, 1);
+  EXPECT_FLOAT_EQ(MapY(), std::min(0.0f, before + 15.0f));
+}
+
+TEST_F(MapFixture, DraggingAndTheWheelStayOnTheMap) {
+  EnterAgain();
+  Frames(110);
+  ShowMapAt(-5000);
+  Frame(900, 500, true);
+  Frame(900, 560, true, 60);
+  EXPECT_FLOAT_EQ(MapY(), -4910);
+  Frame(900, 560, false);
+  Frame(900, 560, false, 0, -3);
+  EXPECT_FLOAT_EQ(MapY(), -5210);
+  // Both ends hold, however far the player pulls.
+  Frame(900, 500, true);
+  Frame(900, 1000, true, 9000);
+  EXPECT_FLOAT_EQ(MapY(), kMapTopY);
+  Frame(900, 1000, false);
+  Frame(900, 1000, false, 0, -200);
+  EXPECT_FLOAT_EQ(MapY(), kMapBottomY);
+}
+
+TEST_F(MapFixture, TheWheelIsIgnoredWhileHeldOrWhileTheFirstVisitGlides) {
+  EnterAgain();
+  Frames(110);
+  ShowMapAt(-5000);
+  Frame(900, 500, true);
+  Frame(900, 500, true, 0, -3);
+  EXPECT_FLOAT_EQ(MapY(), -5000);
+  Frame(900, 500, false);
+
+  CurrentProfile->isMapShowEffectShowed = 0;
+  Enter();
+  ASSERT_TRUE(map->Scroller);
+  Frames(10);
+  const float gliding = MapY();
+  Frame(900, 500, false, 0, -3);
+  EXPECT_LT(MapY(), gliding);                  // the glide moved on...
+  EXPECT_GT(MapY(), gliding - 300.0f + 1.0f);  // ...and the wheel did not add its 300
+}
+
+TEST_F(MapFixture, TheFirstVisitGlidesOverTheWholeMapOnceAndSetsTheFlag) {
+  ASSERT_EQ(CurrentProfile->isMapShowEffectShowed, 0);
+  Enter();
+  EXPECT_EQ(CurrentProfile->isMapShowEffectShowed, 1);
+  EXPECT_FLOAT_EQ(MapY(), 0);
+  Frames(250);
+  EXPECT_LT(MapY(), -1000);
+  EXPECT_GT(MapY(), kMapBottomY);
+  Frames(260);
+  EXPECT_FALSE(map->Scroller);
+  EXPECT_FLOAT_EQ(MapY(), -(kMapHeight - 1080));
+  // A click during the glide does nothing; afterwards the stored place follows the map.
+  EXPECT_EQ(CurrentProfile->MapY, static_cast<int>(MapY()));
+}
+
+TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
+  CurrentProfile->isMapShowEffectShowed = 1;
+  CurrentProfile->MapY = -3000;
+  CurrentProfile->Stage = 4;
+  CurrentProfile->Level = 3;
+  CurrentProfile->FLOW_UnlockLevel(4, 3);
+  Enter();
+  EXPECT_FLOAT_EQ(MapY(), -3000);
+  EXPECT_EQ(map->ScrollingToPoint, 1);
+  Frames(50);
+  const float target = 540.0f - Spot(18)->y;
+  EXPECT_GT(MapY(), -3000);
+  EXPECT_LT(MapY(), target);
+  Frames(60);
+  EXPECT_EQ(map->ScrollingToPoint, 0);
+  EXPECT_FLOAT_EQ(MapY(), target);
+  EXPECT_EQ(Spot(18)->DrawY, 540);
+}
+
+TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {
+  CurrentProfile->Gold = 500;
+  EnterAgain();
+  map->TryUnlock(2);
+  ASSERT_TRUE(InfoShown());
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Falling Blocks for 500 gold?");
+  InfoPopUp()->GoOk();
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[2], 1);
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlockAnimShowed[2], 1);
+  const Ref<TBonusGameLevel> spot = map->MiniGameButton[2];
+  EXPECT_EQ(spot->State, 1);
+  EXPECT_FALSE(spot->Button->isEnabled);
+  Frame();
+  EXPECT_TRUE(spot->LockUpper->isAnimatingNow());
+  EXPECT_TRUE(spot->LockLower->isAnimatingNow());
+  // The Ok of a second question about nothing pays nothing again.
+  TMapScreen::UnlockFunc();
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+  now_ += 2100;
+  Frames(3);
+  EXPECT_FALSE(spot->Lock->isEnabled);
+  EXPECT_EQ(spot->State, 0);
+}
+
+TEST_F(MapFixture, OneGoldShortNamesTheMissingAmountAndPaysNothing) {
+  CurrentProfile->Gold = 499;
+  EnterAgain();
+  map->TryUnlock(4);
+  ASSERT_TRUE(InfoShown());
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Minesweeper.");
+  EXPECT_FALSE(InfoPopUp()->Button_Cancel->isEnabled);
+  InfoPopUp()->GoOk();
+  EXPECT_EQ(CurrentProfile->Gold, 499);
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[4], 0);
+  EXPECT_TRUE(map->MiniGameButton[4]->Lock->isEnabled);
+}
+
+TEST_F(MapFixture, AMiniGameBoughtElsewhereOpensASecondAfterTheNextVisitOnlyOnce) {
+  CurrentProfile->MiniGamesUnlocked[0] = 1;
+  EnterAgain();
+  const Ref<TBonusGameLevel> spot = map->MiniGameButton[0];
+  EXPECT_EQ(spot->State, 1);
+  Frames(30);
+  EXPECT_FALSE(spot->LockUpper->isAnimatingNow());
+  now_ += 1000;
+  Frame();
+  EXPECT_TRUE(spot->LockUpper->isAnimatingNow());
+  EnterAgain();
+  EXPECT_EQ(spot->State, 0);
+  EXPECT_FALSE(spot->Lock->isEnabled);
+  EXPECT_FALSE(spot->Button->isEnabled);
+}
+
+TEST_F(MapFixture, TheTravellerStandsOnTheCurrentSpotAndWalksOnlyAfterWinningTheOneBefore) {
+  CurrentProfile->CurrChar = 3;
+  EnterAgain();
+  const Ref<TMapTraveler> traveler = map->MapTraveler;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(traveler->Pics[i]->isEnabled, i == 3 ? 1 : 0) << i;
+  EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(1)->x);
+  EXPECT_FLOAT_EQ(traveler->Per, 1);
+  // Level 1-1 won: the flow moves on to 1-2 and back to the map.
+  CurrentProfile->GetLevelData(1, 1, 1)->Played = 1;
+  CurrentProfile->FLOW_NextLevel(0);
+  EnterAgain();
+  EXPECT_FLOAT_EQ(traveler->Per, 0);
+  EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(1)->x);
+  Frames(50);
+  EXPECT_GT(traveler->Dim->x, Spot(1)->x);
+  EXPECT_LT(traveler->Dim->x, Spot(2)->x);
+  Frames(60);
+  EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(2)->x);
+  EXPECT_FLOAT_EQ(traveler->Dim->y, Spot(2)->y);
+  // A jump elsewhere places him at once.
+  CurrentProfile->Stage = 7;
+  CurrentProfile->Level = 2;
+  EnterAgain();
+  EXPECT_FLOAT_EQ(traveler->Per, 1);
+  EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(32)->x);
+  ASSERT_TRUE(CurrentProfile->GetCharImage());
+  EXPECT_EQ(CurrentProfile->GetCharImage().Get(), traveler->PicsImg[3]->Image.Get());
+  EXPECT_EQ(AppImageWidth(CurrentProfile->GetCharImage(), 1), 200);
+  EXPECT_FALSE(map->GetCharImage(12));
+}
+
+TEST_F(MapFixture, AProfileOutOfRangeIsBroughtBackBeforeTheMapLooksItsSpotUp) {
+  struct Case {
+    int stage, level, character, wantStage, wantLevel, wantCharacter;
+  };
+  for (const Case& c : {Case{0, 0, -1, 1, 1, 0}, Case{25, 9, 40, 20, 5, 11}, Case{-3, 3, 5, 1, 3, 5}}) {
+    CurrentProfile->Stage = c.stage;
+    CurrentProfile->Level = c.level;
+    CurrentProfile->CurrChar = c.character;
+    EnterAgain();
+    EXPECT_EQ(CurrentProfile->Stage, c.wantStage);
+    EXPECT_EQ(CurrentProfile->Level, c.wantLevel);
+    EXPECT_EQ(CurrentProfile->CurrChar, c.wantCharacter);
+    ASSERT_TRUE(map->MapTraveler->CurrLevel);
+    EXPECT_EQ(map->MapTraveler->CurrLevel.Get(), map->GetMapLevel(c.wantStage, c.wantLevel).Get());
+  }
+}
+
+TEST_F(MapFixture, TheCheatKeyUnlocksEverySceneOnlyWithCheatsOn) {
+  EnterAgain();
+  TapKey(SDL_SCANCODE_U);
+  Frame();
+  EXPECT_EQ(CurrentProfile->isLevelPlayed(3, 7), 0);
+  CheatsEnabled = 1;
+  TapKey(SDL_SCANCODE_U);
+  Frame();
+  EXPECT_EQ(CurrentProfile->isLevelPlayed(3, 7), 2);
+}
+
+TEST_F(MapFixture, TheLabelsShowStarsLevelAndGold) {
+  CurrentProfile->Gold = 1234;
+  CurrentProfile->Stage = 3;
+  CurrentProfile->Level = 4;
+  CurrentProfile->GetLevelData(2, 1, 1)->Stars = 3;
+  EnterAgain();
+  EXPECT_EQ(platform::ToUtf8(map->LabelStars->CurrText), "3");
+  EXPECT_EQ(platform::ToUtf8(map->LabelLevel->CurrText), "Level 3 - 4");
+  EXPECT_EQ(platform::ToUtf8(map->LabelCash->CurrText), "1234");
+  CurrentProfile->Gold = 5;
+  Frame();
+  EXPECT_EQ(platform::ToUtf8(map->LabelCash->CurrText), "5");
+  EXPECT_EQ(CurrentProfile->Screen.Get(), map.Get());
+}
+
+// Every button and spot of the shipped map, each clicked where the eye sees it: one action each.
+// The buttons are clicked with a mini-game spot scrolled under them.
+TEST_F(MapFixture, EveryClickOfTheShippedMapDoesOneThing) {
+  UnlockEveryLevel();
+  for (int g = 0; g < 6; g += 2) CurrentProfile->MiniGamesUnlocked[g] = CurrentProfile->MiniGamesUnlockAnimShowed[g] = 1;
+  CurrentProfile->Gold = 100000;
+  EnterAgain();
+  Frames(120);
+  struct Target {
+    std::string what;
+    float mapY;
+    int px, py;  // where the click lands on the screen
+    std::string expect;  // "level", "minigame", "buy", "diary", "play", "menu"
+    int moveGame = -1;   // a mini-game spot moved under the click first
+    float moveX = 0;
+  };
+  std::vector<Target> targets;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    const float mapY = std::clamp(540.0f - spot->y, kMapBottomY, kMapTopY);
+    targets.push_back({"spot " + std::to_string(spot->id), mapY, spot->x, static_cast<int>(spot->y + mapY), "level"});
+  }
+  for (int g = 0; g < 6; ++g) {
+    const Ref<TBonusGameLevel>& spot = map->MiniGameButton[g];
+    const float mapY = std::clamp(540.0f - spot->Dim->y, kMapBottomY, kMapTopY);
+    targets.push_back({"mini-game " + std::to_string(g), mapY, static_cast<int>(spot->Dim->x),
+                       static_cast<int>(spot->Dim->y + mapY), g % 2 == 0 ? "minigame" : "buy"});
+  }
+  struct Button {
+    Ref<TUILightButton> button;
+    int underGame;
+    const char* expect;
+  };
+  for (const Button& b : {Button{map->ButtonDiary, 0, "diary"}, Button{map->ButtonPlay, 2, "play"}, Button{map->ButtonMenu, 4, "menu"}}) {
+    const int cx = static_cast<int>(b.button->Dim->x + b.button->Dim->w / 2);
+    const int cy = static_cast<int>(b.button->Dim->y + b.button->Dim->h / 2);
+    const Ref<TBonusGameLevel>& under = map->MiniGameButton[b.underGame];
+    // The mini-game spot's box covers the button's middle, but the button is moved onto its side.
+    targets.push_back({platform::ToUtf8(b.button->Name), cy - under->Dim->y, cx, cy, b.expect, b.underGame,
+                       static_cast<float>(cx)});
+  }
+  for (const Target& t : targets) {
+    MainLoop::SetCurrScreen(map);
+    map->HideAllPopUps();
+    const float keptX = t.moveGame >= 0 ? map->MiniGameButton[t.moveGame]->Dim->x : 0.0f;
+    if (t.moveGame >= 0) map->MiniGameButton[t.moveGame]->Dim->x = t.moveX;
+    ShowMapAt(t.mapY);
+    const int levels = asked.levels, games = asked.miniGames, diaries = asked.diaries;
+    Click(t.px, t.py);
+    const int levelStarts = asked.levels - levels, gameStarts = asked.miniGames - games, diaryOpens = asked.diaries - diaries;
+    const int questions = InfoShown() ? 1 : 0;
+    const bool toTitle = ChangingTo().Get() == FindScreenByName(u"Title").Get();
+    EXPECT_EQ(levelStarts + gameStarts + diaryOpens + questions + (toTitle ? 1 : 0), 1) << t.what;
+    const int wanted = t.expect == "level" || t.expect == "play" ? levelStarts
+                       : t.expect == "minigame"                  ? gameStarts
+                       : t.expect == "buy"                       ? questions
+                       : t.expect == "diary"                     ? diaryOpens
+                                                                 : (toTitle ? 1 : 0);
+    EXPECT_EQ(wanted, 1) << t.what << " should " << t.expect;
+    if (t.moveGame >= 0) map->MiniGameButton[t.moveGame]->Dim->x = keptX;
+  }
+}
+
+}  // namespace
+}  // namespace maptest
