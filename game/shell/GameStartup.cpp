@@ -18,6 +18,7 @@
 #include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/MiniGameLinks.h"
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
 #include "game/title/Front.h"
@@ -78,6 +79,7 @@ void RegisterGameClasses() {
   TSummaryLevel::StaticClass();
   TLoseLevel::StaticClass();
   RegisterMainGameClasses();
+  RegisterMiniGameClasses();
 }
 
 void CreateGameGlobals() {
@@ -101,6 +103,9 @@ void CreateGameGlobals() {
   InstallDurezezProfileSeams();
   CreateMainGame();
   ConnectFrontToPlayScreen();
+  RegisterMiniGamePrototypes();
+  CreateMiniGameScreens();
+  ConnectMiniGames();
 }
 
 void AppInit() {
