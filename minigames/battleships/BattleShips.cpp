@@ -549,6 +549,10 @@ void TBattleShipGame::OnDraw() {
 }
 
 void TBattleShipGame::Update_Begin() {
+  // While the screen fades in, the fade is the current screen: a pop-up opened now would be lost
+  // with it, and the game would start without the player's fleet.
+  const Ref<TBattleShips>& screen = BattleShipsScreen();
+  if (screen && GetCurrentScreen().Get() != screen.Get()) return;
   State = kDrawFirst;
   if (const Ref<TBattleShips_PutShips>& put = BattleShipsPutShipsPopUp()) ShowPopUp(put);
 }

@@ -212,7 +212,7 @@ void TBattleShips_PutShips::OnSetup() {
   ShipsEditor = Cast<TBSFieldEditor>(FindGameObject(u"TBSFieldEditor"));
 }
 
-void TBattleShips_PutShips::OnPrepare() { Calculate(); }
+void TBattleShips_PutShips::OnPrepare() { CalculateChildren(); }
 
 void TBattleShips_PutShips::OnInterface() {
   const Ref<TGameObject> clicked = GetClickedUI();

@@ -49,7 +49,8 @@ class TBattleShips_PutShips : public TPopUp {
   Ref<TBSFieldEditor> ShipsEditor;
 
   void OnSetup() override;
-  // The world places are worked out first: the editor lays its board at its own.
+  // The world places are worked out first: the editor lays its board at its own (the first
+  // showing has none yet).
   void OnPrepare() override;
   void OnInterface() override;
   virtual void GoRandom();

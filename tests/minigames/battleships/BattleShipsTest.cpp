@@ -250,8 +250,11 @@ protected:
     ChangeScreen(BattleShipsScreen());
     SettleOn(BattleShipsScreen());
     ASSERT_TRUE(Open(BattleShipsPutShipsPopUp()));
-    // The preset layout, known cell by cell.
+    // The board lies where the editor object stands, already at the first showing.
     TBSFieldEditor& e = Editor();
+    EXPECT_EQ(e.PlayField->DrawX, 1000);
+    EXPECT_EQ(e.PlayField->DrawY, 330);
+    // The preset layout, known cell by cell.
     e.PlayField->Clear();
     const int layout[10][3] = {{0, 0, 1}, {2, 6, 1}, {0, 3, 0}, {0, 9, 1}, {4, 9, 1},
                                {9, 1, 0}, {3, 3, 1}, {5, 3, 1}, {7, 1, 1}, {6, 6, 1}};
