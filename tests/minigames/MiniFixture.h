@@ -102,6 +102,11 @@ protected:
   }
 
   void TearDown() override {
+    // A summary or lose pop-up left open over its game holds the game that holds it.
+    if (MiniSummaryPopUp()) MiniSummaryPopUp()->Source = nullptr;
+    if (MiniLosePopUp()) MiniLosePopUp()->Source = nullptr;
+    for (const Ref<TAppScreen>& s : {Ref<TAppScreen>(BattleShipsScreen()), title_, map_})
+      if (s) s->HideAllPopUps();
     for (Ref<TAppScreen>* s : screens_) *s = nullptr;
     BattleShipsScreen() = nullptr;
     BattleShipsPutShipsPopUp() = nullptr;

@@ -174,8 +174,9 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   // flight are no shots).
   bool kept = false;
   for (const Point cell : ships) {
+    // The summary may come over the last fire before a screenshot catches it.
     const bool burning = Until([&] {
-      if (Fire(cell)) return true;
+      if (Fire(cell) || SummaryShows()) return true;
       ClickAt(cell);
       std::this_thread::sleep_for(300ms);
       return false;
