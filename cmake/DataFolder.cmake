@@ -18,8 +18,9 @@ add_custom_command(
 set(qt_sound_files
   App/Sounds/PopUpShow.ogg App/Sounds/TileOk1.ogg App/Sounds/TileOk2.ogg App/Sounds/TileWrong.ogg
   App/Sounds/Click.ogg App/Sounds/Hover.ogg App/Sounds/Picture.ogg App/Sounds/Scene.ogg App/Sounds/Unlock.ogg
+  App/Sounds/CannonFire.ogg App/Sounds/Splash.ogg App/Sounds/ShipHit.ogg App/Sounds/ShipSunk.ogg
   App/Music/Level1.ogg App/Music/Level2.ogg App/Music/Level3.ogg App/Music/Win.ogg App/Music/Map.ogg
-  App/Music/Title.ogg App/Music/Diary.ogg)
+  App/Music/Title.ogg App/Music/Diary.ogg App/Music/Sea.ogg)
 list(TRANSFORM qt_sound_files PREPEND ${QT_DATA_FOLDER}/ OUTPUT_VARIABLE qt_sound_outputs)
 add_custom_command(
   OUTPUT ${qt_sound_outputs}

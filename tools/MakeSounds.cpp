@@ -250,6 +250,60 @@ Track Unlock() {  // a rising sparkle with a soft pad under it
   return t;
 }
 
+// Noise through the shared generator, for the sea's sounds.
+void Noise(Track& t, double start, double length, double gain, double decay, uint32_t seed) {
+  Lcg rng{seed};
+  const int64_t begin = static_cast<int64_t>(start * kRate);
+  const int64_t total = static_cast<int64_t>(length * kRate);
+  for (int64_t i = 0; i < total; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    double env = std::exp(-decay * time);
+    if (time < 0.004) env *= time / 0.004;
+    const double v = static_cast<double>(rng.Next() >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+    t.Add(begin + i, v * env * gain);
+  }
+}
+
+Track CannonFire() {  // a muffled boom with a falling thump
+  Track t(0.7);
+  Noise(t, 0, 0.6, 0.6, 9, 7);
+  Render(t, {.freq = Midi(38), .length = 0.3, .gain = 0.6, .attack = 0.003, .decay = 8, .glide = -0.6,
+             .harmonics = {1.0, 0.4}});
+  LowPass(t, 900);
+  Finish(t, 0.9);
+  return t;
+}
+
+Track Splash() {  // a soft rush of water
+  Track t(0.6);
+  Noise(t, 0, 0.55, 0.5, 6, 19);
+  LowPass(t, 2200);
+  Render(t, {.freq = Midi(79), .length = 0.08, .gain = 0.08, .attack = 0.01, .decay = 20, .glide = -0.5});
+  Finish(t, 0.6);
+  return t;
+}
+
+Track ShipHit() {  // a crack and a low crash
+  Track t(0.8);
+  Noise(t, 0, 0.7, 0.7, 7, 31);
+  Render(t, {.freq = Midi(45), .length = 0.4, .gain = 0.5, .attack = 0.002, .decay = 6, .glide = -0.3,
+             .harmonics = {1.0, 0.5, 0.2}});
+  LowPass(t, 1600);
+  Finish(t, 0.9);
+  return t;
+}
+
+Track ShipSunk() {  // a sinking, falling phrase
+  Track t(1.3);
+  for (int i = 0; i < 4; ++i)
+    Render(t, {.freq = Midi(std::vector<double>{67, 63, 60, 55}[static_cast<size_t>(i)]), .start = 0.14 * i,
+               .length = 0.35, .gain = 0.22, .attack = 0.01, .decay = 3.5, .release = 0.25, .glide = -0.05});
+  Noise(t, 0.3, 0.9, 0.12, 3, 43);
+  LowPass(t, 2500);
+  Finish(t, 0.85);
+  return t;
+}
+
 // ---- Music
 
 struct Style {
@@ -331,6 +385,10 @@ int main(int argc, char** argv) {
   effects.push_back({"Picture.ogg", Arpeggio({67, 71, 74, 79}, 0.09, 1.0, 0.85)});
   effects.push_back({"Scene.ogg", Arpeggio({60, 67, 64, 72, 76}, 0.16, 1.6, 0.85)});
   effects.push_back({"Unlock.ogg", Unlock()});
+  effects.push_back({"CannonFire.ogg", CannonFire()});
+  effects.push_back({"Splash.ogg", Splash()});
+  effects.push_back({"ShipHit.ogg", ShipHit()});
+  effects.push_back({"ShipSunk.ogg", ShipSunk()});
   std::vector<Out> music;
   music.push_back({"Level1.ogg", Music({.root = 60, .bpm = 96, .bars = 4, .chords = {0, 5, -3, 7}, .seed = 11})});
   music.push_back({"Level2.ogg", Music({.root = 62, .bpm = 88, .bars = 4, .chords = {0, -2, 3, 5}, .seed = 23})});
@@ -342,6 +400,8 @@ int main(int argc, char** argv) {
                                        .melodyGain = 0.12, .pluckDecay = 1.6})});
   music.push_back({"Diary.ogg", Music({.root = 64, .bpm = 76, .bars = 4, .chords = {0, 5, -4, -2}, .seed = 67,
                                        .melodyGain = 0.1, .pluckDecay = 1.8})});
+  music.push_back({"Sea.ogg", Music({.root = 62, .bpm = 108, .bars = 4, .chords = {0, 5, 3, 7}, .seed = 79,
+                                     .melodyGain = 0.13, .pluckDecay = 2.4})});
   for (const Out& o : effects)
     if (!WriteOgg((root / "App/Sounds" / o.file).string(), o.track, 0.3f)) return 1;
   for (const Out& o : music)

@@ -24,6 +24,7 @@
 #include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/MiniGameLinks.h"
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
 #include "game/title/Front.h"
@@ -89,6 +90,7 @@ void RegisterGameClasses() {
   RegisterAwardClasses();
   RegisterDiaryClasses();
   RegisterMapClasses();
+  RegisterMiniGameClasses();
 }
 
 void CreateGameGlobals() {
@@ -122,6 +124,9 @@ void CreateGameGlobals() {
   InstallDiarySeams();
   RegisterMapPrototypes();
   CreateMapScreen();
+  RegisterMiniGamePrototypes();
+  CreateMiniGameScreens();
+  ConnectMiniGames();
 }
 
 void AppInit() {

@@ -14,8 +14,6 @@ inline int CheatsEnabled = 0;
 const std::vector<String>& StatNames();
 // Seconds for three, two and one stars ("StarTime3", "StarTime2", "StarTime1").
 inline std::array<int, 3> StarTimes = {240, 240, 240};
-// The prices of the six mini-games, set by the mini-game frame.
-inline std::array<int, 6> MiniGamePrices = {};
 // The colours of the minesweeper numbers 1 to 8.
 const std::vector<Ref<TRGB>>& MineSweeperColors();
 

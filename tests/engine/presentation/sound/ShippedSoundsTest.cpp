@@ -44,8 +44,8 @@ std::vector<int> Ids(const std::vector<Listed>& list) {
 }
 
 TEST(ShippedSounds, TheListsHoldTheIdsThePlayersUse) {
-  EXPECT_EQ(Ids(ReadList("GlobalSounds.BlockFile", u"Sound")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(Ids(ReadList("GlobalMusics.BlockFile", u"Music")), (std::vector<int>{1, 2, 3, 4, 10, 11, 12}));
+  EXPECT_EQ(Ids(ReadList("GlobalSounds.BlockFile", u"Sound")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, 22, 23}));
+  EXPECT_EQ(Ids(ReadList("GlobalMusics.BlockFile", u"Music")), (std::vector<int>{1, 2, 3, 4, 10, 11, 12, 13}));
 }
 
 TEST(ShippedSounds, EverySoundIsCleanAndEveryLoopIsSeamless) {

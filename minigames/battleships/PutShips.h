@@ -1,0 +1,62 @@
+#pragma once
+// The fleet placement before every battleships game: the fleet starts in a random legal layout;
+// ships are picked up by any cell, carried, turned and put down where the rules allow; a button
+// throws a new layout and Ok hands the board to the game.
+#include "engine/presentation/ui/UIButton.h"
+#include "minigames/battleships/BattleShips.h"
+
+// The placement board and the player's fleet on it.
+class TBSFieldEditor : public TGameObject {
+  QT_CLASS(TBSFieldEditor);
+
+  Ref<TBSPlayField> PlayField;
+  std::vector<Ref<TBSShip>> Ships;
+  Ref<TBSShip> Hover;
+  Ref<TBSShip> Holded;
+  int HoldStartR = 0, HoldStartC = 0;
+  int HoldRemR = 0, HoldRemC = 0;
+  int NewR = 0, NewC = 0;
+  int HoldDimR = 0, HoldDimC = 0;
+  int isNewPositionOk = 1;  // 1 can be put down, 3 not
+
+  virtual void PrepareShips();
+  void OnPrepare() override;
+  void OnFree() override;
+  virtual int NewPositionFails();
+  void OnUpdate() override;
+  virtual void PutAtNewPosition();
+  virtual void DrawHover();
+  virtual void DrawHolded();
+  void OnDraw() override;
+  virtual void PickShip(const Ref<TBSShip>& ship);
+  virtual int GetHoverR();
+  virtual int GetHoverC();
+  // A carried ship is first dropped where it was picked up, so none is ever on two places.
+  virtual void RandomizeShips();
+  virtual bool RandomizeShipPosition(const Ref<TBSShip>& ship);
+  virtual int isShipPositionOk(int row, int col, int vertical, int size);
+  virtual int isFieldFree(int row, int col);
+  virtual int isPositionValid(int row, int col);
+  virtual Ref<TBSField> GetFieldValid(int row, int col);
+};
+
+// The pop-up "Mini_BattleshipsPutShips".
+class TBattleShips_PutShips : public TPopUp {
+  QT_CLASS(TBattleShips_PutShips);
+
+  Ref<TUIButton> ButtonResign;  // "ButtonBack": a new random layout
+  Ref<TUIButton> ButtonOk;
+  Ref<TBSFieldEditor> ShipsEditor;
+
+  void OnSetup() override;
+  // The world places are worked out first: the editor lays its board at its own (the first
+  // showing has none yet).
+  void OnPrepare() override;
+  void OnInterface() override;
+  virtual void GoRandom();
+  // Ignored while a ship is carried: no ship off the board goes into play.
+  virtual void GoOk();
+};
+
+// Null until created.
+Ref<TBattleShips_PutShips>& BattleShipsPutShipsPopUp();

@@ -1,0 +1,371 @@
+// Battleships with a fixed seed over the real screen and frame steps: random layouts legal over
+// many seeds, the ring around a sunk ship, the computer's aim, the turn passing only once the third
+// ball has faded, the win only once the crossing lines are drawn, whole games won and lost through
+// the pointer; and the fleet placement: the grip, refused put-downs, turning, the random button
+// and Ok copying the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "tests/minigames/MiniFixture.h"
+
+namespace {
+
+using minitest::MiniFixture;
+using CellSet = std::set<std::pair<int, int>>;
+
+// Every ship placed on the board, on the board, on the cells it names, none touching another.
+void ExpectLegal(const Ref<TBSPlayField>& board, const std::vector<Ref<TBSShip>>& fleet) {
+  ASSERT_EQ(fleet.size(), kBSFleet.size());
+  int cells = 0;
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c) {
+      const Ref<TBSShip> ship = board->At(r, c)->Ship;
+      if (!ship) continue;
+      ++cells;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const Ref<TBSField> n = board->At(r + dr, c + dc);
+          if (n && n->Ship) {
+            EXPECT_EQ(n->Ship.Get(), ship.Get()) << "ships touch at " << r << "," << c;
+          }
+        }
+    }
+  EXPECT_EQ(cells, 20);
+  for (const Ref<TBSShip>& ship : fleet) {
+    EXPECT_TRUE(ship->isPlaced);
+    for (const auto& [r, c] : ship->CellsFrom(ship->sr, ship->sc)) {
+      ASSERT_TRUE(board->At(r, c)) << "off the board";
+      EXPECT_EQ(board->At(r, c)->Ship.Get(), ship.Get());
+    }
+  }
+}
+
+CellSet Cells(const std::vector<Ref<TDim>>& list) {
+  CellSet s;
+  for (const Ref<TDim>& d : list) s.insert({static_cast<int>(d->x), static_cast<int>(d->y)});
+  return s;
+}
+
+class BattleShipsTest : public MiniFixture {
+protected:
+  void SetUp() override {
+    MiniFixture::SetUp();
+    MakeAll();
+    GivePlayer(0);
+    CurrentProfile->MiniGamesTutorialQuestion[0] = 1;
+  }
+  TBattleShipGame& Game() { return *BattleShipsScreen()->Game; }
+  TBSFieldEditor& Editor() { return *BattleShipsPutShipsPopUp()->ShipsEditor; }
+  // The player's board in the preset layout.
+  void PresetPlayerFleet() {
+    TBattleShipGame& g = Game();
+    g.Fields[1]->Clear();
+    g.Ships[1].clear();
+    for (int k = 0; k < kBSFleetCount; ++k) g.Ships[1].push_back(CreateShip(1, kBSFleet[static_cast<size_t>(k)], 1664, 0));
+    g.SetPreRandom(1);
+  }
+  void Hit(int side, int r, int c) { Game().Fields[static_cast<size_t>(side)]->At(r, c)->Hit(); }
+  // The middle of a cell of a board on the screen.
+  std::pair<int, int> At(const Ref<TBSPlayField>& board, int r, int c) {
+    const Ref<TBSField> f = board->At(r, c);
+    return {platform::FloatToInt(f->GetMidX()), platform::FloatToInt(f->GetMidY())};
+  }
+  // Plays frames until the end shows or the limit passes; on the player's turn `aim` picks the
+  // cell to shoot on the computer's board (row, column), one press per ball.
+  void PlayOut(const std::function<std::pair<int, int>()>& aim, int limit) {
+    for (int i = 0; i < limit && !Open(MiniSummaryPopUp()) && !Open(MiniLosePopUp()); ++i) {
+      if (Game().State == TBattleShipGame::kPlayer && !BattleShipsScreen()->isAnyCannonBall() && Game().Moves > 0) {
+        const auto [r, c] = aim();
+        const auto [x, y] = At(Game().Fields[0], r, c);
+        Frame(x, y, true, 1);
+        Frame(x, y, false);
+      } else {
+        Frame();
+      }
+    }
+  }
+};
+
+TEST_F(BattleShipsTest, RandomLayoutsAreLegalOverManySeeds) {
+  for (int seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE(seed);
+    platform::SeedRnd(seed);
+    Game().OnPrepare();
+    ExpectLegal(Game().Fields[0], Game().Ships[0]);
+    Editor().OnPrepare();
+    ExpectLegal(Editor().PlayField, Editor().Ships);
+  }
+}
+
+TEST_F(BattleShipsTest, ASunkShipMarksItsRingAsShotOnItsBoardOnly) {
+  PresetPlayerFleet();
+  // The preset's third ship lies across (0, 3) to (0, 5).
+  for (int c = 3; c <= 5; ++c) Hit(1, 0, c);
+  Game().CleanDestroyedShips();
+  CellSet shot;
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c) {
+      if (Game().Fields[1]->At(r, c)->isHit) shot.insert({r, c});
+      EXPECT_FALSE(Game().Fields[0]->At(r, c)->isHit);
+    }
+  CellSet ring;
+  for (int r = 0; r <= 1; ++r)
+    for (int c = 2; c <= 6; ++c) ring.insert({r, c});
+  EXPECT_EQ(shot, ring);
+  // Those cells are never offered to the computer.
+  for (const auto& cell : Cells(Game().EnemyCandidates())) EXPECT_FALSE(ring.count(cell));
+}
+
+TEST_F(BattleShipsTest, TheComputerHuntsAroundItsHits) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> hits;
+    CellSet expected;  // empty: every cell still good for fire
+  };
+  // The preset's first ship stands upright on (0, 0) to (3, 0); a single sits on (7, 1).
+  const Case cases[] = {{"one hit", {{1, 0}}, {{0, 0}, {2, 0}, {1, 1}}},
+                        {"two in a column", {{1, 0}, {2, 0}}, {{0, 0}, {3, 0}}},
+                        {"a sunk single", {{7, 1}}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game().OnPrepare();
+    PresetPlayerFleet();
+    for (const auto& [r, col] : c.hits) Hit(1, r, col);
+    Game().CleanDestroyedShips();
+    const CellSet got = Cells(Game().EnemyCandidates());
+    if (!c.expected.empty()) {
+      EXPECT_EQ(got, c.expected);
+      continue;
+    }
+    // Back to random shots: every cell but the single's ring of nine.
+    EXPECT_EQ(got.size(), 91u);
+    for (int r = 6; r <= 8; ++r)
+      for (int col = 0; col <= 2; ++col) EXPECT_FALSE(got.count({r, col}));
+  }
+}
+
+TEST_F(BattleShipsTest, WithNoCellLeftTheComputerPassesItsShot) {
+  PresetPlayerFleet();
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c) Game().Fields[1]->At(r, c)->isHit = 1;
+  Game().Moves = 3;
+  Game().Enemy_MakeRandomMove();
+  EXPECT_EQ(Game().Moves, 0);
+  EXPECT_FALSE(BattleShipsScreen()->isAnyCannonBall());
+}
+
+TEST_F(BattleShipsTest, TheTurnPassesOnlyAfterTheThirdBallHasFaded) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kPlayer;
+  g.Moves = 3;
+  for (int shot = 0; shot < 3; ++shot) {
+    const auto [x, y] = At(g.Fields[0], 9, shot * 3);
+    Frame(x, y, true, 1);
+    Frame(x, y, false);
+    EXPECT_EQ(g.Moves, 2 - shot);
+    // A press while the ball flies is no shot.
+    const auto [x2, y2] = At(g.Fields[0], 5, 5);
+    Frame(x2, y2, true, 1);
+    Frame(x2, y2, false);
+    EXPECT_EQ(g.Moves, 2 - shot);
+    int frames = 0;
+    while (BattleShipsScreen()->isAnyCannonBall() && frames < 200) {
+      EXPECT_EQ(g.State, TBattleShipGame::kPlayer);
+      Frame();
+      ++frames;
+    }
+    EXPECT_TRUE(g.Fields[0]->At(9, shot * 3)->isHit);
+  }
+  EXPECT_EQ(g.State, TBattleShipGame::kPlayer);
+  Frame();
+  EXPECT_EQ(g.State, TBattleShipGame::kEnemy);
+  EXPECT_EQ(g.Moves, 3);
+}
+
+TEST_F(BattleShipsTest, TheWinComesOnlyOnceTheLinesAreDrawnAndPaysOnce) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kEnemy;
+  g.MoveTime = now_ + 100000;
+  for (const Ref<TBSShip>& ship : g.Ships[0]) {
+    ship->Hits = ship->Size;
+    ship->isDestroyed = 1;
+  }
+  Frames(60);
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  Frames(60);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+  Frames(200);
+  EXPECT_EQ(CurrentProfile->Gold, 250);
+}
+
+TEST_F(BattleShipsTest, AGameIsWonThroughThePointer) {
+  platform::SeedRnd(7);
+  StartBattle();
+  // Aim at the computer's ships, cell by cell.
+  auto aim = [&] {
+    for (int r = 0; r < kBSRows; ++r)
+      for (int c = 0; c < kBSCols; ++c) {
+        const Ref<TBSField> f = Game().Fields[0]->At(r, c);
+        if (f->Ship && !f->isHit) return std::pair{r, c};
+      }
+    return std::pair{0, 0};
+  };
+  PlayOut(aim, 20000);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 250);
+}
+
+TEST_F(BattleShipsTest, AGameIsLostThroughThePointer) {
+  platform::SeedRnd(11);
+  StartBattle();
+  // Aim only at open water while there is any.
+  auto aim = [&] {
+    std::pair<int, int> any{0, 0};
+    for (int r = 0; r < kBSRows; ++r)
+      for (int c = 0; c < kBSCols; ++c) {
+        const Ref<TBSField> f = Game().Fields[0]->At(r, c);
+        if (f->isHit) continue;
+        if (!f->Ship) return std::pair{r, c};
+        any = {r, c};
+      }
+    return any;
+  };
+  PlayOut(aim, 40000);
+  EXPECT_TRUE(Open(MiniLosePopUp()));
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+}
+
+// ---- Placement
+
+class PutShipsTest : public BattleShipsTest {
+protected:
+  void SetUp() override {
+    BattleShipsTest::SetUp();
+    ChangeScreen(BattleShipsScreen());
+    SettleOn(BattleShipsScreen());
+    ASSERT_TRUE(Open(BattleShipsPutShipsPopUp()));
+    // The board lies where the editor object stands, already at the first showing.
+    TBSFieldEditor& e = Editor();
+    EXPECT_EQ(e.PlayField->DrawX, 1000);
+    EXPECT_EQ(e.PlayField->DrawY, 330);
+    // The preset layout, known cell by cell.
+    e.PlayField->Clear();
+    const int layout[10][3] = {{0, 0, 1}, {2, 6, 1}, {0, 3, 0}, {0, 9, 1}, {4, 9, 1},
+                               {9, 1, 0}, {3, 3, 1}, {5, 3, 1}, {7, 1, 1}, {6, 6, 1}};
+    for (int k = 0; k < 10; ++k) e.Ships[static_cast<size_t>(k)]->PutToField(layout[k][0], layout[k][1], layout[k][2], e.PlayField);
+  }
+  std::pair<int, int> Cell(int r, int c) { return At(Editor().PlayField, r, c); }
+  // A left press on the point in one frame.
+  void PressAt(std::pair<int, int> p) { Frame(p.first, p.second, false, 1); }
+  void PressRight(std::pair<int, int> p) {
+    now_ += 17;
+    AppTime();
+    testsupport::SetPointer(p.first, p.second, false, 0);
+    Mouse::hit[2] = 1;
+    MainLoop::Update();
+    Mouse::hit[2] = 0;
+  }
+};
+
+TEST_F(PutShipsTest, AShipPickedByItsThirdCellKeepsTheGrip) {
+  TBSFieldEditor& e = Editor();
+  const Ref<TBSShip> four = e.Ships[0];  // upright on (0, 0) to (3, 0)
+  PressAt(Cell(2, 0));
+  ASSERT_EQ(e.Holded.Get(), four.Get());
+  EXPECT_EQ(e.HoldDimR, -2);
+  EXPECT_EQ(e.HoldDimC, 0);
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c) EXPECT_NE(e.PlayField->At(r, c)->Ship.Get(), four.Get());
+  Frame(Cell(6, 1).first, Cell(6, 1).second);
+  EXPECT_EQ(e.NewR, 4);
+  EXPECT_EQ(e.NewC, 1);
+  EXPECT_EQ(e.isNewPositionOk, 3);  // (7, 1) holds a single
+}
+
+TEST_F(PutShipsTest, RefusedPutDownsKeepTheShipCarried) {
+  TBSFieldEditor& e = Editor();
+  const Ref<TBSShip> single = e.Ships[9];  // on (6, 6)
+  PressAt(Cell(6, 6));
+  ASSERT_EQ(e.Holded.Get(), single.Get());
+  struct Case {
+    int r, c;
+    const char* why;
+  };
+  // Beside the upright pair on (4, 9), and at the corner of the single on (7, 1).
+  for (const Case& c : {Case{3, 8, "beside a ship"}, Case{8, 2, "at a ship's corner"}}) {
+    SCOPED_TRACE(c.why);
+    PressAt(Cell(c.r, c.c));
+    EXPECT_EQ(e.Holded.Get(), single.Get());
+    EXPECT_EQ(e.isNewPositionOk, 3);
+  }
+  // Free water takes it.
+  PressAt(Cell(9, 5));
+  EXPECT_FALSE(e.Holded);
+  EXPECT_EQ(e.PlayField->At(9, 5)->Ship.Get(), single.Get());
+  EXPECT_EQ(single->sr, 9);
+  EXPECT_EQ(single->sc, 5);
+  // Partly outside: the flat pair on (9, 1) picked by its first cell, put down from (9, 9).
+  const Ref<TBSShip> pair = e.Ships[5];
+  PressAt(Cell(9, 1));
+  ASSERT_EQ(e.Holded.Get(), pair.Get());
+  PressAt(Cell(9, 9));
+  EXPECT_EQ(e.Holded.Get(), pair.Get());
+  EXPECT_EQ(e.isNewPositionOk, 3);
+}
+
+TEST_F(PutShipsTest, TheRightButtonTurnsTheCarriedShipAboutItsStart) {
+  TBSFieldEditor& e = Editor();
+  const Ref<TBSShip> three = e.Ships[2];  // flat on (0, 3) to (0, 5)
+  PressAt(Cell(0, 3));
+  ASSERT_EQ(e.Holded.Get(), three.Get());
+  EXPECT_EQ(three->isPionowo, 0);
+  PressRight(Cell(0, 3));
+  EXPECT_EQ(three->isPionowo, 1);
+  PressRight(Cell(0, 3));
+  EXPECT_EQ(three->isPionowo, 0);
+  PressRight(Cell(0, 3));
+  // Upright from (0, 3) it would touch (3, 3): refused; flat again it goes back.
+  PressAt(Cell(0, 3));
+  EXPECT_TRUE(e.Holded);
+  PressRight(Cell(0, 3));
+  PressAt(Cell(0, 3));
+  EXPECT_FALSE(e.Holded);
+}
+
+TEST_F(PutShipsTest, TheRandomButtonDropsTheCarriedShipAndLaysANewLegalFleet) {
+  TBSFieldEditor& e = Editor();
+  PressAt(Cell(0, 9));
+  ASSERT_TRUE(e.Holded);
+  ClickOn(BattleShipsPutShipsPopUp()->ButtonResign);
+  EXPECT_FALSE(e.Holded);
+  ExpectLegal(e.PlayField, e.Ships);
+}
+
+TEST_F(PutShipsTest, OkIsIgnoredWhileAShipIsCarriedAndThenCopiesEveryCell) {
+  TBSFieldEditor& e = Editor();
+  PressAt(Cell(0, 9));
+  ASSERT_TRUE(e.Holded);
+  ClickOn(BattleShipsPutShipsPopUp()->ButtonOk);
+  EXPECT_TRUE(Open(BattleShipsPutShipsPopUp()));
+  PressAt(Cell(0, 9));  // put back where it was
+  ASSERT_FALSE(e.Holded);
+  std::array<std::array<TBSShip*, kBSCols>, kBSRows> before{};
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c) before[static_cast<size_t>(r)][static_cast<size_t>(c)] = e.PlayField->At(r, c)->Ship.Get();
+  const Ref<TBSPlayField> board = Game().Fields[1];
+  ClickOn(BattleShipsPutShipsPopUp()->ButtonOk);
+  EXPECT_FALSE(Open(BattleShipsPutShipsPopUp()));
+  for (int r = 0; r < kBSRows; ++r)
+    for (int c = 0; c < kBSCols; ++c)
+      EXPECT_EQ(board->At(r, c)->Ship.Get(), before[static_cast<size_t>(r)][static_cast<size_t>(c)]) << r << "," << c;
+  EXPECT_EQ(Game().Ships[1], e.Ships);
+  ExpectLegal(board, Game().Ships[1]);
+}
+
+}  // namespace
