@@ -127,6 +127,7 @@ void CreateGameGlobals() {
   RegisterMiniGamePrototypes();
   CreateMiniGameScreens();
   ConnectMiniGames();
+  ConnectMapSeams();
 }
 
 void AppInit() {

@@ -1,9 +1,12 @@
 #include "game/shell/MiniGameLinks.h"
 
 #include "engine/core/appcore/MainLoop.h"
+#include "game/diary/Diary.h"
 #include "game/hud/Summary.h"
+#include "game/map/MapSeams.h"
 #include "game/shell/GameStartup.h"
 #include "game/title/TitleScreen.h"
+#include "game/tutorial/MiniTutorial.h"
 #include "minigames/battleships/BattleShips.h"
 #include "minigames/frame/MiniGames.h"
 
@@ -31,4 +34,22 @@ void ConnectMiniGames() {
   // A game started from the summary returns to the map.
   summary.PlayMiniGame = [](int game) { StartMiniGame(game, FindScreenByName(u"Map")); };
   GetMiniGamesSeams().CheatsOn = [] { return CheatsEnabled; };
+  GetMiniGamesSeams().ShowHelp = [](int game) {
+    const Ref<TMiniTutorialPopUp>& help = MiniTutorialPopUp();
+    if (!help) return;
+    help->SetLesson(game);
+    ShowPopUp(help);
+  };
+}
+
+void ConnectMapSeams() {
+  MapSeams& map = GetMapSeams();
+  map.MiniGamePrice = MiniGamePrice;
+  map.PlayMiniGame = [](int game, const Ref<TAppScreen>& back) { StartMiniGame(game, back); };
+  map.SetDiaryGoToScreen = [](const Ref<TAppScreen>& back) {
+    if (DiaryScreen()) DiaryScreen()->GoToScreen = back;
+  };
+  map.LevelMiniature = [](int id) -> Ref<Object> {
+    return DiaryScreen() ? Ref<Object>(DiaryScreen()->GetLevelMiniature(id)) : nullptr;
+  };
 }

@@ -10,6 +10,7 @@
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
+#include "game/diary/Diary.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezTile.h"
@@ -20,6 +21,8 @@
 #include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/maingame/MainGameSeams.h"
+#include "game/map/MapSeams.h"
+#include "minigames/frame/MiniGames.h"
 #include "game/title/GameMenus.h"
 #include "game/title/TitleScreen.h"
 #include "platform/Display.h"
@@ -228,4 +231,21 @@ TEST_F(StartupSeamsTest, ThePlayScreensMenuButtonOpensTheInGameMenuAndItReadsThe
   SetScreen(TitleScreen());
   play.ShowInGameMenu();
   EXPECT_EQ(GetCurrentPopUp(), Ref<TAppPopUp>(InGameMenuPopUp()));
+}
+
+// The map's spots reach the mini-game frame and the diary, and the mini-games' Help the help pop-up.
+TEST_F(StartupSeamsTest, TheMapAndTheMiniGamesAreWiredToWhatTheyOpen) {
+  StartUp();
+  MapSeams& map = GetMapSeams();
+  ASSERT_TRUE(map.MiniGamePrice && map.PlayMiniGame && map.SetDiaryGoToScreen && map.LevelMiniature);
+  ASSERT_TRUE(GetMiniGamesSeams().ShowHelp);
+  for (int game = 0; game < kMiniGamesCount; ++game) EXPECT_EQ(map.MiniGamePrice(game), MiniGamePrice(game)) << game;
+  const Ref<TAppScreen> mapScreen = FindScreenByName(u"Map");
+  ASSERT_TRUE(mapScreen);
+  ASSERT_TRUE(DiaryScreen());
+  map.SetDiaryGoToScreen(mapScreen);
+  EXPECT_EQ(DiaryScreen()->GoToScreen, mapScreen);
+  EXPECT_EQ(map.LevelMiniature(1).Get(), static_cast<Object*>(DiaryScreen()->GetLevelMiniature(1).Get()));
+  GetMapSeams() = MapSeams{};
+  GetMiniGamesSeams() = MiniGamesSeams{};
 }
