@@ -86,10 +86,12 @@ void TProfileManager::BuildProfilesUI() {
     else
       Button_Delete->Deactivate();
   }
-  // The frame has been drawn by the time a click is handled: the next one shows the change in
-  // place.
+  // The frame has been drawn by the time a click is handled, so the children are worked out,
+  // updated and drawn once more: the change shows in the same frame.
   Calculate();
   CalculateChildren();
+  UpdateChildren();
+  DrawChildren();
 }
 
 void TProfileManager::OnInterface() {
