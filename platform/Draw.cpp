@@ -14,11 +14,17 @@
 namespace platform {
 namespace {
 
-// What the drawing state comes to on the renderer, worked out again after any change.
+// What the drawing state comes to on the renderer. Each part is worked out again only after a
+// change to what it depends on: a sprite that changes its colour and alpha does not pay for the
+// transform, the viewport or the trigonometry of an unchanged rotation.
+enum : unsigned { kColorDirty = 1, kTransformDirty = 2, kClipDirty = 4, kAllDirty = 7 };
+
 struct Derived {
-  bool dirty = true;
+  unsigned dirty = kAllDirty;
+  int displayWidth = -1, displayHeight = -1;  // the display the parts were worked out for
   float toPixelX = 1, toPixelY = 1;  // virtual units to pixels
   float ix = 1, iy = 0, jx = 0, jy = 1;  // rotation and scale, already in pixels
+  float rotation = 0, cosine = 1, sine = 0;  // the rotation the two were taken of
   SDL_Color color{255, 255, 255, 255};
   float alpha = 1;
   SDL_Rect clip{0, 0, 0, 0};
@@ -37,42 +43,65 @@ Uint8 Channel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
 void Derive() {
   Derived& d = g_d;
   const DrawState& s = g_state;
-  float w = static_cast<float>(DisplayWidth()), h = static_cast<float>(DisplayHeight());
-  d.toPixelX = (w > 0 && s.virtualWidth > 0) ? w / s.virtualWidth : 1.0f;
-  d.toPixelY = (h > 0 && s.virtualHeight > 0) ? h / s.virtualHeight : 1.0f;
-  double a = s.rotation * kRadiansPerDegree;
-  float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
-  d.ix = c * s.scaleX * d.toPixelX;
-  d.iy = -sn * s.scaleY * d.toPixelX;
-  d.jx = sn * s.scaleX * d.toPixelY;
-  d.jy = c * s.scaleY * d.toPixelY;
-  d.alpha = std::isnan(s.alpha) ? 0.0f : std::clamp(s.alpha, 0.0f, 1.0f);
-  d.color = SDL_Color{Channel(s.red), Channel(s.green), Channel(s.blue),
-                      static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
-  // The viewport's edges land on the nearest pixel edges, inside the display.
-  const Viewport& v = s.viewport;
-  long left = std::lround(v.x * d.toPixelX), top = std::lround(v.y * d.toPixelY);
-  long right = std::lround((static_cast<double>(v.x) + v.width) * d.toPixelX);
-  long bottom = std::lround((static_cast<double>(v.y) + v.height) * d.toPixelY);
-  left = std::max(left, 0L);
-  top = std::max(top, 0L);
-  right = std::min(right, static_cast<long>(w));
-  bottom = std::min(bottom, static_cast<long>(h));
-  d.clipEmpty = right <= left || bottom <= top;
-  d.clip = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                    static_cast<int>(bottom - top)};
-  d.dirty = false;
+  const int dw = DisplayWidth(), dh = DisplayHeight();
+  if (dw != d.displayWidth || dh != d.displayHeight) {
+    d.displayWidth = dw;
+    d.displayHeight = dh;
+    d.dirty |= kTransformDirty | kClipDirty;
+  }
+  float w = static_cast<float>(dw), h = static_cast<float>(dh);
+  if (d.dirty & kTransformDirty) {
+    d.toPixelX = (w > 0 && s.virtualWidth > 0) ? w / s.virtualWidth : 1.0f;
+    d.toPixelY = (h > 0 && s.virtualHeight > 0) ? h / s.virtualHeight : 1.0f;
+    if (!(s.rotation == d.rotation)) {
+      double a = s.rotation * kRadiansPerDegree;
+      d.cosine = static_cast<float>(std::cos(a));
+      d.sine = static_cast<float>(std::sin(a));
+      d.rotation = s.rotation;
+    }
+    const float c = d.cosine, sn = d.sine;
+    d.ix = c * s.scaleX * d.toPixelX;
+    d.iy = -sn * s.scaleY * d.toPixelX;
+    d.jx = sn * s.scaleX * d.toPixelY;
+    d.jy = c * s.scaleY * d.toPixelY;
+  }
+  if (d.dirty & kColorDirty) {
+    d.alpha = std::isnan(s.alpha) ? 0.0f : std::clamp(s.alpha, 0.0f, 1.0f);
+    d.color = SDL_Color{Channel(s.red), Channel(s.green), Channel(s.blue),
+                        static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
+  }
+  if (d.dirty & kClipDirty) {
+    // The viewport's edges land on the nearest pixel edges, inside the display.
+    const Viewport& v = s.viewport;
+    long left = std::lround(v.x * d.toPixelX), top = std::lround(v.y * d.toPixelY);
+    long right = std::lround((static_cast<double>(v.x) + v.width) * d.toPixelX);
+    long bottom = std::lround((static_cast<double>(v.y) + v.height) * d.toPixelY);
+    left = std::max(left, 0L);
+    top = std::max(top, 0L);
+    right = std::min(right, static_cast<long>(w));
+    bottom = std::min(bottom, static_cast<long>(h));
+    d.clipEmpty = right <= left || bottom <= top;
+    d.clip = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                      static_cast<int>(bottom - top)};
+  }
+  d.dirty = 0;
+}
+
+// Whether the derived state must be worked out again: a change of state, or a display of another
+// size than the one it was worked out for.
+bool Stale() {
+  return g_d.dirty != 0 || DisplayWidth() != g_d.displayWidth || DisplayHeight() != g_d.displayHeight;
 }
 
 // The renderer to draw on with the derived state up to date, or null when nothing can be drawn.
 SDL_Renderer* Target() {
   SDL_Renderer* r = DisplayRenderer();
   if (!r) return nullptr;
-  if (g_d.dirty) Derive();
+  if (Stale()) Derive();
   return g_d.clipEmpty ? nullptr : r;
 }
 
-void Changed() { g_d.dirty = true; }
+void Changed(unsigned parts) { g_d.dirty |= parts; }
 
 void Record(DrawOp op, std::initializer_list<float> args, const Ref<Image>& image = nullptr, int frame = 0,
             StringView text = {}) {
@@ -184,14 +213,15 @@ void ResetDrawState() {
   g_state.virtualWidth = static_cast<float>(w);
   g_state.virtualHeight = static_cast<float>(h);
   g_state.viewport = Viewport{0, 0, w, h};
-  Changed();
+  Changed(kAllDirty);
 }
 
 void SetColor(int red, int green, int blue) {
+  if (red == g_state.red && green == g_state.green && blue == g_state.blue) return;
   g_state.red = red;
   g_state.green = green;
   g_state.blue = blue;
-  Changed();
+  Changed(kColorDirty);
 }
 void GetColor(int& red, int& green, int& blue) {
   red = g_state.red;
@@ -199,21 +229,24 @@ void GetColor(int& red, int& green, int& blue) {
   blue = g_state.blue;
 }
 void SetAlpha(float alpha) {
+  if (alpha == g_state.alpha) return;
   g_state.alpha = alpha;
-  Changed();
+  Changed(kColorDirty);
 }
 float GetAlpha() { return g_state.alpha; }
 void SetBlend(int mode) { g_state.blend = mode; }
 int GetBlend() { return g_state.blend; }
 void SetRotation(float degrees) {
+  if (degrees == g_state.rotation) return;
   g_state.rotation = degrees;
-  Changed();
+  Changed(kTransformDirty);
 }
 float GetRotation() { return g_state.rotation; }
 void SetScale(float x, float y) {
+  if (x == g_state.scaleX && y == g_state.scaleY) return;
   g_state.scaleX = x;
   g_state.scaleY = y;
-  Changed();
+  Changed(kTransformDirty);
 }
 void GetScale(float& x, float& y) {
   x = g_state.scaleX;
@@ -229,7 +262,7 @@ void GetOrigin(float& x, float& y) {
 }
 void SetViewport(int x, int y, int width, int height) {
   g_state.viewport = Viewport{x, y, width, height};
-  Changed();
+  Changed(kClipDirty);
 }
 void GetViewport(int& x, int& y, int& width, int& height) {
   x = g_state.viewport.x;
@@ -241,7 +274,7 @@ void SetVirtualResolution(float width, float height) {
   if (!(width > 0) || !(height > 0)) return;
   g_state.virtualWidth = width;
   g_state.virtualHeight = height;
-  Changed();
+  Changed(kTransformDirty | kClipDirty);
 }
 float VirtualResolutionWidth() { return g_state.virtualWidth; }
 float VirtualResolutionHeight() { return g_state.virtualHeight; }
@@ -261,13 +294,13 @@ void SetFont(const Ref<Font>& font) { g_state.font = font; }
 Ref<Font> GetFont() { return g_state.font; }
 
 void PixelToVirtual(float px, float py, float& vx, float& vy) {
-  if (g_d.dirty) Derive();
+  if (Stale()) Derive();
   vx = px / g_d.toPixelX;
   vy = py / g_d.toPixelY;
 }
 
 void VirtualToPixel(float vx, float vy, float& px, float& py) {
-  if (g_d.dirty) Derive();
+  if (Stale()) Derive();
   px = vx * g_d.toPixelX;
   py = vy * g_d.toPixelY;
 }
@@ -455,7 +488,7 @@ void ReleaseDrawTexture(SDL_Texture* texture) {
 void DiscardDrawing() {
   g_batch.Discard();
   GlyphAtlas::DropAll();
-  g_d.dirty = true;
+  g_d.dirty = kAllDirty;
 }
 
 int64_t DrawBatchesFlushed() { return g_batch.Flushes(); }

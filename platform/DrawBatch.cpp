@@ -27,7 +27,9 @@ SDL_Vertex* DrawBatch::Add(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Ble
   texture_ = texture;
   blend_ = blend;
   clip_ = clip;
-  Grow(vertexCount_ + vertexCount, indexCount_ + indexCount);
+  // Most draws fit the room a batch already has.
+  if (vertexCount_ + vertexCount > vertices_.size() || indexCount_ + indexCount > indices_.size())
+    Grow(vertexCount_ + vertexCount, indexCount_ + indexCount);
   SDL_Vertex* v = &vertices_[vertexCount_];
   *indices = &indices_[indexCount_];
   *base = static_cast<int>(vertexCount_);

@@ -22,7 +22,7 @@ QT_REGISTER_CLASS(TSummaryLevel, TGameObject) {
   c.Field("Cy", &TSummaryLevel::Cy);
   c.Field("Per", &TSummaryLevel::Per);
 }
-QT_REGISTER_CLASS(TSummary, TPopUp) {
+QT_REGISTER_CLASS(TSummary, TAppPopUp) {
   c.Field("LevelHandle", &TSummary::LevelHandle);
   c.Field("LevelSize", &TSummary::LevelSize);
   c.Field("ButtonRestart", &TSummary::ButtonRestart);
@@ -221,7 +221,7 @@ void TSummary::OnUpdate() {
   if (GetSummarySeams().UpdateAwards) GetSummarySeams().UpdateAwards();
 }
 
-void TSummary::OnInterface() {
+void TSummary::Interface() {
   const Ref<TGameObject> clicked = GetClickedUI();
   if (!clicked) return;
   if (Clicked(clicked, ButtonRestart)) {

@@ -61,8 +61,9 @@ class TSummaryLevel : public TGameObject {
 // The picture of the level, centred on (x, y) and fitted to a w x h frame; Null without a level.
 Ref<TSummaryLevel> CreateSummaryLevel(const Ref<TDurezezLevel>& level, float x, float y, float w, float h);
 
-// The summary of a won level, pop-up "Summary" (112).
-class TSummary : public TPopUp {
+// The summary of a won level, pop-up "Summary" (112). A plain pop-up: it shows at once and takes
+// clicks from its first frame.
+class TSummary : public TAppPopUp {
   QT_CLASS(TSummary);
 
   Ref<TGameObject> LevelHandle;
@@ -81,7 +82,7 @@ class TSummary : public TPopUp {
   void OnSetup() override;
   void OnPrepare() override;
   void OnUpdate() override;
-  void OnInterface() override;
+  void Interface() override;
 
   virtual void GoReplay();
   // The offer of the first mini-game the player can now afford and was never offered: 1 when the

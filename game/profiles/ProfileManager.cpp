@@ -79,10 +79,12 @@ void TProfileManager::BuildProfilesUI() {
   ShowButtonActive(Button_Delete, CurrentProfile != nullptr);
   // Renaming has no action: the button stays, inactive.
   ShowButtonActive(Button_Rename, false);
-  // The frame has been drawn by the time a click is handled: the next one shows the change in
-  // place.
+  // The frame has been drawn by the time a click is handled, so the children are worked out,
+  // updated and drawn once more: the change shows in the same frame.
   Calculate();
   CalculateChildren();
+  UpdateChildren();
+  DrawChildren();
 }
 
 void TProfileManager::OnInterface() {

@@ -175,8 +175,8 @@ std::vector<Ref<TConsoleFunction>>& Console::Functions() {
   return list;
 }
 
-std::vector<Ref<TConsoleLine>>& Console::Lines() {
-  static std::vector<Ref<TConsoleLine>> list;
+std::deque<Ref<TConsoleLine>>& Console::Lines() {
+  static std::deque<Ref<TConsoleLine>> list;
   return list;
 }
 
@@ -324,8 +324,8 @@ void Console::AddText(StringView text) {
     }
     lines.back()->CountWidth();
   }
-  std::vector<Ref<TConsoleLine>>& log = Lines();
-  for (const Ref<TConsoleLine>& line : lines) log.insert(log.begin(), line);
+  std::deque<Ref<TConsoleLine>>& log = Lines();
+  for (const Ref<TConsoleLine>& line : lines) log.push_front(line);
 }
 
 void Console::AddError(StringView text) { AddText(S("\\2ERROR: \\1") + String(text)); }
@@ -334,7 +334,7 @@ void Console::AddWarning(StringView text) { AddText(S("\\5WARNING: \\1") + Strin
 
 String Console::GetLogFile() {
   String text;
-  const std::vector<Ref<TConsoleLine>>& log = Lines();
+  const std::deque<Ref<TConsoleLine>>& log = Lines();
   for (auto it = log.rbegin(); it != log.rend(); ++it) text += (*it)->GetText() + u'\n';
   return text;
 }
@@ -374,12 +374,13 @@ void InitConsole() {
   Console::isEnabled = isConsoleOn;
   MainLoop::Hooks().ConsoleUpdate = Console::Update;
   MainLoop::Hooks().ConsoleDraw = Console::Draw;
-  if (Console::isEnabled) {
-    SetReportSink([](ReportKind kind, const String& text) {
-      if (kind == ReportKind::Error)
-        Console::AddError(text);
-      else
-        Console::AddWarning(text);
-    });
-  }
+  // The log is filled whether or not "console.txt" lets the player open it; the reports stay on
+  // standard error too.
+  SetReportSink([](ReportKind kind, const String& text) {
+    WriteReportLine(kind, text);
+    if (kind == ReportKind::Error)
+      Console::AddError(text);
+    else
+      Console::AddWarning(text);
+  });
 }

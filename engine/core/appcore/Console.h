@@ -3,6 +3,7 @@
 // "console.txt" was present at start-up, an input line, and a log of coloured lines that every
 // error and warning lands in. It runs its built-in commands and any registered function by name;
 // Execute works whether the console is shown, hidden or disabled, so widget handlers can use it.
+#include <deque>
 #include <vector>
 
 #include "engine/core/utils/KeyValues.h"
@@ -103,8 +104,8 @@ class Console : public Object {
   static inline int CursorX = 0;
 
   static std::vector<Ref<TConsoleFunction>>& Functions();
-  // Newest first, without limit.
-  static std::vector<Ref<TConsoleLine>>& Lines();
+  // Newest first, without limit (a deque, since every new line goes to the front).
+  static std::deque<Ref<TConsoleLine>>& Lines();
 
   static void Init();
   static void Update();

@@ -28,8 +28,14 @@ void Report(ReportKind kind, StringView text) {
     r.sink(kind, String(text));
     return;
   }
-  // Until the console takes them, reports go to standard error, so that a player who started the
-  // game from a terminal sees why something is missing.
+  WriteReportLine(kind, text);
+}
+
+}  // namespace
+
+// On standard error, so that a player who started the game from a terminal sees why something is
+// missing.
+void WriteReportLine(ReportKind kind, StringView text) {
   std::string line = kind == ReportKind::Error ? "ERROR: " : "WARNING: ";
   line += platform::ToUtf8(text);
   for (char& c : line)
@@ -38,8 +44,6 @@ void Report(ReportKind kind, StringView text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
-
-}  // namespace
 
 void DebugLog(StringView) {}
 

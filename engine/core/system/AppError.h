@@ -1,7 +1,7 @@
 #pragma once
 // Error and warning reports with their fixed message forms. A report goes to the debug log, to a
-// short list of the last ones that anyone may read, and to the console; until the console takes
-// reports (SetReportSink), each goes to standard error as one line.
+// short list of the last ones that anyone may read, and to a sink (the console's log, which also
+// keeps them on standard error); without a sink each goes to standard error as one line.
 #include <deque>
 #include <functional>
 
@@ -33,6 +33,8 @@ void WarningObjectNotLoaded(StringView name);
 // function sends them to standard error again, one line each ("ERROR: " or "WARNING: " first).
 using ReportSink = std::function<void(ReportKind kind, const String& text)>;
 void SetReportSink(ReportSink sink);
+// The one line a report gives on standard error; a sink that keeps them there calls it.
+void WriteReportLine(ReportKind kind, StringView text);
 
 // The last reports, oldest first; at most kRecentReportCount are kept.
 inline constexpr size_t kRecentReportCount = 200;

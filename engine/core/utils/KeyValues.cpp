@@ -1,6 +1,7 @@
 #include "engine/core/utils/KeyValues.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/datafiles/BlockFile.h"
@@ -38,7 +39,7 @@ class FieldReader {
 public:
   explicit FieldReader(StringView text) : pieces_(SplitToArray(text, u",")) {}
   FieldReader& Read(float& field) {
-    if (next_ < pieces_.size()) field = platform::ToFloat(pieces_[next_]);
+    if (next_ < pieces_.size()) field = KeyTextToFloat(pieces_[next_]);
     ++next_;
     return *this;
   }
@@ -64,6 +65,12 @@ RotatedScratch& Scratch() {
 }
 
 }  // namespace
+
+float KeyTextToFloat(StringView text) {
+  const float value = platform::ToFloat(text);
+  if (std::isinf(value)) return std::copysign(std::numeric_limits<float>::max(), value);
+  return value;
+}
 
 // ---- TDim
 

@@ -7,6 +7,10 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 
+// The text-to-float conversion of key texts; a value beyond a float's range reads as the largest
+// float of its sign, so a key read from a damaged text still writes back as it reads.
+float KeyTextToFloat(StringView text);
+
 // A point or rectangle; as a key of a motion track also its place on the track and its segment
 // kind.
 class TDim : public Object {

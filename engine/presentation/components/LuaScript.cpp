@@ -48,7 +48,10 @@ void TAppLuaScript::Load(const Ref<TBlockFile>& block) { ScriptUrl = BlockGetStr
 
 void TAppLuaScript::Init() { Reload(); }
 
-void TAppLuaScript::Clear() { luabridge::ReleaseScript(Class); }
+void TAppLuaScript::Clear() {
+  luabridge::ReleaseScript(Class);
+  lastError_.clear();
+}
 
 void TAppLuaScript::Reload() {
   if (Class.IsSet() || ScriptUrl.empty()) return;
@@ -70,10 +73,14 @@ void TAppLuaScript::Reload() {
 void TAppLuaScript::Call(StringView function) {
   String error;
   if (luabridge::CallScriptFunction(Class, function, error) || error.empty()) return;
-  ReportScriptError(S("Lua script error in ") + String(function) + S(": ") + error);
-  // A script that failed once would fail on every frame; the object goes on without it until it
-  // is reloaded.
-  Clear();
+  // The script stays compiled and runs again on the next call. A fault that repeats every frame
+  // is a line on standard output each time, but on the console only once.
+  const String text = S("Lua script error in ") + String(function) + S(": ") + error;
+  const std::string line = platform::ToUtf8(text);
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+  if (text != lastError_) AppError(text);
+  lastError_ = text;
 }
 
 void TAppLuaScript::Start() {

@@ -31,6 +31,7 @@ class TAppLuaScript : public Object {
 
 private:
   void Call(StringView function);
+  String lastError_;  // the run-time error last put on the console
 };
 
 // A new component of obj for the script at url, compiled at once and added to obj's scripts.

@@ -201,7 +201,9 @@ void TATA_RunSimpleMethod::CopyOwn(TAppTriggerAction& to) {
 // Done after one call, so the actions after it run.
 int TATA_RunSimpleMethod::Run() {
   if (Meth && Obj && Meth->Owner().IsInstance(Obj.Get())) Meth->Invoke(Obj.Get());
-  return 1;
+  // Never done: the method runs on every update of its trigger, and the actions after it never
+  // start.
+  return 0;
 }
 String TATA_RunSimpleMethod::Save() {
   if (!Obj || !Meth) return IntToString(GetId());
@@ -274,8 +276,10 @@ void TATA_TransformObject::CopyOwn(TAppTriggerAction& to) {
   }
 }
 // Done after one run, like moving: a trigger that adds to the scale does so once.
+// Never done, so without toSet the object keeps scaling and turning on every update; without an
+// object nothing happens, and the action is not done either.
 int TATA_TransformObject::Run() {
-  if (!Obj || !Obj->TFR) return 1;
+  if (!Obj || !Obj->TFR) return 0;
   if (toSet) {
     Obj->TFR->sx = Sx;
     Obj->TFR->sy = Sy;
@@ -285,7 +289,7 @@ int TATA_TransformObject::Run() {
     Obj->TFR->sy += Sy;
     Obj->TFR->Rotation += Rotation;
   }
-  return 1;
+  return 0;
 }
 String TATA_TransformObject::Save() {
   return IdText(GetId()) + IntToString(ObjectId(Obj)) + u" " + FloatToString(Sx) + u" " + FloatToString(Sy) + u" " +

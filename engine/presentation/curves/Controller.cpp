@@ -1,6 +1,6 @@
 #include "engine/presentation/curves/Controller.h"
 
-#include "engine/core/objects/AppObj.h"
+#include "engine/core/utils/KeyValues.h"
 #include "engine/core/utils/Maths.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/presentation/curves/CurveText.h"
@@ -14,19 +14,6 @@ QT_REGISTER_CLASS(TContValStat, platform::Object) {
 }
 
 QT_REGISTER_CLASS(TAppController, platform::Object) { c.Field("Values", &TAppController::Values); }
-
-namespace {
-
-// Every value a number a float holds (an empty piece reads as 0), so what is read writes back as
-// it reads.
-bool IsPointText(StringView text) {
-  const std::vector<String> pieces = Explode(text, u"|");
-  for (size_t i = 0; i < pieces.size() && i < 5; ++i)
-    if (!pieces[i].empty() && !ReadsAsNumber(pieces[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 // ---- TContValStat
 
@@ -50,11 +37,11 @@ String TContValStat::Save() const {
 
 void TContValStat::Load(StringView text) {
   const std::vector<String> p = Explode(text, u"|");
-  if (p.size() > 0) Pos = platform::ToFloat(p[0]);
-  if (p.size() > 1) Value = platform::ToFloat(p[1]);
+  if (p.size() > 0) Pos = KeyTextToFloat(p[0]);
+  if (p.size() > 1) Value = KeyTextToFloat(p[1]);
   if (p.size() > 2) isBezier = platform::ToInt(p[2]);
-  if (p.size() > 3) Mod1 = platform::ToFloat(p[3]);
-  if (p.size() > 4) Mod2 = platform::ToFloat(p[4]);
+  if (p.size() > 3) Mod1 = KeyTextToFloat(p[3]);
+  if (p.size() > 4) Mod2 = KeyTextToFloat(p[4]);
 }
 
 Ref<TContValStat> CreateControlPoint(float Value, float Pos, int isBezier, float Mod1, float Mod2) {
@@ -90,14 +77,7 @@ String TAppController::Save() const {
 
 void TAppController::Load(StringView text) {
   std::vector<Ref<TContValStat>> points;
-  for (const String& piece : Explode(text, u" ")) {
-    if (!IsPointText(piece)) {
-      ReportObjectFileProblem(u"Damaged controller text '" + String(text.substr(0, 80)) + u"' gives no points");
-      Values.clear();
-      return;
-    }
-    points.push_back(ControlPointFromString(piece));
-  }
+  for (const String& piece : Explode(text, u" ")) points.push_back(ControlPointFromString(piece));
   Values = std::move(points);
 }
 

@@ -1,21 +1,10 @@
 #pragma once
-// What tracks, transforms and gradients share: checking their one-line text forms before any key
-// is made of them, and sorting keys with the engine's truncating comparisons.
-#include <initializer_list>
+// What tracks, transforms, gradients and controllers share: sorting keys with the engine's
+// truncating comparisons.
 #include <vector>
 
 #include "platform/Object.h"
 #include "platform/String.h"
-
-// The pieces of a key list's text cut at sep, when every piece is a key text of one of the value
-// counts given and each value reads as a number; otherwise a warning naming what (and the file
-// being read, if any) and no pieces. The empty text gives no pieces and no warning.
-std::vector<String> SoundKeyTexts(StringView text, char16_t sep, std::initializer_list<int> counts,
-                                  const char* what);
-
-// A number as the curve texts write it (blanks around it allowed, "$" and "%" prefixes too) that a
-// float holds, so what is read writes back as it reads.
-bool ReadsAsNumber(StringView text);
 
 // The truncated difference (b x 1000) - (a x 1000), saturated: positions closer than 0.001
 // compare equal.

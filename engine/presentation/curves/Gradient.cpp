@@ -5,6 +5,7 @@
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/utils/Helpers.h"
+#include "engine/core/utils/TextUtils.h"
 #include "engine/core/utils/Maths.h"
 #include "engine/presentation/curves/CurveText.h"
 #include "engine/presentation/curves/Transform.h"
@@ -236,7 +237,7 @@ void TGradient::FindTwo(float t) {
 
 void TGradient::FromString(StringView text) {
   std::vector<Ref<TRGB>> keys;
-  for (const String& piece : SoundKeyTexts(text, u'#', {6}, "gradient")) keys.push_back(RGBFromString(piece));
+  for (const String& piece : SplitToArray(text, u"#")) keys.push_back(RGBFromString(piece));
   rgb = std::move(keys);
 }
 

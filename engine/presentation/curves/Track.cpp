@@ -177,7 +177,7 @@ void TTrack::FindTwo(float t) {
 
 void TTrack::FromString(StringView text) {
   std::vector<Ref<TDim>> keys;
-  for (const String& piece : SoundKeyTexts(text, u'|', {2, 4, 11}, "track")) keys.push_back(DimFromString(piece));
+  for (const String& piece : SplitToArray(text, u"|")) keys.push_back(DimFromString(piece));
   dim = std::move(keys);
 }
 

@@ -143,7 +143,7 @@ void TTransform::FindTwo(float t) {
 
 void TTransform::FromString(StringView text) {
   std::vector<Ref<TTFR>> keys;
-  for (const String& piece : SoundKeyTexts(text, u'#', {12}, "transform")) keys.push_back(TFRFromString(piece));
+  for (const String& piece : SplitToArray(text, u"#")) keys.push_back(TFRFromString(piece));
   tfr = std::move(keys);
 }
 

@@ -66,8 +66,7 @@ TAppSoundSource::~TAppSoundSource() {
 
 float TAppSoundSource::CountVolume() {
   const float own = Sound ? Sound->Volume : 1.0f;
-  // The sound switch counts like every other sound's.
-  return SoundVolume * own * CurrVolume * Volume * static_cast<float>(SoundOn != 0);
+  return SoundVolume * own * CurrVolume * Volume;
 }
 
 int TAppSoundSource::isLegitimate() {
@@ -260,10 +259,9 @@ void TAppSoundSource::SaveOwn(const Ref<TBlockFile>& block) {
 void TAppSoundSource::LoadOwn(const Ref<TBlockFile>& block) {
   AutoStartVolume = static_cast<float>(BlockGetInt(block, u"AutoVolume", 0));
   AutoEndVolume = static_cast<float>(BlockGetInt(block, u"AutoVolume", 1));
-  if (BlockExists(block, u"AutoTime")) {
-    StartingTime = BlockGetInt(block, u"AutoTime", 0);
-    EndingTime = BlockGetInt(block, u"AutoTime", 1);
-  }
+  // Missing entries read 0, as everywhere in object blocks.
+  StartingTime = BlockGetInt(block, u"AutoTime", 0);
+  EndingTime = BlockGetInt(block, u"AutoTime", 1);
   PlayDelay = BlockGetInt(block, u"PlayDelay");
   if (!BlockExists(block, u"SoundIsGlobal") && !BlockExists(block, u"Url")) return;
   if (BlockGetInt(block, u"SoundIsGlobal") != 0) {
@@ -272,7 +270,7 @@ void TAppSoundSource::LoadOwn(const Ref<TBlockFile>& block) {
     return;
   }
   Sound = New<TAppSound>();
-  Sound->Volume = BlockExists(block, u"Volume") ? BlockGetFloat(block, u"Volume") : 1.0f;
+  Sound->Volume = BlockGetFloat(block, u"Volume");
   Sound->isLooped = BlockGetInt(block, u"Looped");
   Sound->Url = ExpandPath(BlockGetString(block, u"Url"));
   if (!isLoadedOnDemand) ::AddAsset(Sound);

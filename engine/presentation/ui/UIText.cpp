@@ -127,7 +127,9 @@ void TUITextBox::SetTag(StringView tag) {
 
 void TUITextBox::RecountWidth() { SetText(CurrText); }
 void TUITextBox::RecountVSpace() { SetText(CurrText); }
-String TUITextBox::GetClassString() { return StyleName(Class); }
+String TUITextBox::GetClassString() { return u"TextBox"; }
+
+String TUITextBox::GetStyleName() const { return StyleName(Class); }
 
 void TUITextBox::SetText(StringView text) {
   CurrText = String(text);
@@ -218,7 +220,9 @@ void TUILabel::RebuildPointer() {
   AppPointer = PointerName.empty() ? Ref<TAppPointer>() : CreatePointer(PointerName);
 }
 
-String TUILabel::GetClassString() { return StyleName(Class); }
+String TUILabel::GetClassString() { return u"Label"; }
+
+String TUILabel::GetStyleName() const { return StyleName(Class); }
 
 void TUILabel::SetText(StringView text) {
   CurrText = String(text);

@@ -31,8 +31,9 @@ class TUITextBox : public TUIObject {
   virtual void SetTag(StringView tag);
   virtual void RecountWidth();
   virtual void RecountVSpace();
+  virtual String GetClassString();  // "TextBox"
   // The style's name; empty without a style.
-  virtual String GetClassString();
+  String GetStyleName() const;
 
   void SetText(StringView text) override;
   void DrawType() override;
@@ -66,7 +67,9 @@ class TUILabel : public TUIObject {
   virtual int GetTextWidth();
   // The pointer built again from PointerName (none for an empty name).
   virtual void RebuildPointer();
-  virtual String GetClassString();
+  virtual String GetClassString();  // "Label"
+  // The style's name; empty without a style.
+  String GetStyleName() const;
 
   void SetText(StringView text) override;
   void DrawType() override;

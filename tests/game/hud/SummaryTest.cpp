@@ -369,6 +369,17 @@ TEST_F(SummaryTest, PlayGoesToTheDiaryAfterAFirstWinAndToTheMapAfterAReplay) {
   EXPECT_EQ(p->Level, 3);
 }
 
+// A plain pop-up, not an animated one: shown whole at once and clickable from its first frame,
+// while the lose pop-up waits for its show animation.
+TEST_F(SummaryTest, TheSummaryTakesAClickOnItsFirstFrame) {
+  EXPECT_FALSE(Cast<TPopUp>(SummaryPopUp()));
+  EXPECT_TRUE(Cast<TPopUp>(LoseLevelPopUp()));
+  Won(4, 2, 0, 10);
+  ShowPopUp(SummaryPopUp());
+  Click(1110, 760);
+  EXPECT_EQ(Target(), u"Diary");
+}
+
 TEST_F(SummaryTest, ReplayAsksFirstAndRestartsTheLevelFromItsFile) {
   Ref<TProfile> p = CurrentProfile;
   Won(4, 2, 0, 10);

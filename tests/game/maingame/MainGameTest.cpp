@@ -223,5 +223,115 @@ TEST_F(MainGameTest, TimeTextHasTwoDigitsEach) {
   }
 }
 
+
+// The counter is a display: once the due time has passed it counts down by one, never below 1,
+// and is due again 2000 ms later; a negative counter shows 1 at once, 0 (a mistake) waits.
+TEST_F(MainGameTest, TheCounterCountsDownToOneEveryTwoSeconds) {
+  Play();
+  struct Case {
+    int counter;
+    int dueIn;  // ms from now
+    int after;  // ms that pass before the update
+    int shown;
+    bool dueAgain;  // the next count 2000 ms after the update
+  };
+  for (const Case& c : {
+           Case{3, 2000, 1999, 3, false},
+           Case{3, 2000, 2000, 3, false},  // due, not yet passed
+           Case{3, 2000, 2001, 2, true},
+           Case{2, 0, 1, 1, true},
+           Case{1, 0, 5000, 1, true},
+           Case{0, 1000, 10, 0, false},
+           Case{0, 1000, 1001, 1, true},
+           Case{-3, 1000, 10, 1, false},
+       }) {
+    game->Counter = c.counter;
+    game->CounterTime = AppTime() + c.dueIn;
+    const int64_t before = game->CounterTime;
+    now_ += c.after;
+    game->UpdateCounter();
+    EXPECT_EQ(game->Counter, c.shown) << c.counter << " " << c.after;
+    EXPECT_EQ(game->TimeLabel->CurrText, platform::IntToString(c.shown)) << c.counter << " " << c.after;
+    EXPECT_EQ(game->CounterTime, c.dueAgain ? AppTime() + 2000 : before) << c.counter << " " << c.after;
+  }
+  // A correct uncover's 3 then reads 3, 2, 1 and stays at 1.
+  game->Counter = 3;
+  game->CounterTime = AppTime() + 2000;
+  std::vector<int> shown;
+  for (int i = 0; i < 14; ++i) {
+    now_ += 500;
+    game->UpdateCounter();
+    shown.push_back(game->Counter);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}));
+}
+
+// The backs: the top one as wide as the board and as tall as a tile plus the column clues, the
+// left one as wide as a tile plus the row clues and as tall as the board, the main one the board;
+// each picture is 128 pixels in the direction it is stretched by the clues.
+TEST_F(MainGameTest, TheBacksAreScaledToTheBoardAndItsClues) {
+  struct Case {
+    std::vector<std::string> rows;
+    int size;
+  };
+  for (const Case& c : {
+           Case{kRows, 3},
+           Case{{"1 1 0 1 1 2 0 1", "0 1 1 0 1 0 2 1"}, 2},                  // wide: long column clues
+           Case{{"1", "0", "1", "2", "0", "1", "1", "0", "2", "1"}, 5},  // tall: long row clues
+           Case{kRows, 0},
+       }) {
+    const Ref<TDurezezLevel> old = level;
+    Start(LevelText("1 2", c.rows, 1, c.size));
+    if (old) old->Free();
+    const float tile = static_cast<float>(level->GetCurrTileSize());
+    const float width = level->Width, height = level->Height;
+    ASSERT_GT(tile, 0);
+    ASSERT_GT(width, 0);
+    const float clueRows = static_cast<float>(level->NumbersHeight());
+    const float clueCols = static_cast<float>(level->NumbersWidth());
+    const std::pair<float, float> top{game->BackTop->TFR->sx, game->BackTop->TFR->sy};
+    const std::pair<float, float> left{game->BackLeft->TFR->sx, game->BackLeft->TFR->sy};
+    const std::pair<float, float> main{game->BackMain->TFR->sx, game->BackMain->TFR->sy};
+    EXPECT_EQ(top, std::make_pair(width, (tile + clueRows) / 128)) << c.size;
+    EXPECT_EQ(left, std::make_pair((tile + clueCols) / 128, height)) << c.size;
+    EXPECT_EQ(main, std::make_pair(width, height)) << c.size;
+  }
+}
+
+// Preparing the screen for a tutorial level shows the lesson and locks the colours; lesson 1 has
+// no way back and lesson 4 no way on; outside the tutorial the lesson is hidden and the colours
+// free. The Skip button keeps whatever state it had.
+TEST_F(MainGameTest, PreparingATutorialLevelSetsTheLessonButtonsAndTheColourLock) {
+  Start(LevelText("1 2", kRows));
+  ASSERT_TRUE(game->TutorialDisplayer);
+  for (const Ref<TGameObject>& b : game->TutorialButtonObject) ASSERT_TRUE(b);
+  struct Case {
+    int tutorial;
+    int shown, locked, prev, next;
+  };
+  for (const Case& c : {
+           Case{0, 0, 0, -1, -1},  // -1: left as it was
+           Case{1, 1, 1, 0, 1},
+           Case{2, 1, 1, 1, 1},
+           Case{3, 1, 1, 1, 1},
+           Case{4, 1, 1, 1, 0},
+       }) {
+    for (int skip : {0, 1}) {
+      const int before = 1 - skip;
+      for (const Ref<TGameObject>& b : game->TutorialButtonObject) b->isEnabled = before;
+      game->TutorialButtonObject[1]->isEnabled = skip;
+      game->isColorChangingLocked = 1 - c.locked;
+      CurrentProfile->TutorialLevel = c.tutorial;
+      game->PrepareTutorial();
+      EXPECT_EQ(game->TutorialDisplayer->isEnabled, c.shown) << c.tutorial;
+      EXPECT_EQ(game->isColorChangingLocked, c.locked) << c.tutorial;
+      EXPECT_EQ(game->TutorialButtonObject[0]->isEnabled, c.prev < 0 ? before : c.prev) << c.tutorial;
+      EXPECT_EQ(game->TutorialButtonObject[2]->isEnabled, c.next < 0 ? before : c.next) << c.tutorial;
+      EXPECT_EQ(game->TutorialButtonObject[1]->isEnabled, skip) << c.tutorial;
+    }
+  }
+  CurrentProfile->TutorialLevel = 0;
+}
+
 }  // namespace
 }  // namespace maingametest

@@ -158,6 +158,35 @@ TEST_F(ProfileManagerTest, DeletingAPlayerRemovesBothOfItsFiles) {
   EXPECT_EQ(CurrentProfile, ProfilesList.front());
 }
 
+// A change to the list is worked out, updated and drawn at once: the pick draws the pictures and
+// texts the next drawing of the children gives, and the widgets have looked at the pointer again.
+TEST_F(ProfileManagerTest, BuildingTheListUpdatesAndDrawsTheChildrenOnce) {
+  MakePlayers({u"ANN", u"BO"}, 0);
+  ShowPopUp(manager);
+  Settle();
+  const Ref<TGameObject> ok = manager->Button_Ok;
+  Mouse::x = static_cast<int>(ok->x + ok->Dim->w * ok->ScaleX * 0.5f);
+  Mouse::y = static_cast<int>(ok->y + ok->Dim->h * ok->ScaleY * 0.5f);
+  manager->ClearUIObjects();
+  std::vector<platform::DrawCall> during;
+  {
+    platform::DrawRecorder rec;
+    manager->PickProfileByIndex(1);
+    during = rec.Calls();
+  }
+  EXPECT_EQ(manager->Over_UIObject.Get(), ok.Get());
+  EXPECT_EQ(Shown(), (std::vector<String>{u"ANN", u"BO*"}));
+  platform::DrawRecorder rec;
+  manager->DrawChildren();
+  ASSERT_FALSE(during.empty());
+  ASSERT_EQ(during.size(), rec.Calls().size());
+  for (size_t i = 0; i < during.size(); ++i) {
+    EXPECT_EQ(during[i].op, rec.Calls()[i].op) << i;
+    EXPECT_EQ(during[i].image.Get(), rec.Calls()[i].image.Get()) << i;
+    EXPECT_EQ(during[i].text, rec.Calls()[i].text) << i;
+  }
+}
+
 TEST_F(ProfileManagerTest, ALongerListShowsTheFirstPlayersAndKeepsTheRest) {
   std::vector<String> players;
   for (int i = 1; i <= 8; ++i) players.push_back(U("P" + std::to_string(i)));

@@ -178,13 +178,20 @@ TEST_F(ConsoleTest, NothingReachesTheLogBeforeADisplayWasOpened) {
   EXPECT_EQ(NewestWords()[0], "WARNING::5:255,150,0");
 }
 
-TEST_F(ConsoleTest, ADisabledConsoleDoesNotTakeTheReports) {
-  isConsoleOn = 0;
-  InitConsole();
-  AppError(u"Missing a.png");
-  EXPECT_TRUE(Console::Lines().empty());
-  EXPECT_EQ(Console::WordSpacing, 12);
-  EXPECT_TRUE(static_cast<bool>(MainLoop::Hooks().ConsoleUpdate));
+TEST_F(ConsoleTest, ADisabledConsoleStillFillsItsLogAndReportsStayOnStandardError) {
+  for (int on : {0, 1}) {
+    Console::Lines().clear();
+    isConsoleOn = on;
+    InitConsole();
+    testing::internal::CaptureStderr();
+    AppError(u"Missing a.png");
+    AppWarning(u"Slow");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Missing a.png\nWARNING: Slow\n") << on;
+    EXPECT_EQ(Log(), "ERROR: Missing a.png \nWARNING: Slow \n") << on;
+    EXPECT_EQ(Console::isEnabled, on);
+    EXPECT_EQ(Console::WordSpacing, 12);
+    EXPECT_TRUE(static_cast<bool>(MainLoop::Hooks().ConsoleUpdate));
+  }
 }
 
 TEST_F(ConsoleTest, ExtractLogSavesTheLogOldestFirstOrSaysWhereItCouldNot) {

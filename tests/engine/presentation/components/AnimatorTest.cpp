@@ -180,10 +180,10 @@ TEST_F(AnimatorTest, PlayCallsThatFindNothingWarnAndChangeNothing) {
   EXPECT_FLOAT_EQ(obj_->x, 100);
 }
 
-TEST_F(AnimatorTest, AMissingTimeMeansASecondAndADamagedCurveChangesNothing) {
+TEST_F(AnimatorTest, AMissingTimeMeansASecondAndAShortTrackKeyStillMoves) {
   Ref<TBlockFile> block = CreateBlock(u"Anim");
   BlockSetInt(block, u"Id", 4);
-  BlockSetString(block, u"Name", u"Bad");
+  BlockSetString(block, u"Name", u"Short");
   BlockSetString(block, u"Track", u"1,2,3");
   Ref<TAppAnim> a = New<TAppAnim>();
   a->Transform = CreateIdentityTransform();
@@ -192,12 +192,14 @@ TEST_F(AnimatorTest, AMissingTimeMeansASecondAndADamagedCurveChangesNothing) {
   EXPECT_EQ(a->StandardPlayTime, 1000);
   EXPECT_FALSE(a->Transform.IsNull());  // no entry: kept
   ASSERT_FALSE(a->Track.IsNull());
-  EXPECT_TRUE(a->Track->dim.empty());
-  EXPECT_EQ(RecentReports().size(), 1u);
+  // Three numbers are a key's x, y and w; the rest keep their defaults.
+  ASSERT_EQ(a->Track->dim.size(), 1u);
+  EXPECT_EQ(a->Track->ToString(), u"1,2,3,0");
+  EXPECT_TRUE(RecentReports().empty());
   animator_->AddAnim(a);
   animator_->PlayAnimId(4, 0, 1);
   At(500);
-  EXPECT_FLOAT_EQ(obj_->x, 100);
+  EXPECT_FLOAT_EQ(obj_->x, 101);
   EXPECT_FLOAT_EQ(obj_->ScaleX, 1);
 }
 

@@ -1,5 +1,6 @@
 // Lua script components: start and update calls, fields and methods of engine objects by name,
-// the delta time and screen names, and the errors that leave an object running without its script.
+// the delta time and screen names, and the errors: a script that fails to load leaves the object
+// running without it, one that fails while running runs again on the next call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,17 +98,41 @@ const ScriptCase kScripts[] = {
      4, "", true},
     {"WithoutOnUpdate", "function OnStart() GameObject.ColorRed = 1 end\n", 5, "Me", 1, "", true},
     {"SyntaxError", "function OnStart()\n  GameObject.Name = \nend\n", 2, "Me", 255, "SyntaxError.lua:3:", false},
-    {"RunTimeErrorStopsTheScript",
+    {"RunTimeErrorLeavesTheScriptRunning",
      "n = 0\nfunction OnUpdate()\n  n = n + 1; GameObject.ColorRed = n\n  if n == 2 then local t = nil; t.x = 1 end\nend\n",
-     5, "Me", 2, "RunTimeErrorStopsTheScript.lua:4:", false},
+     5, "Me", 5, "RunTimeErrorLeavesTheScriptRunning.lua:4:", true},
     {"UnknownFieldWritten", "function OnStart()\n  GameObject.NoSuchField = 1\nend\n", 0, "Me", 255,
-     "UnknownFieldWritten.lua:2: object 'Me' (TGameObject) has no field 'NoSuchField'", false},
+     "UnknownFieldWritten.lua:2: object 'Me' (TGameObject) has no field 'NoSuchField'", true},
     {"MethodWithoutColon", "function OnStart() GameObject.Disable() end\n", 0, "Me", 255, "call it with ':'",
-     false},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTable, ::testing::ValuesIn(kScripts),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.title; });
+
+// The frame goes on and so does the script: every failing call is a line on standard output, a
+// fault that repeats is one console line, and a call that works again runs.
+TEST_F(LuaScriptTest, ARunTimeErrorIsReportedAndTheScriptRunsAgainOnTheNextCall) {
+  Ref<TGameObject> obj = Named("Me");
+  Ref<TAppLuaScript> s = CreateLuaScript(
+      *obj, FromUtf8(Script("Flaky.lua", "n = 0\nfunction OnUpdate()\n  n = n + 1; GameObject.ColorRed = n\n"
+                                         "  if n >= 2 and n <= 4 then error('bad ' .. (n == 4 and 'four' or 'frame')) end\n"
+                                         "end\n")));
+  s->Start();
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 6; ++i) s->Update();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(obj->ColorRed, 6);
+  EXPECT_TRUE(s->IsCompiled());
+  size_t lines = 0;
+  for (char c : out) lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 3u) << out;
+  size_t consoleLines = 0;
+  for (const ReportLine& r : RecentReports()) consoleLines += r.kind == ReportKind::Error ? 1 : 0;
+  EXPECT_EQ(consoleLines, 2u);  // "bad frame" twice in a row counts once, then "bad four"
+  EXPECT_NE(Reports().find("Flaky.lua:4: bad four"), std::string::npos);
+  obj->Free();
+}
 
 TEST_F(LuaScriptTest, AMissingFileIsReportedAndTheComponentStaysInert) {
   Ref<TGameObject> obj = Named("Me");
@@ -153,7 +178,7 @@ TEST_F(LuaScriptTest, AnObjectFreedWhileAScriptHoldsItGivesALuaError) {
   s->Update();
   EXPECT_EQ(ToUtf8(keeper->Name), "Victim");
   EXPECT_NE(Reports().find("Keep.lua:3: object 'Victim' (TGameObject) was freed"), std::string::npos);
-  EXPECT_FALSE(s->IsCompiled());
+  EXPECT_TRUE(s->IsCompiled());
   keeper->Free();
 }
 

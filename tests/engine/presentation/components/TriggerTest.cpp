@@ -121,26 +121,54 @@ TEST_F(TriggerTest, ARepeatableDelayWaitsEveryTime) {
   EXPECT_EQ(Playing(), 1);
 }
 
-TEST_F(TriggerTest, MethodAndTransformActionsAreDoneAfterOneRun) {
-  Ref<TATA_RunSimpleMethod> disable = New<TATA_RunSimpleMethod>();
-  disable->Obj = target_;
-  disable->Meth = target_->FindMethod(u"Disable");
-  Ref<TATA_TransformObject> turn = New<TATA_TransformObject>();
-  turn->Obj = target_;
-  turn->Sx = 0.5f;
-  turn->Rotation = 30;
-  Trigger({}, {disable, turn, Move(5, 0)});
-  Update();
-  EXPECT_EQ(target_->isEnabled, 0);
-  target_->isEnabled = 1;
-  Update();
-  EXPECT_EQ(target_->isEnabled, 1);  // called once only
-  EXPECT_FLOAT_EQ(target_->TFR->sx, 1.5f);
-  EXPECT_FLOAT_EQ(target_->TFR->Rotation, 30);
-  Update();
-  EXPECT_FLOAT_EQ(target_->TFR->sx, 1.5f);  // added once only
-  EXPECT_EQ(target_->Dim->x, 5);
-  EXPECT_EQ(Playing(), 0);
+// Neither reports done: each runs on every update of its trigger from then on, and the move after
+// it never starts.
+TEST_F(TriggerTest, MethodAndTransformActionsNeverReportDone) {
+  enum Kind { kMethod, kTransformAdd, kTransformSet, kTransformWithoutObject };
+  struct Case {
+    Kind kind;
+    float sx, rotation;  // the target's after three updates
+    int calls;           // method calls seen
+  };
+  for (const Case& c : {
+           Case{kMethod, 1, 0, 3},
+           Case{kTransformAdd, 2.5f, 90, 0},
+           Case{kTransformSet, 0.5f, 30, 0},
+           Case{kTransformWithoutObject, 1, 0, 0},
+       }) {
+    target_->TFR->sx = 1;
+    target_->TFR->Rotation = 0;
+    target_->Dim->x = 0;
+    Ref<TAppTriggerAction> action;
+    if (c.kind == kMethod) {
+      Ref<TATA_RunSimpleMethod> m = New<TATA_RunSimpleMethod>();
+      m->Obj = target_;
+      m->Meth = target_->FindMethod(u"Disable");
+      action = m;
+    } else {
+      Ref<TATA_TransformObject> tr = New<TATA_TransformObject>();
+      if (c.kind != kTransformWithoutObject) tr->Obj = target_;
+      tr->Sx = 0.5f;
+      tr->Rotation = 30;
+      tr->toSet = c.kind == kTransformSet ? 1 : 0;
+      action = tr;
+    }
+    Trigger({}, {action, Move(5, 0)});
+    int calls = 0;
+    for (int i = 0; i < 3; ++i) {
+      target_->isEnabled = 1;
+      Update();
+      calls += target_->isEnabled == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(calls, c.calls) << c.kind;
+    EXPECT_FLOAT_EQ(target_->TFR->sx, c.sx) << c.kind;
+    EXPECT_FLOAT_EQ(target_->TFR->Rotation, c.rotation) << c.kind;
+    EXPECT_EQ(target_->Dim->x, 0) << c.kind;  // the move never starts
+    EXPECT_EQ(Playing(), 1) << c.kind;
+    target_->isEnabled = 1;
+    obj_->Free();
+    obj_ = New<TGameObject>();
+  }
 }
 
 TEST_F(TriggerTest, ConditionsMustAllHoldInOneUpdateAndStopAtTheFirstThatFails) {

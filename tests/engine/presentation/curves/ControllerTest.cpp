@@ -3,6 +3,8 @@
 #include "engine/core/system/AppError.h"
 #include "engine/presentation/curves/Controller.h"
 
+using platform::FromUtf8;
+
 namespace {
 
 Ref<TAppController> Line() { return ControllerFromString(u"0|0|0 1|100|0"); }
@@ -36,19 +38,30 @@ TEST(Controller, TextFormsRoundTrip) {
   EXPECT_EQ(CreateControlPoint(0.333333343f, 1)->Save(), u"1|0.333333343|0");
 }
 
-TEST(Controller, EmptyPieceIsADefaultPointAndDamagedTextGivesNone) {
-  Ref<TAppController> c = ControllerFromString(u"0|5|0  1|9|0");
-  ASSERT_EQ(c->Values.size(), 3u);
-  EXPECT_EQ(c->Values[1]->Pos, 0);
-  EXPECT_EQ(c->Values[1]->Value, 0);
-  EXPECT_EQ(c->Values[1]->isBezier, 0);
-
-  ClearRecentReports();
-  for (const char16_t* text : {u"0|0|0 x|1|0", u"0|zero|0", u"1e|0|0", u"0|1e39|0"}) {
-    c = ControllerFromString(text);
-    EXPECT_TRUE(c->Values.empty()) << String(text).size();
+TEST(Controller, EveryPieceIsAPointReadByTheTextToFloatConversion) {
+  struct Case {
+    const char* text;
+    size_t points;
+    const char* written;
+  };
+  for (const Case& c : {
+           Case{"0|5|0  1|9|0", 3, "0|5|0 0|0|0 1|9|0"},  // an empty piece is a default point
+           Case{"0|abc|0 1|100|0", 2, "0|0|0 1|100|0"},
+           Case{"0|0|0 x|1|0", 2, "0|0|0 0|1|0"},
+           Case{"0|zero|0", 1, "0|0|0"},
+           Case{"1e|0|0", 1, "1|0|0"},
+           Case{"0.5|7", 1, "0.500000000|7|0"},  // missing pieces keep their fields
+           Case{"0|1|1|2|3|4", 1, "0|1|1|2"},    // extra pieces are ignored
+           Case{"0|1e39|0", 1, "0|3.40282347e+38|0"},
+       }) {
+    ClearRecentReports();
+    Ref<TAppController> ctl = ControllerFromString(FromUtf8(c.text));
+    EXPECT_EQ(ctl->Values.size(), c.points) << c.text;
+    EXPECT_EQ(ctl->Save(), FromUtf8(c.written)) << c.text;
+    EXPECT_TRUE(RecentReports().empty()) << c.text;
   }
-  EXPECT_EQ(RecentReports().size(), 4u);
+  // The text of the edge case samples as the straight two-point line.
+  EXPECT_FLOAT_EQ(ControllerFromString(u"0|abc|0 1|100|0")->GetValue(0.5f), 50);
 }
 
 TEST(Controller, PointsStaySortedAndPutNewPointKeepsTheCurve) {

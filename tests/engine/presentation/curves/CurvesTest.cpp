@@ -1,5 +1,5 @@
 // Tracks, transforms and gradients: sampling every segment kind and easing below, between, at
-// and past the keys; the text forms, damaged ones included; editing; the editor libraries and
+// and past the keys; the text forms read piece by piece, damaged ones included; editing; the editor libraries and
 // drawings; and gradients made and dropped in bulk leaving the library as it was.
 #include <gtest/gtest.h>
 
@@ -108,62 +108,64 @@ TEST(Track, EditingKeys) {
   EXPECT_EQ(TTrack::TrackSortFunction(s->dim[1], s->dim[2]), 0);
 }
 
-TEST(CurveText, TextFormsRoundTripAndDamagedTextsGiveNoKeys) {
+TEST(CurveText, KeysAreReadPieceByPieceAndWrittenInTheWritersForm) {
   struct Case {
     const char* kind;
     const char* text;
-    size_t keys;  // 0: damaged (unless the text is empty)
+    size_t keys;
+    const char* written;
   };
   for (const Case& c : {
-           Case{"track", "0,0|100,0,0,0,0,0,0,0,1,0,0,", 2},
-           Case{"track", "1.50000000,2", 1},
-           Case{"track", "4,5,3,0|-10,20,0,0,5,6,7,8,1,2,0,", 2},
-           Case{"track", "1.00000000e+10,2|3,4", 2},
-           Case{"track", "", 0},
-           Case{"track", "1,2,3", 0},
-           Case{"track", "1,2||3,4", 0},
-           Case{"track", "a,b", 0},
-           Case{"track", "1,2|1,2,3,4,5,6,7,8,9,10,11,12,", 0},
-           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,0,#2,3,90,1,1,0,0,0,0,0,0,0,", 2},
-           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,", 0},
-           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,x,", 0},
-           Case{"gradient", "255,128,0,0.500000000,0,0#0,0,255,1,1,3", 2},
-           Case{"gradient", "255,128,0,0.5,0", 0},
-           Case{"gradient", "255,128,0,0.5,0,0#", 1},
-           Case{"gradient", "$FF,%101,0,1,1,0", 1},
-           Case{"gradient", "255,--1,0,1,1,0", 0},
-           Case{"gradient", "0,0,0,1.0e410,1,0", 0},
+           Case{"track", "0,0|100,0,0,0,0,0,0,0,1,0,0,", 2, "0,0|100,0,0,0,0,0,0,0,1,0,0,"},
+           Case{"track", "1.50000000,2", 1, "1.50000000,2"},
+           Case{"track", "4,5,3,0|-10,20,0,0,5,6,7,8,1,2,0,", 2, "4,5,3,0|-10,20,0,0,5,6,7,8,1,2,0,"},
+           Case{"track", "1.00000000e+10,2|3,4", 2, "1.00000000e+10,2|3,4"},
+           Case{"track", "", 0, ""},
+           // Fewer values than fields: the rest keep their defaults; more: the extra are ignored.
+           Case{"track", "1,2,3", 1, "1,2,3,0"},
+           Case{"track", "1,2||3,4", 3, "1,2|0,0|3,4"},
+           Case{"track", "a,b", 1, "0,0"},
+           Case{"track", "1,2|1,2,3,4,5,6,7,8,9,10,11,12,", 2, "1,2|1,2,3,4,5,6,7,8,9,10,11,"},
+           // A value beyond a float's range is held at the largest float, which reads back as itself.
+           Case{"track", "1.0e410,2", 1, "3.40282347e+38,2"},
+           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,0,#2,3,90,1,1,0,0,0,0,0,0,0,", 2,
+                "1,1,0,0,0,0,0,0,0,0,0,0,#2,3,90,1,1,0,0,0,0,0,0,0,"},
+           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,", 1, "1,1,0,0,0,0,0,0,0,0,0,0,"},
+           Case{"transform", "1,1,0,0,0,0,0,0,0,0,0,x,", 1, "1,1,0,0,0,0,0,0,0,0,0,0,"},
+           Case{"transform", "2,3", 1, "2,3,0,0,0,0,0,0,0,0,0,0,"},
+           Case{"gradient", "255,128,0,0.500000000,0,0#0,0,255,1,1,3", 2, "255,128,0,0.500000000,0,0#0,0,255,1,1,3"},
+           Case{"gradient", "255,128,0,0.5,0", 1, "255,128,0,0.500000000,0,0"},
+           Case{"gradient", "255,128,0,0.5,0,0#", 1, "255,128,0,0.500000000,0,0"},
+           Case{"gradient", "$FF,%101,0,1,1,0", 1, "255,5,0,1,1,0"},
+           Case{"gradient", "255,--1,0,1,1,0", 1, "255,0,0,1,1,0"},
+           Case{"gradient", "0,0,0,1.0e410,1,0", 1, "0,0,0,3.40282347e+38,1,0"},
        }) {
     ClearRecentReports();
     const String text = FromUtf8(c.text);
     const std::string kind = c.kind;
     size_t keys = 0;
-    String back;
+    String back, again;
     if (kind == "track") {
       Ref<TTrack> t = TrackFromString(text);
       keys = t->dim.size();
       back = t->ToString();
+      again = TrackFromString(back)->ToString();
     } else if (kind == "transform") {
       Ref<TTransform> t = TransformFromString(text);
       keys = t->tfr.size();
       back = t->ToString();
+      again = TransformFromString(back)->ToString();
     } else {
       Ref<TGradient> g = GradientFromString(text);
       keys = g->rgb.size();
       back = g->ToString();
+      again = GradientFromString(back)->ToString();
     }
     EXPECT_EQ(keys, c.keys) << c.text;
-    const bool damaged = c.keys == 0 && !text.empty();
-    EXPECT_EQ(WarningCount(), damaged ? 1 : 0) << c.text;
-    // Texts in the writer's own form come back unchanged; a trailing separator or prefixed
-    // integers are read, then written plainly.
-    if (!damaged && kind != "gradient") {
-      EXPECT_EQ(back, text) << c.text;
-    }
+    EXPECT_EQ(back, FromUtf8(c.written)) << c.text;
+    EXPECT_EQ(again, back) << c.text;
+    EXPECT_EQ(WarningCount(), 0) << c.text;
   }
-  EXPECT_EQ(GradientFromString(u"255,128,0,0.500000000,0,0#0,0,255,1,1,3")->ToString(),
-            u"255,128,0,0.500000000,0,0#0,0,255,1,1,3");
-  EXPECT_EQ(GradientFromString(u"$FF,%101,0,1,1,0")->ToString(), u"255,5,0,1,1,0");
 }
 
 TEST(Transform, EasingsAndBezierSegments) {

@@ -1,5 +1,5 @@
 // Sound sources on the silent backend with a replaced clock: the delayed start, the fade-in and
-// fade-out, pausing that moves the pending times, stopping, the sound switch and the pause of
+// fade-out, pausing that moves the pending times, stopping, the channel's level and the pause of
 // every sound, copies and their object-block entries.
 #include <gtest/gtest.h>
 
@@ -104,18 +104,28 @@ TEST_F(SoundSourceTest, StopAndHidingWithoutAFadeEndAtOnce) {
   EXPECT_EQ(src_->isPlaying(), 0);
 }
 
-TEST_F(SoundSourceTest, TheSoundSwitchSilencesIt) {
-  SoundOn = 0;
-  src_->PlayNow();
-  Tick(16);
-  EXPECT_FLOAT_EQ(ChannelVolume(), 0.0f);
+// The channel's level is the volume setting x the sound's volume x the source's two factors,
+// nothing more: the sound switch is the sound manager's, not the product's.
+TEST_F(SoundSourceTest, TheChannelGetsTheProductOfTheFourVolumes) {
+  struct Case {
+    float setting, sound, curr, fade;
+    int soundOn;
+  };
+  for (const Case& c : {Case{0.5f, 0.8f, 1, 1, 1}, Case{0.5f, 0.8f, 1, 1, 0}, Case{1, 0.25f, 0.5f, 1, 1},
+                        Case{0.4f, 1, 1, 0.5f, 0}, Case{0, 1, 1, 1, 1}}) {
+    SoundVolume = c.setting;
+    SoundOn = c.soundOn;
+    src_->Sound->Volume = c.sound;
+    src_->SetVolume(c.curr);
+    src_->PlayNow();
+    src_->Volume = c.fade;
+    Tick(16);
+    EXPECT_FLOAT_EQ(ChannelVolume(), c.setting * c.sound * c.curr * c.fade) << c.setting << " " << c.soundOn;
+    EXPECT_FLOAT_EQ(src_->CountVolume(), c.setting * c.sound * c.curr * c.fade);
+  }
   SoundOn = 1;
-  Tick(16);
-  EXPECT_FLOAT_EQ(ChannelVolume(), 0.5f * 0.8f);
 }
 
-// Run in a process of its own (as ctest runs it), the fade begins at time 0 of the clock, and
-// the pause must move it all the same.
 TEST_F(SoundSourceTest, ItPausesAndResumesWithEverySound) {
   src_->StartingTime = 1000;
   src_->StartPlayRaising(0);
@@ -178,6 +188,29 @@ TEST_F(SoundSourceTest, CopiesShareAGlobalSoundAndCopyAnOwnOne) {
   EXPECT_EQ(back->StartingTime, 250);
   EXPECT_EQ(back->EndingTime, 500);
   back->Free();
+}
+
+// Missing entries read 0 like every missing value: no fade times, and an own sound of volume 0.
+TEST_F(SoundSourceTest, MissingAutoTimeAndVolumeReadZero) {
+  struct Case {
+    const char* text;
+    int startingTime, endingTime;
+    float volume;
+  };
+  for (const Case& c : {
+           Case{"Url = \"a.ogg\"\n", 0, 0, 0},
+           Case{"AutoTime = 250, 400\nUrl = \"a.ogg\"\nVolume = 0.5\n", 250, 400, 0.5f},
+           Case{"AutoTime = 250\nUrl = \"a.ogg\"\nVolume = 1\n", 250, 0, 1},
+       }) {
+    Ref<TAppSoundSource> s = New<TAppSoundSource>();
+    s->isLoadedOnDemand = 1;  // nothing queued for loading
+    s->LoadOwn(ParseBlockText(platform::FromUtf8(c.text), u"Object"));
+    EXPECT_EQ(s->StartingTime, c.startingTime) << c.text;
+    EXPECT_EQ(s->EndingTime, c.endingTime) << c.text;
+    ASSERT_TRUE(s->Sound) << c.text;
+    EXPECT_FLOAT_EQ(s->Sound->Volume, c.volume) << c.text;
+    s->Free();
+  }
 }
 
 }  // namespace

@@ -83,7 +83,13 @@ TEST_F(UITextTest, AnUnknownStyleGivesTheDefaultStyle) {
   ASSERT_TRUE(label->Class);
   EXPECT_EQ(label->Class.Get(), ClassManager::DefaultTextClass.Get());
   label->LoadOwn(ParseBlockText(u"Class = \"Big\"\n", u"Object"));
-  EXPECT_EQ(label->GetClassString(), u"Big");
+  EXPECT_EQ(label->GetStyleName(), u"Big");
+  Ref<TUITextBox> box = New<TUITextBox>();
+  box->LoadOwn(ParseBlockText(u"Class = \"Big\"\n", u"Object"));
+  EXPECT_EQ(box->GetStyleName(), u"Big");
+  // The class strings name the widget kind, whatever the style.
+  EXPECT_EQ(label->GetClassString(), u"Label");
+  EXPECT_EQ(box->GetClassString(), u"TextBox");
 }
 
 // Where a label draws its text for each alignment at rotations 0 and 90.
