@@ -195,11 +195,14 @@ TEST_F(ProfilesFileTest, ANameIsAcceptedOnlyWhenItsProgressSurvivesARestart) {
   ProfileManagerSettings::MaxProfiles = static_cast<int>(ProfilesList.size() + names.size());
   LoadProfiles();
   ProfileManagerSettings::MaxProfiles = maxProfiles;
-  ASSERT_EQ(ProfilesList.size(), names.size());
+  // Names that do not store whole may read back as one another's, and such a player is loaded once.
+  ASSERT_LE(ProfilesList.size(), names.size());
   int refused = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(platform::ToUtf8(names[i]));
-    const bool survived = ProfilesList[i]->Name == names[i] && ProfilesList[i]->Gold == static_cast<int>(i) + 1;
+    const bool survived = std::any_of(ProfilesList.begin(), ProfilesList.end(), [&](const Ref<TProfile>& p) {
+      return p->Name == names[i] && p->Gold == static_cast<int>(i) + 1;
+    });
     EXPECT_EQ(isNameStorable(names[i]), survived);
     if (!survived) ++refused;
   }

@@ -208,7 +208,9 @@ TEST(SoundEffectLength, EffectsPastTheBoundAreRefusedBeforeTheyAreDecodedWhole) 
     WarnLog log;
     EXPECT_EQ(static_cast<bool>(DecodeAudioSample(c.file, "long.ogg")), c.taken);
     ASSERT_EQ(log.lines.size(), c.taken ? 0u : 1u);
-    if (!c.taken) EXPECT_NE(log.lines[0].find("long.ogg: sound effect longer than 60 s"), std::string::npos);
+    if (!c.taken) {
+      EXPECT_NE(log.lines[0].find("long.ogg: sound effect longer than 60 s"), std::string::npos);
+    }
   }
   // Music decoded whole (a WAV music) may be longer.
   WarnLog log;
