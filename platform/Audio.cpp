@@ -46,7 +46,8 @@ Ref<Sound> LoadStreamedSound(StringView url, bool looped) {
     Warn(name + ": sound file cannot be read");
     return nullptr;
   }
-  if (!LooksLikeOgg(bytes)) return Sound::FromSample(DecodeAudioSample(bytes, name), looped);
+  // Only Ogg Vorbis streams; music in another format is decoded whole, up to a music's length.
+  if (!LooksLikeOgg(bytes)) return Sound::FromSample(DecodeAudioSample(bytes, name, 20 * 60), looped);
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   auto probe = OpenOggStream(shared, name);
   if (!probe) return nullptr;

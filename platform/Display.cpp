@@ -31,6 +31,19 @@ struct DisplayState {
 // Never destroyed: images held by other statics may still let go of their textures at exit.
 DisplayState& g = *new DisplayState;
 
+}  // namespace
+
+bool VideoDriverShowsWindows(const char* driver) {
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  if (!driver) return false;
+  for (const char* shown : {"x11", "wayland", "cocoa", "windows"})
+    if (std::strcmp(driver, shown) == 0) return true;
+  // The console's own screen, when no desktop is there to show a window on.
+  return std::strcmp(driver, "kmsdrm") == 0 && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+}
+
+namespace {
+
 bool StartVideo() {
   if (g.videoUp) return true;
   if (g.headless) {
@@ -47,6 +60,24 @@ bool StartVideo() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     g.videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (g.videoUp && !VideoDriverShowsWindows(SDL_GetCurrentVideoDriver())) {
+      // A desktop that was slow to answer (a busy machine) can leave SDL on a driver with no
+      // screen: the game would run on unseen. The desktop's own driver is asked once more.
+      const std::string fallen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      g.videoUp = false;
+      for (const char* driver : {"x11", "wayland"}) {
+        if (!std::getenv(std::strcmp(driver, "x11") == 0 ? "DISPLAY" : "WAYLAND_DISPLAY")) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        g.videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (g.videoUp) break;
+      }
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      if (!g.videoUp) {
+        Warn("Can't open a window: the video system found only the '" + fallen + "' driver, which shows nothing");
+        return false;
+      }
+    }
   }
   if (!g.videoUp) Warn(std::string("Can't start the video system: ") + SDL_GetError());
   return g.videoUp;

@@ -38,6 +38,10 @@ void SetWindowIcon(const Pixmap& icon);
 // Chooses the offscreen video driver ("dummy" when that is missing) and the software renderer.
 // Takes effect at the next OpenDisplay; an open display of the other kind is shut down first.
 void SetHeadlessDisplay(bool headless);
+// Whether SDL's video driver of that name puts a window on a screen (the desktop's drivers; the
+// console's only without a desktop; any driver named in SDL_VIDEODRIVER). Outside a headless run
+// the display opens on no other: the game never runs on unseen.
+bool VideoDriverShowsWindows(const char* driver);
 bool IsHeadlessDisplay();
 
 // The whole back buffer of the frame being drawn (queued drawing is flushed first), alpha 255.

@@ -111,6 +111,7 @@ struct InputState {
   int mouseX = 0, mouseY = 0, mouseZ = 0;
   bool pointerShown = true;
   bool closeRequested = false;
+  bool quitChord = false;
   bool focused = true;  // a window starts active; only a focus loss says otherwise
   bool minimised = false;
 };
@@ -157,6 +158,13 @@ void OnKey(const SDL_KeyboardEvent& e, bool pressed) {
     // Key repeat types characters again but is no new press.
     if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE) PushChar(static_cast<char16_t>(vk));
     if (vk == 0 || e.repeat) return;
+    // Left Alt with F4 is taken as it happens: a long frame may see both keys up again, and a
+    // developer key on F4 must not use the hit up first.
+    if (vk == VK_F4 && s.keyDown[VK_LMENU]) {
+      s.quitChord = true;
+      s.keyDown[static_cast<size_t>(vk)] = true;
+      return;
+    }
     const int generic = GenericOf(vk);
     ++s.keyHits[static_cast<size_t>(vk)];
     s.keyDown[static_cast<size_t>(vk)] = true;
@@ -313,6 +321,12 @@ void HidePointer() {
 bool PointerShown() { return State().pointerShown; }
 
 bool CloseRequested() { return State().closeRequested; }
+
+bool TakeQuitChord() {
+  const bool taken = State().quitChord;
+  State().quitChord = false;
+  return taken;
+}
 void ClearCloseRequest() { State().closeRequested = false; }
 
 bool WindowActive() {

@@ -39,6 +39,8 @@ bool PointerShown();
 // Window state.
 bool CloseRequested();    // the window's close button or a quit request since the last clear
 void ClearCloseRequest();
+// Whether F4 was pressed while left Alt was held since the last call; such an F4 counts no hit.
+bool TakeQuitChord();
 bool WindowActive();      // focused and not minimised
 
 }  // namespace platform

@@ -25,6 +25,11 @@ Ref<AudioSample> Refuse(const std::string& name, const std::string& why) {
   return nullptr;
 }
 
+Ref<AudioSample> TooLong(const std::string& name, int maxSeconds) {
+  return Refuse(name, "sound effect longer than " + std::to_string(maxSeconds) +
+                          " s is not loaded (only music and ambients may be that long)");
+}
+
 constexpr int kMaxRate = 768000;
 
 }  // namespace
@@ -35,7 +40,7 @@ bool LooksLikeWav(std::string_view b) {
 
 bool LooksLikeOgg(std::string_view b) { return b.size() >= 4 && b.substr(0, 4) == "OggS"; }
 
-Ref<AudioSample> DecodeWav(std::string_view b, const std::string& name) {
+Ref<AudioSample> DecodeWav(std::string_view b, const std::string& name, int maxSeconds) {
   if (!LooksLikeWav(b)) return Refuse(name, "not a WAV file");
   bool haveFormat = false;
   uint16_t format = 0, channels = 0, bits = 0;
@@ -72,6 +77,7 @@ Ref<AudioSample> DecodeWav(std::string_view b, const std::string& name) {
   const size_t frameBytes = static_cast<size_t>(channels) * bits / 8;
   const size_t frames = data.size() / frameBytes;
   if (frames == 0) return Refuse(name, "WAV file without sound data");
+  if (frames > static_cast<size_t>(maxSeconds) * rate) return TooLong(name, maxSeconds);
 
   auto s = New<AudioSample>();
   s->rate = static_cast<int>(rate);
@@ -242,7 +248,7 @@ std::unique_ptr<SoundStream> ReopenOggStream(std::shared_ptr<const std::string> 
   return TryOpenOgg(std::move(bytes), false, why);
 }
 
-Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name) {
+Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name, int maxSeconds) {
   // The decoder reads in place; the shared copy only keeps the stream's interface.
   auto shared = std::make_shared<const std::string>(bytes);
   std::string why;
@@ -252,6 +258,8 @@ Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name) {
   s->rate = stream->Rate();
   s->channels = stream->Channels();
   const int64_t total = stream->Frames();
+  const int64_t most = static_cast<int64_t>(maxSeconds) * s->rate;
+  if (total > most) return TooLong(name, maxSeconds);
   // The header's length only sizes the buffer; a lying header must not make us allocate gigabytes.
   if (total > 0 && total < (int64_t{1} << 24)) s->samples.reserve(static_cast<size_t>(total) * s->channels);
   int16_t buf[4096];
@@ -261,19 +269,21 @@ Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name) {
     if (n < 0) return Refuse(name, "damaged Ogg Vorbis data");
     if (n == 0) break;
     s->samples.insert(s->samples.end(), buf, buf + static_cast<size_t>(n) * s->channels);
+    if (s->Frames() > most) return TooLong(name, maxSeconds);
   }
   if (s->samples.empty()) return Refuse(name, "Ogg Vorbis file without sound data");
   return s;
 }
 
-Ref<AudioSample> DecodeAudioSample(std::string_view bytes, const std::string& name) {
-  if (LooksLikeWav(bytes)) return DecodeWav(bytes, name);
-  if (LooksLikeOgg(bytes)) return DecodeOgg(bytes, name);
+Ref<AudioSample> DecodeAudioSample(std::string_view bytes, const std::string& name, int maxSeconds) {
+  if (LooksLikeWav(bytes)) return DecodeWav(bytes, name, maxSeconds);
+  if (LooksLikeOgg(bytes)) return DecodeOgg(bytes, name, maxSeconds);
   return Refuse(name, "not a WAV or Ogg Vorbis sound");
 }
 
 Ref<AudioSample> LoadAudioSample(StringView url) {
   const std::string name = ToUtf8(url);
+  if (FileSize(url) > kMaxSampleFileBytes) return TooLong(name, kMaxSampleSeconds);
   std::string bytes;
   if (!ReadFileBytes(url, bytes)) return Refuse(name, "sound file cannot be read");
   return DecodeAudioSample(bytes, name);

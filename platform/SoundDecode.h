@@ -37,11 +37,18 @@ public:
   virtual bool Seek(int64_t frame) = 0;
 };
 
-// `name` is what warnings call the file.
-Ref<AudioSample> DecodeWav(std::string_view bytes, const std::string& name);
-Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name);
+// The longest sound decoded whole, and the largest file read for it: a sound effect past them is
+// refused with a warning (an hour of sound decoded at start-up would take seconds and gigabytes);
+// music and ambients stream instead.
+inline constexpr int kMaxSampleSeconds = 60;
+inline constexpr int64_t kMaxSampleFileBytes = 32 << 20;
+
+// `name` is what warnings call the file; sounds longer than maxSeconds are refused.
+Ref<AudioSample> DecodeWav(std::string_view bytes, const std::string& name, int maxSeconds = kMaxSampleSeconds);
+Ref<AudioSample> DecodeOgg(std::string_view bytes, const std::string& name, int maxSeconds = kMaxSampleSeconds);
 // Picks the decoder by the file's signature.
-Ref<AudioSample> DecodeAudioSample(std::string_view bytes, const std::string& name);
+Ref<AudioSample> DecodeAudioSample(std::string_view bytes, const std::string& name,
+                                   int maxSeconds = kMaxSampleSeconds);
 // Reads a file or stream URL and decodes it.
 Ref<AudioSample> LoadAudioSample(StringView url);
 

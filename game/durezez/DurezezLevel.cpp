@@ -536,9 +536,27 @@ Ref<TDurezezLevel> LoadDurezezLevel(StringView path) {
   return LoadDurezezLevelFromBlock(LoadBlockFile(path), path);
 }
 
+namespace {
+std::pair<int, int> DimsOf(const Ref<TBlockFile>& root) {
+  return {BlockGetInt(root, u"Data::Dims", 0), BlockGetInt(root, u"Data::Dims", 1)};
+}
+}  // namespace
+
 Ref<TDurezezLevel> LoadDurezezLevelInProgress(StringView savedPath, StringView shippedPath) {
   if (platform::FileType(savedPath) == platform::FILETYPE_FILE) {
-    if (Ref<TDurezezLevel> level = LoadDurezezLevel(savedPath)) return level;
+    const Ref<TBlockFile> saved = LoadBlockFile(savedPath);
+    // A saved board of another size than its level would be played under the panels, and its
+    // win would pay nothing.
+    const std::pair<int, int> dims = DimsOf(saved);
+    const std::pair<int, int> shipped =
+        platform::FileType(shippedPath) == platform::FILETYPE_FILE ? DimsOf(LoadBlockFile(shippedPath)) : dims;
+    if (dims != shipped) {
+      AppWarning(u"The level in progress '" + String(savedPath) + u"' is " + Dec(dims.first) + u" x " +
+                 Dec(dims.second) + u" but its level '" + String(shippedPath) + u"' is " + Dec(shipped.first) +
+                 u" x " + Dec(shipped.second) + u"; it is discarded and the level starts afresh.");
+      return LoadDurezezLevel(shippedPath);
+    }
+    if (Ref<TDurezezLevel> level = LoadDurezezLevelFromBlock(saved, savedPath)) return level;
     AppWarning(u"Starting '" + String(shippedPath) + u"' afresh in place of '" + String(savedPath) + u"'.");
   }
   return LoadDurezezLevel(shippedPath);

@@ -37,6 +37,12 @@ void InstallDurezezProfileSeams() {
     FreeReleasedLevel();
     return level;
   };
+  seams.LoadLevelInProgress = [](StringView savedPath, StringView shippedPath) -> Ref<Object> {
+    EnsureBoardSettings();
+    Ref<TDurezezLevel> level = LoadDurezezLevelInProgress(savedPath, shippedPath);
+    FreeReleasedLevel();
+    return level;
+  };
   seams.SaveLevel = [](const Ref<Object>& level, StringView path) {
     return SaveDurezezLevel(Cast<TDurezezLevel>(level), path);
   };

@@ -1,5 +1,6 @@
 #include "game/hud/PopUp.h"
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 #include "engine/presentation/components/Animator.h"
 #include "game/sound/GameSounds.h"
@@ -81,9 +82,9 @@ void TPopUp::Interface() {
 // ---- Message pop-up
 
 void TInfoPopUp::OnSetup() {
-  Button_Ok = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
-  Button_Cancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
-  Text = Cast<TUITextBox>(FindGameObject(u"Text"));
+  Button_Ok = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
+  Button_Cancel = BindScreenObject<TUILightButton>(*this, u"Button_Cancel");
+  Text = BindScreenObject<TUITextBox>(*this, u"Text");
   if (Button_Ok && Button_Ok->Dim) {
     OkX = Button_Ok->Dim->x;
     PairMiddle = OkX + Button_Ok->Dim->w * 0.5f;

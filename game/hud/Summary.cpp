@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppTime.h"
@@ -176,8 +177,8 @@ void TSummaryLevel::DrawSingleTile(int row, int col) {
 void TSummary::OnSetup() {
   LevelHandle = FindGameObject(u"LevelCenter");
   LevelSize = FindGameObject(u"LevelFramer");
-  ButtonRestart = Cast<TUILightButton>(FindGameObject(u"ButtonRestart"));
-  ButtonPlay = Cast<TUILightButton>(FindGameObject(u"ButtonPlay"));
+  ButtonRestart = BindScreenObject<TUILightButton>(*this, u"ButtonRestart");
+  ButtonPlay = BindScreenObject<TUILightButton>(*this, u"ButtonPlay");
   LevelTitle = Cast<TUILabel>(FindGameObject(u"LevelTitle"));
   GiveAwardInfo = FindGameObject(u"GiveAwardInfo");
   if (LevelSize) {
@@ -215,6 +216,8 @@ void TSummary::OnPrepare() {
   // The win is paid: a save from here on (the game closed while the summary shows) must not keep
   // the finished level in progress, or the next Continue would win and pay it again.
   profile->FLOW_LevelWonRecorded();
+  // Saved now: a game killed while the summary shows keeps the win.
+  profile->Save();
 }
 
 void TSummary::OnUpdate() {
@@ -292,8 +295,8 @@ void TSummary::_PLAY_MINI_FUNC() {
 // ---- The lose pop-up
 
 void TLoseLevel::OnSetup() {
-  ButtonRestart = Cast<TUILightButton>(FindGameObject(u"Restart"));
-  ButtonMainMenu = Cast<TUILightButton>(FindGameObject(u"MainMenu"));
+  ButtonRestart = BindScreenObject<TUILightButton>(*this, u"Restart");
+  ButtonMainMenu = BindScreenObject<TUILightButton>(*this, u"MainMenu");
 }
 
 void TLoseLevel::OnInterface() {

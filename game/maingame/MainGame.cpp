@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppTime.h"
@@ -170,7 +171,7 @@ void TMainGame::SetupGameObjects() {
   BackLeft = FindGame<TGameObject>(*this, u"BackLeft");
   BackMain = FindGame<TGameObject>(*this, u"BackMain");
   BackObj = FindGame<TGameObject>(*this, u"Backs");
-  ButtonMenu = FindGame<TUILightButton>(*this, u"MenuButton");
+  ButtonMenu = BindScreenObject<TUILightButton>(*this, u"MenuButton");
   ButtonHint = FindGame<TUILightButton>(*this, u"HintLight");
   HintsLabel = FindGame<TUILabel>(*this, u"HintCounter");
   HintDisplayer = FindGame<THintDisplayer>(*this, u"HintDisplayer");
@@ -181,18 +182,18 @@ void TMainGame::SetupGameObjects() {
   TutorialDisplayer = FindGame<TGameObject>(*this, u"TutorialDisplayer");
   GiveAwardInfo = FindGame<TGameObject>(*this, u"GiveAwardInfo");
   BackgroundHandle = FindAny<TGameObject>(*this, u"BackgroundHandle");
-  DisplayerTiles = FindAny<TDisplayer_Tiles>(*this, u"DisplayerTiles");
-  DisplayerNumbers = FindAny<TDisplayer_Numbers>(*this, u"DisplayerNumbers");
+  DisplayerTiles = BindScreenObject<TDisplayer_Tiles>(*this, u"DisplayerTiles");
+  DisplayerNumbers = BindScreenObject<TDisplayer_Numbers>(*this, u"DisplayerNumbers");
   NumbersBacks = FindAny<TGameObject>(*this, u"Backs");
 }
 
 void TMainGame::SetupTileFantoms() { TileFantoms = FindAny<TTilesFantomsObject>(*this, u"TileFantoms"); }
 
 void TMainGame::SetupUI() {
-  ColorPanel = FindAny<TColorsPanel>(*this, u"Colors");
+  ColorPanel = BindScreenObject<TColorsPanel>(*this, u"Colors");
   HintsPanel = FindAny<THintsPanel>(*this, u"Hints");
   StarsPanel = FindAny<TStarsPanel>(*this, u"StarsPanel");
-  ToolsPanel = FindAny<TToolsPanel>(*this, u"Tools");
+  ToolsPanel = BindScreenObject<TToolsPanel>(*this, u"Tools");
   InfoPanel = FindAny<TInfoPanel>(*this, u"Info");
   const String elements = BaseDir + u"MainGame/GameElements/";
   Ref<TAppImage> top = LoadAppImage(elements + u"White-Back-Top.png");

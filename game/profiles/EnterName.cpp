@@ -1,5 +1,6 @@
 #include "game/profiles/EnterName.h"
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "game/profiles/ProfilesFile.h"
@@ -48,18 +49,18 @@ void EnterNameSettings::RegisterVariables() { RegisterVarInt(&MaxCharacters, u"E
 // ---- Set-up and showing
 
 void TEnterName::OnSetup() {
-  Button_Ok = Child<TUILightButton>(*this, u"Button_Ok");
+  Button_Ok = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
   Panel = Child<TUIImage>(*this, u"Panel");
-  Button_Cancel = Child<TUILightButton>(*this, u"Button_Cancel");
+  Button_Cancel = BindScreenObject<TUILightButton>(*this, u"Button_Cancel");
   Text = Child<TUITextBox>(*this, u"Title");
-  Entry = Child<TUILabel>(*this, u"Entry");
+  Entry = BindScreenObject<TUILabel>(*this, u"Entry");
   Cursor = Child<TUIImage>(*this, u"Cursor");
   for (int i = 0; i < kPictures; ++i) {
     Chars[i] = FindGameObject(u"Picture-" + platform::IntToString(i));
     CharImage[i] = Chars[i] ? Child<TUIImage>(*Chars[i], u"TUIImage") : nullptr;
   }
-  Button_NExt = Child<TUILightButton>(*this, u"Next");
-  Button_Prev = Child<TUILightButton>(*this, u"Prev");
+  Button_NExt = BindScreenObject<TUILightButton>(*this, u"Next");
+  Button_Prev = BindScreenObject<TUILightButton>(*this, u"Prev");
 }
 
 void TEnterName::OnShowStart() {

@@ -1,7 +1,9 @@
 #include "game/profiles/Profile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "engine/core/appcore/AppScreen.h"
 #include "engine/core/appcore/MainLoop.h"
@@ -10,6 +12,7 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/presentation/media/AppImage.h"
+#include "engine/presentation/text/SpecialInfo.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(TProfileLevel, Object) {
@@ -87,6 +90,16 @@ Ref<TBlockFile> Entry(const Ref<TBlockFile>& block, StringView name) {
 int EntryInt(const Ref<TBlockFile>& block, StringView name) {
   Ref<TBlockFile> entry = Entry(block, name);
   return entry ? entry->GetInt(0) : 0;
+}
+
+// A number of the file kept within what the game has; a value past the range (a hand-edited
+// gold of eleven digits) reads as the nearest end rather than wrapping.
+int EntryClamped(const Ref<TBlockFile>& block, StringView name, int lowest, int highest) {
+  Ref<TBlockFile> entry = Entry(block, name);
+  const double value = entry ? platform::ToDouble(entry->GetString(0)) : 0.0;
+  if (!(value >= lowest)) return lowest;
+  if (value >= highest) return highest;
+  return static_cast<int>(value);
 }
 
 String EntryString(const Ref<TBlockFile>& block, StringView name) {
@@ -179,12 +192,19 @@ int TProfile::isLevelUnlocked(int level, int stage) const {
 
 int TProfile::CanAffordToPay(int price) const { return Gold >= price ? 1 : 0; }
 
+namespace {
+int AddWithin(int a, int b, int highest) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int>(std::clamp<int64_t>(sum, -static_cast<int64_t>(highest), highest));
+}
+}  // namespace
+
 void TProfile::AddGold(int amount) {
-  Gold += amount;
-  Stats[6] += amount;
+  Gold = AddWithin(Gold, amount, kMaxGold);
+  Stats[6] = AddWithin(Stats[6], amount, std::numeric_limits<int>::max());
 }
 
-void TProfile::PayGold(int amount) { Gold -= amount; }
+void TProfile::PayGold(int amount) { Gold = AddWithin(Gold, -amount, kMaxGold); }
 
 void TProfile::CHEAT_UnlockAllScenes() {
   for (int stage = 1; stage <= 20; ++stage)
@@ -387,16 +407,17 @@ void TProfile::FreeCurrLevel() {
   CurrLevel = nullptr;
 }
 
+String TProfile::CurrLevelPath() const {
+  if (TutorialLevel != 0)
+    return BaseDir + u"MainGame/Levels/Tutorial-Level-" + platform::IntToString(TutorialLevel) + u".ml";
+  return BaseDir + u"MainGame/Levels/Level-" + platform::IntToString(Stage) + u"-" + platform::IntToString(Level) +
+         u".ml";
+}
+
 void TProfile::LoadCurrLevel() {
   FreeCurrLevel();
-  String path;
-  if (TutorialLevel != 0) {
-    TutorialState = 1;
-    path = BaseDir + u"MainGame/Levels/Tutorial-Level-" + platform::IntToString(TutorialLevel) + u".ml";
-  } else {
-    path = BaseDir + u"MainGame/Levels/Level-" + platform::IntToString(Stage) + u"-" +
-           platform::IntToString(Level) + u".ml";
-  }
+  if (TutorialLevel != 0) TutorialState = 1;
+  const String path = CurrLevelPath();
   if (GetProfileSeams().LoadLevel) CurrLevel = GetProfileSeams().LoadLevel(path);
 }
 
@@ -429,12 +450,13 @@ void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
 void TProfile::LoadData(const Ref<TBlockFile>& block) {
   // Without a name the player's files would be looked for under another id: the list's name stays.
   if (String name = EntryString(block, u"Name"); !name.empty()) Name = std::move(name);
-  Mode = EntryInt(block, u"Mode");
-  Gold = EntryInt(block, u"Gold");
-  Level = EntryInt(block, u"Level");
-  Stage = EntryInt(block, u"Stage");
-  TutorialLevel = EntryInt(block, u"TutorialLevel");
-  CurrChar = EntryInt(block, u"Char");
+  // Values past what the game has would lead the map, the panels and the level loader astray.
+  Mode = EntryClamped(block, u"Mode", 0, 1);
+  Gold = EntryClamped(block, u"Gold", 0, kMaxGold);
+  Level = EntryClamped(block, u"Level", 1, kLevelsPerStage);
+  Stage = EntryClamped(block, u"Stage", 1, kLastStage);
+  TutorialLevel = EntryClamped(block, u"TutorialLevel", 0, kTutorialLevels);
+  CurrChar = EntryClamped(block, u"Char", 0, kCharsCount - 1);
   isMapShowEffectShowed = EntryInt(block, u"isMapShowEffectShowed");
   MapX = EntryInt(block, u"MapX");
   MapY = EntryInt(block, u"MapY");
@@ -472,10 +494,19 @@ void TProfile::LoadLevels(const Ref<TBlockFile>& block) {
 
 void TProfile::Load() {
   const String url = GetProfileUrl();
+  isFileUnreadable = false;
   try {
     String text;
-    if (!platform::LoadText(url, text)) {
+    if (platform::FileType(url) == platform::FILETYPE_NONE) {
       AppWarning(S("Profile file '") + url + S("' is missing; the player starts afresh."));
+      return;
+    }
+    if (!platform::LoadText(url, text)) {
+      // No permission, a folder in its place, a read error: the file may still hold the
+      // player's progress, so it is never written over.
+      isFileUnreadable = true;
+      AppWarning(S("Can't read the profile file '") + url +
+                 S("'; the player plays on afresh and the file is kept as it is."));
       return;
     }
     Ref<TBlockFile> root = ParseBlockText(text, url);
@@ -502,6 +533,7 @@ void TProfile::Load() {
     }
     LoadData(data && data->MyType == 0 ? data : CreateBlock(u"Data"));
     LoadLevels(log && log->MyType == 0 ? log : CreateBlock(u"Log"));
+    StoredText = FileText();
   } catch (const std::exception& fault) {
     AppWarning(S("Profile file '") + url + S("' could not be read: ") + platform::FromUtf8(fault.what()));
   }
@@ -510,8 +542,13 @@ void TProfile::Load() {
       LoadCurrLevel();
     } else {
       const String levelUrl = GetProfileLevelUrl();
-      if (platform::FileType(levelUrl) == platform::FILETYPE_FILE && GetProfileSeams().LoadLevel)
-        CurrLevel = GetProfileSeams().LoadLevel(levelUrl);
+      const ProfileSeams& seams = GetProfileSeams();
+      if (platform::FileType(levelUrl) == platform::FILETYPE_FILE) {
+        if (seams.LoadLevelInProgress)
+          CurrLevel = seams.LoadLevelInProgress(levelUrl, CurrLevelPath());
+        else if (seams.LoadLevel)
+          CurrLevel = seams.LoadLevel(levelUrl);
+      }
     }
   } catch (const std::exception& fault) {
     CurrLevel = nullptr;
@@ -520,11 +557,22 @@ void TProfile::Load() {
   }
 }
 
-bool TProfile::Save() {
-  const String url = GetProfileUrl();
-  Ref<TBlockFile> root = CreateBlock(url);
+Ref<TBlockFile> TProfile::FileRoot() const {
+  Ref<TBlockFile> root = CreateBlock(GetProfileUrl());
   SaveData(CreateBlock(u"Data", root));
   SaveLevels(CreateBlock(u"Log", root));
+  return root;
+}
+
+String TProfile::FileText() const { return BlockFileText(*FileRoot()); }
+
+bool TProfile::isChanged() const { return wasCurrent || FileText() != StoredText; }
+
+bool TProfile::Save() {
+  const String url = GetProfileUrl();
+  // The file could not be read at start-up: it may hold the player's progress still.
+  if (isFileUnreadable) return true;
+  Ref<TBlockFile> root = FileRoot();
   bool levelSaved = true;
   try {
     const ProfileSeams& seams = GetProfileSeams();
@@ -532,8 +580,37 @@ bool TProfile::Save() {
   } catch (const std::exception&) {
     levelSaved = false;
   }
-  if (!levelSaved) AppWarning(S("The level in progress of '") + url + S("' could not be saved."));
-  if (SaveBlockFile(root)) return true;
-  AppWarning(S("Profile file '") + url + S("' could not be saved."));
+  if (!levelSaved) ReportSaveFailure(S("The level in progress of '") + url + S("' could not be saved."));
+  if (SaveBlockFile(root)) {
+    StoredText = BlockFileText(*root);
+    return true;
+  }
+  ReportSaveFailure(S("Profile file '") + url + S("' could not be saved."));
   return false;
+}
+
+void SetCurrentProfile(const Ref<TProfile>& profile) {
+  CurrentProfile = profile;
+  if (profile) profile->wasCurrent = true;
+}
+
+bool& SaveFailureShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void ReportSaveFailure(StringView text) {
+  AppWarning(text);
+  if (SaveFailureShown()) return;
+  SaveFailureShown() = true;
+  ShowSpecialInfo(S("Your progress could not be saved: ") + String(text) +
+                      S(" Check that the folder can be written."),
+                  CreateRGB(255, 80, 80));
+}
+
+String KeptAsideUrl(StringView url) {
+  String kept = String(url) + u".kept";
+  for (int n = 2; platform::FileType(kept) != platform::FILETYPE_NONE; ++n)
+    kept = String(url) + u".kept" + platform::IntToString(n);
+  return kept;
 }

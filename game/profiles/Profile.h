@@ -17,6 +17,13 @@ class TBlockFile;
 inline constexpr int kMiniGamesCount = 6;
 // Entries of a profile's statistics; the names index the first eight.
 inline constexpr int kStatsCount = 10;
+// What a profile's values may hold: the stages and levels of the map, the traveller pictures, the
+// tutorial's levels, and gold that the panels can show and sums cannot overflow.
+inline constexpr int kLastStage = 20;
+inline constexpr int kLevelsPerStage = 5;
+inline constexpr int kCharsCount = 12;
+inline constexpr int kTutorialLevels = 4;
+inline constexpr int kMaxGold = 999999999;
 
 // The record of one level a player has unlocked or played.
 class TProfileLevel : public Object {
@@ -42,6 +49,9 @@ struct ProfileSeams {
   std::function<Ref<Object>(StringView path)> LoadLevel;
   // The board's level saver: writes the level in progress to the path (through a temporary file).
   std::function<bool(const Ref<Object>& level, StringView path)> SaveLevel;
+  // The board's loader of a level in progress: the saved level, or the shipped one (with a
+  // warning) when the saved one cannot be played there. While empty, LoadLevel reads the saved one.
+  std::function<Ref<Object>(StringView savedPath, StringView shippedPath)> LoadLevelInProgress;
   // Frees a level before the profile lets go of it.
   std::function<void(const Ref<Object>& level)> FreeLevel;
   // The level's stars lost and score, read when a win is recorded.
@@ -87,6 +97,13 @@ class TProfile : public Object {
   std::array<int, kMiniGamesCount> MiniGamesQuestion{};
   std::array<int, kMiniGamesCount> MiniGamesTutorialQuestion{};
   std::array<int, kStatsCount> Stats{};
+  // Set by Load when the profile file exists but could not be read: the player plays on with a
+  // fresh profile, and Save never writes over that file or its level in progress.
+  bool isFileUnreadable = false;
+  // The profile file's text as it was last read or written; a profile whose text is still that
+  // and that was never current is not written again.
+  String StoredText;
+  bool wasCurrent = false;
 
   // Also lets go of the level in progress (through the board's FreeLevel).
   void Free();
@@ -135,6 +152,10 @@ class TProfile : public Object {
   void SaveLevels(const Ref<TBlockFile>& block) const;
   // False (with a warning) when the profile file could not be written.
   bool Save();
+  // The profile file's text as Save writes it.
+  String FileText() const;
+  // Whether Save has anything to write: the player was current this run, or the text changed.
+  bool isChanged() const;
 
 private:
   // LoadCurrLevel, then the play screen's SetLevel (CurrLevel).
@@ -142,11 +163,26 @@ private:
   // The above, then the play screen.
   void StartCurrLevel();
   void FreeCurrLevel();
+  Ref<TBlockFile> FileRoot() const;
+  // The shipped level file of the tutorial level or of Stage and Level.
+  String CurrLevelPath() const;
   const TProfileLevel* FindLevel(int level, int stage) const;
 };
 
 // The current player, Null until one is picked or created.
 inline Ref<TProfile> CurrentProfile;
+
+// Makes the profile current (Null for none) and remembers that it was, so its state is saved.
+void SetCurrentProfile(const Ref<TProfile>& profile);
+
+// A save of the players' files failed: a warning, and the first time in a run also a message on
+// screen, since the player would otherwise learn of it only after the progress is gone.
+void ReportSaveFailure(StringView text);
+// Whether a save failure has been shown on screen this run; tests reset it.
+bool& SaveFailureShown();
+
+// A free name beside the file ("<url>.kept", "<url>.kept2", ...) for a copy kept aside.
+String KeptAsideUrl(StringView url);
 
 // A player file cut short: the text without its last line when that line may hold half a value
 // (the savers write one entry a line, and a quoted value ends with its quote).

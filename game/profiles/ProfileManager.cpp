@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/core/system/Mouse.h"
 #include "game/profiles/EnterName.h"
@@ -31,17 +32,21 @@ void DeleteIfThere(const String& url) {
 void ProfileManagerSettings::RegisterVariables() { RegisterVarInt(&MaxProfiles, u"MaxProfiles"); }
 
 void TProfileManager::OnSetup() {
-  Button_Ok = Child<TUILightButton>(*this, u"Button_Ok");
-  Button_Add = Child<TUILightButton>(*this, u"Button_Add");
+  Button_Ok = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
+  Button_Add = BindScreenObject<TUILightButton>(*this, u"Button_Add");
   Button_Rename = Child<TUILightButton>(*this, u"Button_Rename");
-  Button_Delete = Child<TUILightButton>(*this, u"Button_Delete");
+  Button_Delete = BindScreenObject<TUILightButton>(*this, u"Button_Delete");
   const int count = std::max(0, MaxProfiles);
   Button_Profile.assign(static_cast<size_t>(count), nullptr);
   Profile_Picked.assign(static_cast<size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
     const String number = platform::IntToString(i + 1);
-    Button_Profile[i] = Child<TUIButton>(*this, u"Profile_" + number);
-    Profile_Picked[i] = Child<TUIImage>(*this, u"Picked_" + number);
+    // Without a first button no player could be picked; "MaxProfiles" may ask for more
+    // buttons than the file has, and the list then stops at the last one.
+    Button_Profile[i] = i == 0 ? BindScreenObject<TUIButton>(*this, u"Profile_" + number)
+                               : Child<TUIButton>(*this, u"Profile_" + number);
+    Profile_Picked[i] = i == 0 ? BindScreenObject<TUIImage>(*this, u"Picked_" + number)
+                               : Child<TUIImage>(*this, u"Picked_" + number);
   }
 }
 
@@ -123,8 +128,9 @@ void TProfileManager::Addprofile(StringView name) {
   Ref<TProfile> profile = New<TProfile>();
   profile->Name = platform::ToUpper(name);
   if (EnterNamePopUp()) profile->CurrChar = EnterNamePopUp()->CurrChar;
+  KeepAsideFilesOf(*profile);
   ProfilesList.push_back(profile);
-  CurrentProfile = profile;
+  SetCurrentProfile(profile);
   BuildProfilesUI();
   SaveProfiles();
 }
@@ -146,13 +152,13 @@ void TProfileManager::DeleteCurrProfile() {
   DeleteIfThere(profile->GetProfileLevelUrl());
   ProfilesList.erase(std::remove(ProfilesList.begin(), ProfilesList.end(), profile), ProfilesList.end());
   profile->Free();
-  CurrentProfile = ProfilesList.empty() ? nullptr : ProfilesList.front();
+  SetCurrentProfile(ProfilesList.empty() ? nullptr : ProfilesList.front());
   BuildProfilesUI();
   SaveProfiles();
 }
 
 void TProfileManager::SetProfile(const Ref<TProfile>& profile) {
-  CurrentProfile = profile;
+  SetCurrentProfile(profile);
   BuildProfilesUI();
 }
 

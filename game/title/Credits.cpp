@@ -1,5 +1,6 @@
 #include "game/title/Credits.h"
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/utils/TxtFile.h"
@@ -76,7 +77,7 @@ void TCreditsObject::OnDraw() {
   for (const Ref<TCreditText>& text : Texts) CurrY += static_cast<float>(text->Draw(960, CurrY));
 }
 
-void TCredits::OnSetup() { CreditsObject = Cast<TCreditsObject>(FindGameObject(u"Credits")); }
+void TCredits::OnSetup() { CreditsObject = BindScreenObject<TCreditsObject>(*this, u"Credits"); }
 
 void TCredits::OnInterface() {
   if (GetClickedUI()) HidePopUp(RefTo(this));

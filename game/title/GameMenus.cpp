@@ -1,6 +1,7 @@
 #include "game/title/GameMenus.h"
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "game/profiles/Profile.h"
 #include "game/title/Options.h"
 #include "game/title/TitleScreen.h"
@@ -24,9 +25,8 @@ QT_REGISTER_CLASS(TInGameMenu, TPopUp) {
 
 namespace {
 
-Ref<TUILightButton> Button(TAppObj& popup, StringView name) {
-  return Cast<TUILightButton>(popup.FindGameObject(name));
-}
+// Every button of these pop-ups is one the player needs.
+Ref<TUILightButton> Button(TAppScreen& popup, StringView name) { return BindScreenObject<TUILightButton>(popup, name); }
 
 bool Is(const Ref<TGameObject>& clicked, const Ref<TUILightButton>& button) {
   return clicked && button && clicked.Get() == button.Get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/Graphics.h"
@@ -32,12 +33,11 @@ QT_REGISTER_CLASS(TOptions, TPopUp) {
 namespace {
 
 // The two halves of a switch inside its group.
-TOptions::Pair BindPair(TAppObj& popup, StringView group) {
+TOptions::Pair BindPair(TAppScreen& popup, StringView group) {
   TOptions::Pair pair;
-  if (const Ref<TGameObject> g = popup.FindGameObject(group)) {
-    pair[0] = Cast<TUILightButton>(g->FindGameObject(u"Button_0"));
-    pair[1] = Cast<TUILightButton>(g->FindGameObject(u"Button_1"));
-  }
+  const Ref<TGameObject> g = BindScreenObject<TGameObject>(popup, group);
+  pair[0] = BindScreenObject<TUILightButton>(popup, *g, u"Button_0");
+  pair[1] = BindScreenObject<TUILightButton>(popup, *g, u"Button_1");
   return pair;
 }
 
@@ -82,18 +82,18 @@ void TOptions::OnSetup() {
   Tutorial_Tick = BindIn(*this, u"Tutorial", u"Tick");
   Button_RightMouse = BindPair(*this, u"RightMouseButton");
   RightMouse_Tick = BindIn(*this, u"RightMouseButton", u"Tick");
-  Button_Music_Plus = Cast<TUILightButton>(FindGameObject(u"MusicPlus"));
-  Button_Sound_Plus = Cast<TUILightButton>(FindGameObject(u"SoundPlus"));
-  Button_Music_Minus = Cast<TUILightButton>(FindGameObject(u"MusicMinus"));
-  Button_Sound_Minus = Cast<TUILightButton>(FindGameObject(u"SoundMinus"));
+  Button_Music_Plus = BindScreenObject<TUILightButton>(*this, u"MusicPlus");
+  Button_Sound_Plus = BindScreenObject<TUILightButton>(*this, u"SoundPlus");
+  Button_Music_Minus = BindScreenObject<TUILightButton>(*this, u"MusicMinus");
+  Button_Sound_Minus = BindScreenObject<TUILightButton>(*this, u"SoundMinus");
   Button_MusicOn = BindPair(*this, u"Music");
   Button_SoundOn = BindPair(*this, u"Sound");
-  Button_Credits = Cast<TUILightButton>(FindGameObject(u"Button_Credits"));
-  Button_Back = Cast<TUILightButton>(FindGameObject(u"Button_Back"));
+  Button_Credits = BindScreenObject<TUILightButton>(*this, u"Button_Credits");
+  Button_Back = BindScreenObject<TUILightButton>(*this, u"Button_Back");
   SliderBar_Music = FindGameObject(u"Music");
   SliderBar_Sound = FindGameObject(u"Sound");
-  MusicBar = Cast<TUIImage>(FindGameObject(u"MusicBar"));
-  SoundBar = Cast<TUIImage>(FindGameObject(u"SoundBar"));
+  MusicBar = BindScreenObject<TUIImage>(*this, u"MusicBar");
+  SoundBar = BindScreenObject<TUIImage>(*this, u"SoundBar");
 
   if (const Ref<TBlockFile> stored = Settings::CreateLoad()) {
     MusicOn = BlockGetInt(stored, u"MusicOn") != 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "game/title/TitleScreen.h"
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Settings.h"
 #include "engine/presentation/components/Animator.h"
 #include "game/profiles/Profile.h"
@@ -41,12 +42,12 @@ bool Is(const Ref<TGameObject>& clicked, const Ref<TGameObject>& button) {
 }  // namespace
 
 void TTitleScreen::OnSetup() {
-  ButtonPlay = Cast<TUIButton>(FindGameObject(u"Play"));
-  ButtonPlayers = Cast<TUILightButton>(FindGameObject(u"Profiles"));
-  ButtonOptions = Cast<TUILightButton>(FindGameObject(u"Settings"));
-  ButtonGames = Cast<TUILightButton>(FindGameObject(u"BonusGames"));
-  ButtonQuit = Cast<TUILightButton>(FindGameObject(u"Quit"));
-  ButtonAwards = Cast<TUILightButton>(FindGameObject(u"Credits"));
+  ButtonPlay = BindScreenObject<TUIButton>(*this, u"Play");
+  ButtonPlayers = BindScreenObject<TUILightButton>(*this, u"Profiles");
+  ButtonOptions = BindScreenObject<TUILightButton>(*this, u"Settings");
+  ButtonGames = BindScreenObject<TUILightButton>(*this, u"BonusGames");
+  ButtonQuit = BindScreenObject<TUILightButton>(*this, u"Quit");
+  ButtonAwards = BindScreenObject<TUILightButton>(*this, u"Credits");
 }
 
 void TTitleScreen::OnUpdate() {

@@ -374,10 +374,9 @@ void InitConsole() {
   Console::isEnabled = isConsoleOn;
   MainLoop::Hooks().ConsoleUpdate = Console::Update;
   MainLoop::Hooks().ConsoleDraw = Console::Draw;
-  // The log is filled whether or not "console.txt" lets the player open it; the reports stay on
-  // standard error too.
+  // The log is filled whether or not "console.txt" lets the player open it; the reports go to
+  // standard error as well, before the sink.
   SetReportSink([](ReportKind kind, const String& text) {
-    WriteReportLine(kind, text);
     if (kind == ReportKind::Error)
       Console::AddError(text);
     else

@@ -149,7 +149,9 @@ void MainLoop::Frame() {
   platform::PollSystem();
   Interface();
   if (!platform::WindowActive() && !isSuspendInsensitive) GoSuspend();
-  if (TakeCloseRequest() || AltWith(kF4Key)) GoExit();
+  const bool close = TakeCloseRequest();
+  const bool chord = platform::TakeQuitChord();
+  if (close || chord || AltWith(kF4Key)) GoExit();
   if (AltWith(kEnterKey)) Call(s.hooks.ToggleFullScreen);
   if (AltWith(kSKey)) Call(s.hooks.ToggleStretched);
   s.lastFrameTime = platform::Millisecs() - started;

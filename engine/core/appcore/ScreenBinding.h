@@ -17,3 +17,13 @@ Ref<T> BindScreenObject(TAppScreen& screen, StringView name) {
   if (!bound) FailScreenBinding(screen, name, T::StaticClass(), found.Get());
   return bound;
 }
+
+// The same below one object of the screen (a group of buttons): the message names the object as
+// "<within>/<name>".
+template <class T>
+Ref<T> BindScreenObject(TAppScreen& screen, TAppObj& within, StringView name) {
+  const Ref<TAppObj> found = within.FindObject(name);
+  Ref<T> bound = Cast<T>(found);
+  if (!bound) FailScreenBinding(screen, within.Name + u"/" + String(name), T::StaticClass(), found.Get());
+  return bound;
+}

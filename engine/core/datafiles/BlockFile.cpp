@@ -736,6 +736,19 @@ Ref<TBlockFile> TBlockParser::Parse(StringView blockName, TTokenStream& tokens) 
 // ---------------------------------------------------------------------------------------------
 // Module functions
 
+namespace {
+
+// The printed parse errors give a line but not the file: one report more names it.
+void ReportParseProblems(StringView file, int errors, const String& unclosed) {
+  if (errors > 0)
+    AppError(S("Block file '") + String(file) + S("' has ") + platform::IntToString(errors) +
+             S(errors == 1 ? " parse error" : " parse errors") + S("; what could be read is used!"));
+  if (!unclosed.empty())
+    AppError(S("Block file '") + String(file) + S("' ends inside the block '") + unclosed + S("'; is it cut short?"));
+}
+
+}  // namespace
+
 Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
   String plain;
   if (text.size() >= 4 && text[0] == u'%' && text[1] == u'%') {
@@ -744,18 +757,26 @@ Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName) {
   }
   Ref<TBlockFile> root = New<TBlockFile>();
   root->name = platform::ToUpper(rootName);
+  const int errors = blockfile_internal::ParseErrorCount();
   blockfile_internal::Lexer lexer(text);
-  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  blockfile_internal::TreeBuilder builder(*root);
+  builder.Blocks(lexer);
+  ReportParseProblems(rootName, blockfile_internal::ParseErrorCount() - errors, builder.Unclosed());
   return root;
 }
 
 Ref<TBlockFile> ParseBlockBytes(std::string_view bytes, StringView rootName) {
   Ref<TBlockFile> root = New<TBlockFile>();
   root->name = platform::ToUpper(rootName);
+  const int errors = blockfile_internal::ParseErrorCount();
   blockfile_internal::ByteLexer lexer(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  blockfile_internal::TreeBuilder(*root).Blocks(lexer);
+  blockfile_internal::TreeBuilder builder(*root);
+  builder.Blocks(lexer);
+  ReportParseProblems(rootName, blockfile_internal::ParseErrorCount() - errors, builder.Unclosed());
   return root;
 }
+
+int BlockParseErrorCount() { return blockfile_internal::ParseErrorCount(); }
 
 namespace {
 

@@ -263,7 +263,11 @@ class TBlockParser : public Object {
 };
 
 // Parses block-file text (unscrambling a "%%" text) into a root named by rootName in upper case.
+// A text with parse errors, or one that ends inside a block, is also reported as an error that
+// names rootName (the file's path, for a file).
 Ref<TBlockFile> ParseBlockText(StringView text, StringView rootName);
+// Every parse error printed so far; a reader compares it before and after a parse.
+int BlockParseErrorCount();
 // Parses the 8-bit bytes of a block file that needs no decoding: no byte-order mark and not
 // scrambled, where every byte is the character of that code.
 Ref<TBlockFile> ParseBlockBytes(std::string_view bytes, StringView rootName);

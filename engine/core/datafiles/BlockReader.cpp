@@ -61,7 +61,12 @@ int EntryType(const C* text, size_t size) {
   return point ? BLOCK_FLOAT : BLOCK_INT;
 }
 
+int g_parseErrors = 0;
+
+int ParseErrorCount() { return g_parseErrors; }
+
 void PrintError(int line, int column, StringView message) {
+  ++g_parseErrors;
   const std::string text = "ERROR (Line " + std::to_string(line) + " Char " + std::to_string(column) +
                            "): " + platform::ToUtf8(message) + "!\n";
   std::fputs(text.c_str(), stdout);
@@ -179,6 +184,7 @@ void TreeBuilder::Blocks(BasicLexer<C>& tokens) {
     }
   }
   // A missing "}" ends the block at the end of the text; a "}" at the top ends them all.
+  if (open.size() > 1 && tokens.AtEnd()) unclosed_ = open.back().block->name;
   while (!open.empty()) {
     Adopt(*open.back().block, open.back().mark);
     open.pop_back();

@@ -60,8 +60,10 @@ bool IsKeptToken(const C* text, size_t size) {
     if (!platform::IsBlank(text[i])) return true;
   return false;
 }
-// Prints "ERROR (Line l Char c): message!" to standard output.
+// Prints "ERROR (Line l Char c): message!" to standard output and counts it.
 void PrintError(int line, int column, StringView message);
+// Every parse error printed so far.
+int ParseErrorCount();
 
 // One token: its text is a view into the text being read. The kinds are those of TToken::MyType.
 template <typename C>
@@ -124,6 +126,8 @@ public:
   // Entries and nested blocks up to the block's "}" or the end of the text.
   template <typename C>
   void Blocks(BasicLexer<C>& tokens);
+  // The block the text ended inside (its "}" missing), empty when every block was closed.
+  const String& Unclosed() const { return unclosed_; }
   // One entry named by the name (stored in lower case), appended to the block.
   void Entry(StringView entryName, BasicLexer<char16_t>& tokens) {
     block_.AddBlock(MakeEntry(entryName.data(), entryName.size(), tokens));
@@ -146,6 +150,7 @@ private:
   }
 
   TBlockFile& block_;
+  String unclosed_;
   std::vector<BlockValues::Source> values_;
   std::vector<BlockValues::ByteSource> byteValues_;
   BlockValues::Arena arena_;

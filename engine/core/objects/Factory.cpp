@@ -52,9 +52,17 @@ Ref<TGameObject> MakeOfClass(StringView className) {
   return Cast<TGameObject>(info->New());
 }
 
-Ref<TGameObject> MakeOrPlain(StringView className) {
+// A factory error about an object of a file: which object, and which file.
+void ReportMakeError(StringView text, StringView objectName) {
+  String where;
+  if (!objectName.empty()) where += S(" object '") + String(objectName) + S("'");
+  if (!TAppObj::LoadingFile().empty()) where += S(" in '") + TAppObj::LoadingFile() + S("'");
+  AppError(where.empty() ? String(text) : String(text) + S(" (") + platform::Trim(where) + S(")"));
+}
+
+Ref<TGameObject> MakeOrPlain(StringView className, StringView objectName = {}) {
   if (Ref<TGameObject> obj = MakeOfClass(className)) return obj;
-  AppError(S("Unknown GameObject class '") + String(className) + S("'!"));
+  ReportMakeError(S("Unknown GameObject class '") + String(className) + S("'!"), objectName);
   return New<TGameObject>();
 }
 
@@ -112,8 +120,12 @@ Ref<TGameObject> CreateGameObjectByName(StringView className) {
   return obj;
 }
 
-Ref<TGameObject> CreateGameObjectByType(int id, StringView className) {
-  if (!className.empty()) return CreateGameObjectByName(className);
+Ref<TGameObject> CreateGameObjectByType(int id, StringView className, StringView objectName) {
+  if (!className.empty()) {
+    Ref<TGameObject> obj = MakeOrPlain(className, objectName);
+    InitCreatedGameObject(*obj);
+    return obj;
+  }
   Ref<TGameObject> obj;
   if (id == 0) {
     obj = New<TGameObject>();
@@ -124,7 +136,7 @@ Ref<TGameObject> CreateGameObjectByType(int id, StringView className) {
       break;
     }
     if (!obj) {
-      AppError(S("No user defined GameObject Type '") + IntToString(id) + S("'!"));
+      ReportMakeError(S("No user defined GameObject Type '") + IntToString(id) + S("'!"), objectName);
       if (State().specialInfo)
         State().specialInfo(S("No user definded GameObject type '") + IntToString(id) + S("'!"));
       obj = New<TGameObject>();
@@ -132,11 +144,11 @@ Ref<TGameObject> CreateGameObjectByType(int id, StringView className) {
   } else {
     const String name = FactoryClassName(id);
     if (name.empty()) {
-      AppError(S("Unknown GameObject type '") + IntToString(id) + S("'!"));
+      ReportMakeError(S("Unknown GameObject type '") + IntToString(id) + S("'!"), objectName);
       obj = New<TGameObject>();
     } else {
       // Classes of the table whose layer is not linked in are reported like an unknown class.
-      obj = MakeOrPlain(name);
+      obj = MakeOrPlain(name, objectName);
     }
   }
   InitCreatedGameObject(*obj);

@@ -40,8 +40,9 @@ class TAppRequest_IntLabelPointer : public TAppRequest {
 // ---- Making game objects
 
 // By class name when one is given (the id is then not looked at), else by the id table; never
-// Null. An id or class the factory cannot make gives a plain TGameObject and an error line.
-Ref<TGameObject> CreateGameObjectByType(int id, StringView className);
+// Null. An id or class the factory cannot make gives a plain TGameObject and an error line that
+// names the object (when given) and the file being loaded.
+Ref<TGameObject> CreateGameObjectByType(int id, StringView className, StringView objectName = {});
 // A new object of the named class (without regard to case), after-create step included. A name
 // that is no registered game-object class gives a plain TGameObject and an error line.
 Ref<TGameObject> CreateGameObjectByName(StringView className);

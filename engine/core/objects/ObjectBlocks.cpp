@@ -210,7 +210,7 @@ void TAppObj::LoadChildren(const Ref<TBlockFile>& block) {
     }
     const String className = BlockGetString(objBlock, u"Type", 1);
     const int typeId = FloatToInt(ToDouble(BlockGetString(objBlock, u"Type", 0)));
-    Ref<TGameObject> child = CreateGameObjectByType(typeId, className);
+    Ref<TGameObject> child = CreateGameObjectByType(typeId, className, BlockGetString(objBlock, u"Base"));
     AddChild(child);
     child->Load(objBlock);
   }
@@ -232,8 +232,12 @@ Ref<TGameObject> LoadGameObjectFile(StringView path, const Ref<TAppObj>& parent)
     return nullptr;
   }
   Ref<TBlockFile> root = ParseBlockText(text, resolved);
-  Ref<TGameObject> obj = CreateGameObjectByType(FloatToInt(ToDouble(BlockGetString(root, u"Type", 0))),
-                                                BlockGetString(root, u"Type", 1));
+  Ref<TGameObject> obj;
+  {
+    LoadingFileScope scope(expanded);
+    obj = CreateGameObjectByType(FloatToInt(ToDouble(BlockGetString(root, u"Type", 0))),
+                                 BlockGetString(root, u"Type", 1), BlockGetString(root, u"Base"));
+  }
   if (parent) parent->AddChild(obj);
   obj->MyEIUrl = FolderOf(expanded);
   FilesBeingLoaded().push_back(key);

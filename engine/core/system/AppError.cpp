@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/datafiles/AppLog.h"
 #include "engine/core/datafiles/Folders.h"
 #include "platform/Log.h"
 
@@ -24,28 +25,25 @@ void Report(ReportKind kind, StringView text) {
   Reports& r = State();
   r.recent.push_back({kind, String(text)});
   while (r.recent.size() > kRecentReportCount) r.recent.pop_front();
-  if (r.sink) {
-    r.sink(kind, String(text));
-    return;
-  }
-  WriteReportLine(kind, text);
+  EchoReport(kind == ReportKind::Error ? u"ERROR: " : u"WARNING: ", text);
+  if (r.sink) r.sink(kind, String(text));
 }
 
 }  // namespace
 
-// On standard error, so that a player who started the game from a terminal sees why something is
-// missing.
-void WriteReportLine(ReportKind kind, StringView text) {
-  std::string line = kind == ReportKind::Error ? "ERROR: " : "WARNING: ";
-  line += platform::ToUtf8(text);
+void DebugLog(StringView) {}
+
+void EchoReport(StringView prefix, StringView text) {
+  // Standard error and the log see every report at once, whether or not the console takes it:
+  // a game started from a terminal, a script or without a display still says what went wrong.
+  std::string line = platform::ToUtf8(prefix) + platform::ToUtf8(text);
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  const std::string out = line + '\n';
+  std::fwrite(out.data(), 1, out.size(), stderr);
   std::fflush(stderr);
+  LogLine(platform::FromUtf8(line));
 }
-
-void DebugLog(StringView) {}
 
 void AppError(StringView text) {
   DebugLog(S("ERROR: ") + String(text));

@@ -1,7 +1,7 @@
 #pragma once
 // Error and warning reports with their fixed message forms. A report goes to the debug log, to a
-// short list of the last ones that anyone may read, and to a sink (the console's log, which also
-// keeps them on standard error); without a sink each goes to standard error as one line.
+// short list of the last ones that anyone may read, to standard error and the default log file
+// (when one is open) as one line, and to the console once it takes reports (SetReportSink).
 #include <deque>
 #include <functional>
 
@@ -17,6 +17,8 @@ struct ReportLine {
 
 // The engine's debug sink; it drops the text.
 void DebugLog(StringView text);
+// One line of prefix and text (line breaks made spaces) to standard error and the default log.
+void EchoReport(StringView prefix, StringView text);
 
 void AppError(StringView text);
 void AppWarning(StringView text);
@@ -29,12 +31,10 @@ void WarningFileNotFound(StringView file, StringView detail);
 // "Couldn't load game object '<name>'!"
 void WarningObjectNotLoaded(StringView name);
 
-// Where reports go besides the recent list: the console's AddError and AddWarning. An empty
-// function sends them to standard error again, one line each ("ERROR: " or "WARNING: " first).
+// Where reports go besides the recent list, standard error and the log: the console's AddError
+// and AddWarning. An empty function stops it.
 using ReportSink = std::function<void(ReportKind kind, const String& text)>;
 void SetReportSink(ReportSink sink);
-// The one line a report gives on standard error; a sink that keeps them there calls it.
-void WriteReportLine(ReportKind kind, StringView text);
 
 // The last reports, oldest first; at most kRecentReportCount are kept.
 inline constexpr size_t kRecentReportCount = 200;

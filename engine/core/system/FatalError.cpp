@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/system/AppError.h"
 #include "platform/Desktop.h"
 
 namespace {
@@ -24,6 +25,8 @@ AppTerminated::AppTerminated(const String& text) : std::runtime_error(platform::
 
 void FatalError(StringView text) {
   const String message(text);
+  // Said before the box waits for its OK, and where a box cannot show.
+  EchoReport(u"FATAL: ", message);
   if (FatalErrorFunction& f = Replacement()) {
     f(message);
     throw AppTerminated(message);
@@ -35,6 +38,7 @@ void FatalError(StringView text) {
 void SetFatalErrorFunction(FatalErrorFunction f) { Replacement() = std::move(f); }
 
 void ShowAppMessage(StringView text) {
+  EchoReport(u"WARNING: ", text);
   if (auto& f = MessageReplacement()) {
     f(String(text));
     return;

@@ -201,6 +201,51 @@ TEST_F(BoardFixture, ADamagedLevelInProgressFallsBackToTheShippedLevel) {
   none->Free();
 }
 
+TEST_F(BoardFixture, ALevelInProgressOfAnotherSizeIsDiscardedAndTheLevelStartsAfresh) {
+  const String shipped = Write("MainGame/Levels/Level-1-3.ml", MlText("1", {"1 0", "0 1"}));
+  Ref<TDurezezLevel> big = LoadDurezezLevel(Write("MainGame/Levels/Level-9-9.ml", MlText("1", {"1 0 1", "0 1 0", "1 1 1"})));
+  ASSERT_TRUE(big);
+  std::filesystem::create_directories(dir.Path() / "User");
+  const String saved = platform::FromUtf8(dir.File("User/3.Level"));
+  ASSERT_TRUE(SaveDurezezLevel(big, saved));
+  ClearRecentReports();
+  Ref<TDurezezLevel> l = LoadDurezezLevelInProgress(saved, shipped);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->Rows, 2);
+  EXPECT_EQ(l->Cols, 2);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find(u"'" + saved + u"' is 3 x 3 but its level '" + shipped + u"' is 2 x 2"), String::npos)
+      << platform::ToUtf8(Warnings()[0]);
+  l->Free();
+  big->Free();
+}
+
+TEST_F(BoardFixture, ALevelLargerThanThePlayAreaIsRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    int rows, cols;
+    bool taken;
+  };
+  for (const Case c : {Case{"100 x 100", 100, 100, true}, Case{"101 rows", 101, 5, false},
+                       Case{"101 columns", 5, 101, false}}) {
+    SCOPED_TRACE(c.name);
+    std::string cells;
+    for (int i = 0; i < c.cols; ++i) cells += i ? " 1" : "1";
+    const String path = Write("MainGame/Levels/Level-2-2.ml", MlText("1", std::vector<std::string>(c.rows, cells)));
+    ClearRecentReports();
+    Ref<TDurezezLevel> l = LoadDurezezLevel(path);
+    EXPECT_EQ(static_cast<bool>(l), c.taken);
+    if (l) {
+      l->Free();
+      continue;
+    }
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find(u"Level file '" + path + u"' can't be played: \"Dims\" gives more than 100"),
+              String::npos)
+        << platform::ToUtf8(Warnings()[0]);
+  }
+}
+
 TEST_F(BoardFixture, TheTestLevelHasThreeLayersAndClues) {
   level = CreateTestLevel();
   EXPECT_EQ(level->ColorsIndex, (std::vector<int>{1, 2, 4}));

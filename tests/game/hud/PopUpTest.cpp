@@ -163,7 +163,9 @@ TEST_F(PopUpTest, HidingTwiceRestartsTheHideAndClosesOnce) {
 TEST_F(PopUpTest, APopUpWithoutCenterCountsItsAnimationsAsEndedAndSaysSo) {
   Ref<TInfoPopUp> info = MakeInfo(
       "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\n"
-      "Object{\n\tType = 14, \"TUILightButton\"\n\tBase = \"Button_Ok\", 3\n\tState = \"760,640,100,50\"\n}\n");
+      "Object{\n\tType = 5, \"TUITextBox\"\n\tBase = \"Text\", 2\n\tText = \"-\"\n}\n"
+      "Object{\n\tType = 14, \"TUILightButton\"\n\tBase = \"Button_Ok\", 3\n\tState = \"760,640,100,50\"\n}\n"
+      "Object{\n\tType = 14, \"TUILightButton\"\n\tBase = \"Button_Cancel\", 4\n\tState = \"960,640,100,50\"\n}\n");
   int runs = 0;
   ShowInfo(u"x", [&] { ++runs; });
   ASSERT_FALSE(RecentReports().empty());

@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"FourMistakesTutorial", 4, false, 2, 0, 0, -1, 0, 0, false}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SummaryTest, AWinPaidIsNotKeptInProgressSoClosingAndContinuingCannotPayItAgain) {
+TEST_F(SummaryTest, AWinIsSavedAsItIsPaidAndNotKeptInProgressSoAKillCannotLoseOrRepayIt) {
   Ref<TProfile> p = CurrentProfile;
   Won(3, 2, 1, 500);
   ASSERT_TRUE(p->Save());  // the play screen saves the level as it starts
@@ -335,7 +335,8 @@ TEST_F(SummaryTest, AWinPaidIsNotKeptInProgressSoClosingAndContinuingCannotPayIt
   EXPECT_EQ(p->Gold, 500);
   EXPECT_FALSE(p->CurrLevel);
   EXPECT_EQ(platform::FileType(p->GetProfileLevelUrl()), platform::FILETYPE_NONE);
-  ASSERT_TRUE(p->Save());  // the game is closed with the summary open
+  // The game is killed with the summary open: no save after this one, made as the win was
+  // recorded.
 
   Ref<TProfile> q = New<TProfile>();
   q->Name = u"ANN";

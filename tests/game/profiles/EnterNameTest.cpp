@@ -205,7 +205,11 @@ TEST_F(EnterNameTest, EveryAcceptedCharacterSurvivesSaveAndLoad) {
   ProfilesLoaded = 1;
   ASSERT_TRUE(SaveProfiles());
   ResetProfiles();
+  // Every name is loaded: the list may be as long as the tunable allows.
+  const int maxProfiles = ProfileManagerSettings::MaxProfiles;
+  ProfileManagerSettings::MaxProfiles = static_cast<int>(ProfilesList.size() + names.size());
   LoadProfiles();
+  ProfileManagerSettings::MaxProfiles = maxProfiles;
   ASSERT_EQ(ProfilesList.size(), names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(ProfilesList[i]->Name, names[i]) << i;

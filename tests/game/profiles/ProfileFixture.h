@@ -99,6 +99,9 @@ protected:
     CurrentProfile = nullptr;
     ProfilesLoaded = 0;
     ProfilesFileUnreadable = false;
+    ProfilesFileDamaged = false;
+    ProfilesFileHeld = 0;
+    ProfilesBeyondLimit.clear();
   }
   // The screen a cross-fade asked for, and what it runs at the switch.
   static String Target() {

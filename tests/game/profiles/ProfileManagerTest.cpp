@@ -193,11 +193,11 @@ TEST_F(ProfileManagerTest, ALongerListShowsTheFirstPlayersAndKeepsTheRest) {
   MakePlayers(players, 7);
   ResetProfiles();
   LoadProfiles();
-  ASSERT_EQ(ProfilesList.size(), 8u);
+  // As many players as there are buttons are loaded; the current one had none, so the first is.
+  ASSERT_EQ(ProfilesList.size(), 6u);
   ShowPopUp(manager);
   Settle();
-  // The eighth is current but has no button; the sign shows on none.
-  EXPECT_EQ(Shown(), (std::vector<String>{u"P1", u"P2", u"P3", u"P4", u"P5", u"P6"}));
+  EXPECT_EQ(Shown(), (std::vector<String>{u"P1*", u"P2", u"P3", u"P4", u"P5", u"P6"}));
   EXPECT_EQ(manager->Button_Add->isActivated, 0);
   Do("Button_Add");
   ASSERT_TRUE(Open(info));
@@ -210,11 +210,14 @@ TEST_F(ProfileManagerTest, ALongerListShowsTheFirstPlayersAndKeepsTheRest) {
   EXPECT_EQ(CurrentProfile->Name, u"P6");
   Do("Button_Delete");
   Do("Info:Button_Ok");
-  EXPECT_EQ(Shown(), (std::vector<String>{u"P1*", u"P2", u"P3", u"P4", u"P5", u"P7"}));
+  EXPECT_EQ(Shown(), (std::vector<String>{u"P1*", u"P2", u"P3", u"P4", u"P5"}));
+  // The players past the buttons stayed listed: the next start shows the seventh.
   ResetProfiles();
   LoadProfiles();
-  EXPECT_EQ(ProfilesList.size(), 7u);
-  EXPECT_EQ(ProfilesList.back()->Name, u"P8");
+  ASSERT_EQ(ProfilesList.size(), 6u);
+  EXPECT_EQ(ProfilesList.back()->Name, u"P7");
+  ASSERT_EQ(ProfilesBeyondLimit.size(), 1u);
+  EXPECT_EQ(BlockGetString(ProfilesBeyondLimit[0], u"Name"), u"P8");
 }
 
 TEST_F(ProfileManagerTest, TheFirstPlayerIsNamedWithoutAWayOut) {

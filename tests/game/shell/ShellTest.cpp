@@ -64,6 +64,12 @@ protected:
     Loader::Clear();
     folders_.Restore();
   }
+  // The shipped options pop-up, whose objects it binds; the application end saves through it.
+  void ShipOptions() {
+    std::filesystem::copy(std::filesystem::path(QT_DATA_FOLDER) / "Options", dir_.Path() / "Options",
+                          std::filesystem::copy_options::recursive);
+    platform::ForgetFolderCache();
+  }
   testsupport::TempDir dir_;
   testsupport::SavedFolders folders_;
   int64_t now_ = 1000;
@@ -167,6 +173,7 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
   MainLoop::SetProcessEndFunction([&ends](int code) { ends.push_back(code); });
   const std::filesystem::path saved = dir_.Path() / "User" / "Settings.txt";
   // The options are saved once the options pop-up has read them.
+  ShipOptions();
   CreateOptions()->Setup();
   OnAppEnd();
   EXPECT_TRUE(AppEndDone());
@@ -225,6 +232,7 @@ TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
   std::filesystem::create_directory(folder);
   std::filesystem::create_directory_symlink(folder, own);
   LoadSettings();
+  ShipOptions();
   CreateOptions()->Setup();
   OnAppEnd();
   ASSERT_TRUE(std::filesystem::is_symlink(own));

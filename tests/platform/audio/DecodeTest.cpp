@@ -186,3 +186,34 @@ TEST(SoundFiles, LoadFromFileAndReportMissingOnes) {
   EXPECT_FALSE(DecodeAudioSample("ID3\x03 not a sound", "song.mp3"));
   EXPECT_EQ(log.lines.size(), 2u);
 }
+
+TEST(SoundEffectLength, EffectsPastTheBoundAreRefusedBeforeTheyAreDecodedWhole) {
+  // 8-bit mono at 8000 Hz keeps the files small; Ogg Vorbis at its lowest usual rate.
+  struct Case {
+    const char* name;
+    std::string file;
+    bool taken;
+  };
+  const int rate = 8000;
+  const Case cases[] = {
+      {"WAV just under the bound", Wav(1, 1, rate, 8, std::string(static_cast<size_t>(rate) * kMaxSampleSeconds, '\x80')),
+       true},
+      {"WAV one frame over", Wav(1, 1, rate, 8, std::string(static_cast<size_t>(rate) * kMaxSampleSeconds + 1, '\x80')),
+       false},
+      {"Ogg over the bound", Ogg(1, rate, std::vector<float>(static_cast<size_t>(rate) * (kMaxSampleSeconds + 1), 0.0f)),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WarnLog log;
+    EXPECT_EQ(static_cast<bool>(DecodeAudioSample(c.file, "long.ogg")), c.taken);
+    ASSERT_EQ(log.lines.size(), c.taken ? 0u : 1u);
+    if (!c.taken) {
+      EXPECT_NE(log.lines[0].find("long.ogg: sound effect longer than 60 s"), std::string::npos);
+    }
+  }
+  // Music decoded whole (a WAV music) may be longer.
+  WarnLog log;
+  EXPECT_TRUE(DecodeAudioSample(cases[1].file, "music.wav", 20 * 60));
+  EXPECT_TRUE(log.lines.empty());
+}

@@ -4,12 +4,15 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Font.h"
 #include "platform/GlyphAtlas.h"
 #include "platform/Image.h"
+#include "platform/Log.h"
 #include "tests/platform/draw/PixelTestSupport.h"
 
 using namespace platform;
@@ -150,6 +153,70 @@ TEST(WindowDisplay, GlyphsDrawTheSameAfterTheirPageGrowsOnTheWindowsRenderer) {
   Flip(0);
   SetFont(nullptr);
   font = nullptr;
+  ShutdownDisplay();
+}
+
+}  // namespace
+
+namespace {
+
+// An environment variable set or removed for one test.
+class Env {
+public:
+  Env(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~Env() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+TEST(VideoDriver, OnlyDriversThatShowAWindowAreTakenUnlessOneIsAskedFor) {
+  Env desktop("DISPLAY", ":0");
+  Env asked("SDL_VIDEODRIVER", nullptr);
+  struct Case {
+    const char* driver;
+    bool shows;
+  };
+  for (const Case c : {Case{"x11", true}, Case{"wayland", true}, Case{"offscreen", false}, Case{"dummy", false},
+                       Case{"evdev", false}, Case{"kmsdrm", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.driver ? c.driver : "none");
+    EXPECT_EQ(VideoDriverShowsWindows(c.driver), c.shows);
+  }
+  {
+    // The console's own screen counts when there is no desktop.
+    Env none("DISPLAY", nullptr);
+    Env noWayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_TRUE(VideoDriverShowsWindows("kmsdrm"));
+  }
+  Env named("SDL_VIDEODRIVER", "offscreen");
+  EXPECT_TRUE(VideoDriverShowsWindows("offscreen"));
+}
+
+TEST(VideoDriver, WithNoDesktopToTalkToNoWindowOpensAndItIsSaid) {
+  // An X server that is not there and no Wayland: SDL may fall to a driver with no screen.
+  Env desktop("DISPLAY", ":98765");
+  Env wayland("WAYLAND_DISPLAY", nullptr);
+  Env runtime("XDG_RUNTIME_DIR", nullptr);
+  Env asked("SDL_VIDEODRIVER", nullptr);
+  ShutdownDisplay();
+  SetHeadlessDisplay(false);
+  std::vector<std::string> warned;
+  SetWarnSink([&warned](const std::string& w) { warned.push_back(w); });
+  EXPECT_FALSE(OpenDisplay(320, 240));
+  SetWarnSink(nullptr);
+  EXPECT_FALSE(warned.empty());
   ShutdownDisplay();
 }
 

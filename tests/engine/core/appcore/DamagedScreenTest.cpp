@@ -66,4 +66,18 @@ TEST_F(DamagedScreenTest, NoIdAboveTheLargestLeavesTheDuplicateAsItIs) {
   EXPECT_EQ(s->GetNewId(), 0);
 }
 
+TEST_F(DamagedScreenTest, AnUnknownClassOrTypeNamesTheObjectAndTheFile) {
+  WriteScreen("Odd",
+              "Object{\n\tType = 2, \"TU\"\n\tBase = \"Pic\", 1\n}\n"
+              "Object{\n\tType = 999\n\tBase = \"Odd9\", 2\n}\n");
+  Ref<RecScreen> s = MakeScreen<RecScreen>("Odd");
+  s->Setup();
+  // The objects are there, plain, so the screen goes on.
+  EXPECT_TRUE(s->FindGameObject(u"Pic"));
+  const String file = s->FileUrl;
+  ASSERT_NE(file.find(u"Odd.AppScreen"), String::npos);
+  EXPECT_TRUE(Reported((u"Unknown GameObject class 'TU'! (object 'Pic' in '" + file + u"')").c_str()));
+  EXPECT_TRUE(Reported((u"Unknown GameObject type '999'! (object 'Odd9' in '" + file + u"')").c_str()));
+}
+
 }  // namespace

@@ -119,6 +119,17 @@ TEST_F(MainLoopTest, ExitRequests) {
       {"F4 alone", [] { Tap(SDL_SCANCODE_F4); }, 0},
       {"right Alt + F4", [] { Press(SDL_SCANCODE_RALT); Tap(SDL_SCANCODE_F4); }, 0},
       {"close and Alt + F4 together", [] { AskToClose(); Press(SDL_SCANCODE_LALT); Tap(SDL_SCANCODE_F4); }, 1},
+      // A long frame (a loading step) sees both keys up again by the time it looks.
+      {"left Alt + F4 let go within one frame",
+       [] { Press(SDL_SCANCODE_LALT); Tap(SDL_SCANCODE_F4); Release(SDL_SCANCODE_LALT); }, 1},
+      // A developer key on F4 reads its hits during the frame: the chord's F4 is none of them.
+      {"left Alt + F4 with F4 read first",
+       [] {
+         Press(SDL_SCANCODE_LALT);
+         Tap(SDL_SCANCODE_F4);
+         EXPECT_EQ(platform::KeyHit(platform::VK_F4), 0);
+       },
+       1},
       {"close while the window is inactive",
        [] { WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); AskToClose(); }, 1},
   };

@@ -246,7 +246,7 @@ TEST_F(ObjectBlocksTest, BadInputLoadsWhatItCanAndNamesTheFile) {
   EXPECT_TRUE(f->Target.IsNull());  // dangling: no object 40
   EXPECT_EQ(f->Steps, (std::vector<int>{0, 2, 3}));  // one element saved, its value missing
   const std::string in = " (in 'Screens/Bad.AppScreen')";
-  EXPECT_TRUE(HasReport("Unknown GameObject type '77'!"));
+  EXPECT_TRUE(HasReport("Unknown GameObject type '77'! (object 'Odd' in 'Screens/Bad.AppScreen')"));
   EXPECT_TRUE(HasReport("Wrong number of values (3) in the placement of 'State' of 'Odd'" + in));
   EXPECT_TRUE(HasReport("Wrong number of values (2) in the transform of 'State' of 'Odd'" + in));
   EXPECT_TRUE(HasReport("Wrong number of values (1) in the colour of 'State' of 'Odd'" + in));

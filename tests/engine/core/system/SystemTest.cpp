@@ -181,7 +181,7 @@ TEST(Reports, MessageForms) {
   EXPECT_EQ(RecentReports().front().text, u"5");
 }
 
-TEST(Reports, GoToStandardErrorOneLineEachUntilTheConsoleTakesThem) {
+TEST(Reports, GoToStandardErrorOneLineEachWhetherOrNotTheConsoleTakesThem) {
   SetReportSink({});
   testing::internal::CaptureStderr();
   AppWarning(u"File 'Logo.png' not found! ");
@@ -193,7 +193,7 @@ TEST(Reports, GoToStandardErrorOneLineEachUntilTheConsoleTakesThem) {
   SetReportSink([&](ReportKind, const String&) { ++sunk; });
   testing::internal::CaptureStderr();
   AppWarning(u"to the console");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING: to the console\n");
   EXPECT_EQ(sunk, 1);
   SetReportSink({});
 }

@@ -1,0 +1,277 @@
+// Players' progress against damaged, hostile and unreadable files: nothing of value is written
+// over, lost for good or taken as it stands.
+#include "ProfileFixture.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/presentation/text/SpecialInfo.h"
+#include "game/profiles/ProfileManager.h"
+
+namespace profiletest {
+namespace {
+
+class ProgressKeptTest : public ProfileFixture {
+protected:
+  void SetUp() override {
+    ProfileFixture::SetUp();
+    SaveFailureShown() = false;
+    ClearSpecialInfos();
+  }
+  void TearDown() override {
+    ClearSpecialInfos();
+    SaveFailureShown() = false;
+    ProfilesBeyondLimit.clear();
+    ProfilesFileDamaged = false;
+    ProfilesFileHeld = 0;
+    ProfileFixture::TearDown();
+  }
+  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
+  static std::string ReadUser(const std::string& name) {
+    std::ifstream in(User(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static bool Reported(const char16_t* part) {
+    for (const ReportLine& r : RecentReports())
+      if (r.text.find(part) != String::npos) return true;
+    return false;
+  }
+  static Ref<TProfile> Named(const char16_t* name) {
+    Ref<TProfile> p = New<TProfile>();
+    p->Name = name;
+    return p;
+  }
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(ProgressKeptTest, AProfileFileThatCannotBeReadIsNeverWrittenOver) {
+  // No permission stops root from reading, so a folder, and a link to one, stand in the file's
+  // place: neither can be read as a file by anyone.
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  for (const Case c : {Case{"a folder in its place", false}, Case{"a link to a folder", true}}) {
+    SCOPED_TRACE(c.name);
+    namespace fs = std::filesystem;
+    const fs::path file = User("65-78-78.Profile");
+    const fs::path folder = User("Elsewhere");
+    fs::remove_all(file);
+    fs::remove_all(folder);
+    fs::remove(User("65-78-78.Level"));
+    fs::create_directory(c.link ? folder : file);
+    if (c.link) fs::create_directory_symlink(folder, file);
+    std::ofstream(fs::path(c.link ? folder : file) / "inside") << "163 gold";
+    platform::ForgetFolderCache();
+
+    ClearRecentReports();
+    ResetProfiles();
+    ProfilesLoaded = 1;
+    Ref<TProfile> p = Named(u"ANN");
+    p->Load();
+    EXPECT_TRUE(Reported(u"Can't read the profile file"));
+    EXPECT_FALSE(Reported(u"missing"));
+    EXPECT_TRUE(p->isFileUnreadable);
+    // The player plays on afresh; nothing is written on or beside the place of the file.
+    p->AddGold(40);
+    p->CurrLevel = New<FakeLevel>();
+    ProfilesList.push_back(p);
+    SetCurrentProfile(p);
+    EXPECT_TRUE(SaveProfiles());
+    EXPECT_EQ(fs::is_symlink(file), c.link);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(ReadUser(c.link ? "Elsewhere/inside" : "65-78-78.Profile/inside"), "163 gold");
+    EXPECT_FALSE(fs::exists(User("65-78-78.Level")));
+    EXPECT_NE(ReadUser("Profiles.dat").find("\"ANN\""), std::string::npos);
+  }
+}
+
+TEST_F(ProgressKeptTest, APlayerListedTwiceIsLoadedOnceAndItsWinIsKept) {
+  WriteUser("Profiles.dat",
+            "CurrProfile = \"65-66\"\nProfile{\n\tName = \"AB\"\n}\nProfile{\n\tName = \"CY\"\n}\n"
+            "Profile{\n\tName = \"AB\"\n}\n");
+  WriteUser("65-66.Profile", "Data{\n\tName = \"AB\"\n\tGold = 10\n}\nLog{\n}\n");
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), 2u);
+  EXPECT_EQ(ProfilesList[0]->Name, u"AB");
+  EXPECT_EQ(ProfilesList[1]->Name, u"CY");
+  EXPECT_EQ(CurrentProfile, ProfilesList[0]);
+  EXPECT_TRUE(Reported(u"twice"));
+  CurrentProfile->AddGold(90);
+  ASSERT_TRUE(SaveProfiles());
+  EXPECT_EQ(Count(ReadUser("Profiles.dat"), "\"AB\""), 1u);
+  ResetProfiles();
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), 2u);
+  EXPECT_EQ(ProfilesList[0]->Gold, 100);
+}
+
+TEST_F(ProgressKeptTest, ADamagedListIsReportedAndKeptAsideBeforeFewerPlayersAreWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a quote inside a name",
+       "Profile{\n\tName = \"A\"B\"\n\tId = \"65-34-66\"\n}\nProfile{\n\tName = \"CY\"\n}\nProfile{\n\tName = "
+       "\"DO\"\n}\n"},
+      {"a block without a name", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tId = \"1-2\"\n}\nProfile{\n\tName = \"DO\"\n}\n"},
+      {"cut inside a block", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tName = \"CY\"\n}\nProfile{\n\tNa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* stale : {"Profiles.dat.kept", "Profiles.dat.kept2"}) std::filesystem::remove(User(stale));
+    WriteUser("Profiles.dat", c.text);
+    ResetProfiles();
+    ClearRecentReports();
+    LoadProfiles();
+    EXPECT_TRUE(Reported(u"is damaged"));
+    EXPECT_LT(ProfilesList.size(), 3u);
+    ASSERT_TRUE(SaveProfiles());
+    // Nothing the damaged list named is lost for good: it is there whole, beside the new one.
+    EXPECT_EQ(ReadUser("Profiles.dat.kept"), c.text);
+    EXPECT_TRUE(Reported(u"Profiles.dat.kept"));
+    // Kept once: a second save writes the list alone.
+    ASSERT_TRUE(SaveProfiles());
+    EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept2")));
+  }
+  // A whole list is written without a copy.
+  std::filesystem::remove(User("Profiles.dat.kept"));
+  ResetProfiles();
+  LoadProfiles();
+  ProfilesList.pop_back();
+  ASSERT_TRUE(SaveProfiles());
+  EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept")));
+}
+
+TEST_F(ProgressKeptTest, AListLongerThanTheButtonsLoadsTheirNumberAndWritesOnlyChangedPlayers) {
+  std::string list = "CurrProfile = \"80-48\"\n";
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    list += "Profile{\n\tName = \"" + name + "\"\n}\n";
+    // Laid out as no save of ours would write them, so a rewrite shows.
+    WriteUser(platform::ToUtf8(NameId(U(name))) + ".Profile",
+              "Data {\nName = \"" + name + "\"\nGold = " + std::to_string(100 + i) + "\n}\nLog {\n}\n");
+  }
+  WriteUser("Profiles.dat", list);
+  auto file = [](int i) { return platform::ToUtf8(NameId(U("P" + std::to_string(i)))) + ".Profile"; };
+  std::vector<std::string> before;
+  for (int i = 0; i < 10; ++i) before.push_back(ReadUser(file(i)));
+
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), static_cast<size_t>(ProfileManagerSettings::MaxProfiles));
+  EXPECT_TRUE(Reported(u"names 10 players"));
+  EXPECT_EQ(CurrentProfile->Name, u"P0");
+  ProfilesList[3]->AddGold(1);
+  ASSERT_TRUE(SaveProfiles());
+  // The list still names everyone; only the current player and the one whose gold changed are
+  // written, the others (loaded or not) are left as they were.
+  const std::string saved = ReadUser("Profiles.dat");
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Count(saved, "\"P" + std::to_string(i) + "\""), 1u);
+    if (i == 0 || i == 3)
+      EXPECT_NE(ReadUser(file(i)), before[static_cast<size_t>(i)]);
+    else
+      EXPECT_EQ(ReadUser(file(i)), before[static_cast<size_t>(i)]);
+  }
+  EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept")));
+  ResetProfiles();
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), 6u);
+  EXPECT_EQ(ProfilesList[3]->Gold, 104);
+}
+
+TEST_F(ProgressKeptTest, ANewPlayerTakingTheNameOfFilesNoLongerListedKeepsThemAside) {
+  ProfilesLoaded = 1;
+  Ref<TProfileManager> manager = New<TProfileManager>();
+  for (const char* kept : {".kept", ".kept2"}) {
+    SCOPED_TRACE(kept);
+    WriteUser("65-78-78.Profile", "Data{\n\tName = \"ANN\"\n\tGold = 163\n}\nLog{\n}\n");
+    WriteUser("65-78-78.Level", "the level in progress");
+    ProfilesList.clear();
+    manager->Addprofile(u"ann");
+    ASSERT_EQ(ProfilesList.size(), 1u);
+    EXPECT_EQ(CurrentProfile->Name, u"ANN");
+    EXPECT_EQ(ReadUser(std::string("65-78-78.Profile") + kept), "Data{\n\tName = \"ANN\"\n\tGold = 163\n}\nLog{\n}\n");
+    EXPECT_EQ(ReadUser(std::string("65-78-78.Level") + kept), "the level in progress");
+    EXPECT_NE(ReadUser("65-78-78.Profile").find("Gold = 0"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(User("65-78-78.Level")));
+  }
+}
+
+TEST_F(ProgressKeptTest, AFailedSaveIsSaidOnScreenOnce) {
+  // The per-user folder below a file: nothing can be made there.
+  WriteUser("blocker", "x");
+  UserFolder = UserFolder + u"blocker/User/";
+  Ref<TProfile> p = Named(u"ANN");
+  ClearRecentReports();
+  EXPECT_FALSE(p->Save());
+  EXPECT_FALSE(p->Save());
+  EXPECT_EQ(Warnings(), 2);
+  ASSERT_EQ(SpecialInfos().Count(), 1);
+  EXPECT_NE(SpecialInfos().First()->Text->text.find(u"could not be saved"), String::npos);
+}
+
+TEST_F(ProgressKeptTest, ValuesReadFromAProfileAreKeptToWhatTheGameHas) {
+  struct Case {
+    const char* entry;
+    int TProfile::*field;
+    int value;
+  };
+  const Case cases[] = {
+      {"Gold = 99999999999", &TProfile::Gold, kMaxGold},
+      {"Gold = -7", &TProfile::Gold, 0},
+      {"Gold = 1234", &TProfile::Gold, 1234},
+      {"Stage = 99", &TProfile::Stage, kLastStage},
+      {"Stage = 0", &TProfile::Stage, 1},
+      {"Level = -5", &TProfile::Level, 1},
+      {"Level = 9", &TProfile::Level, kLevelsPerStage},
+      {"Char = 40", &TProfile::CurrChar, kCharsCount - 1},
+      {"Char = -1", &TProfile::CurrChar, 0},
+      {"Mode = 3", &TProfile::Mode, 1},
+      {"TutorialLevel = 12", &TProfile::TutorialLevel, 4},
+      {"TutorialLevel = -2", &TProfile::TutorialLevel, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    WriteUser("66-79.Profile", std::string("Data{\n\tName = \"BO\"\n\t") + c.entry + "\n}\nLog{\n}\n");
+    Ref<TProfile> p = Named(u"BO");
+    p->Load();
+    EXPECT_EQ((*p).*c.field, c.value);
+  }
+  // Gold and the gold earned never overflow.
+  Ref<TProfile> p = Named(u"BO");
+  p->Gold = kMaxGold - 1;
+  p->Stats[6] = INT_MAX - 1;
+  p->AddGold(1000);
+  EXPECT_EQ(p->Gold, kMaxGold);
+  EXPECT_EQ(p->Stats[6], INT_MAX);
+  p->PayGold(kMaxGold);
+  EXPECT_EQ(p->Gold, 0);
+}
+
+TEST_F(ProgressKeptTest, TheLevelInProgressIsCheckedAgainstItsOwnLevel) {
+  std::vector<std::pair<String, String>> asked;
+  GetProfileSeams().LoadLevelInProgress = [&asked](StringView saved, StringView shipped) -> Ref<Object> {
+    asked.emplace_back(saved, shipped);
+    return New<FakeLevel>();
+  };
+  WriteUser("66-79.Profile", "Data{\n\tName = \"BO\"\n\tStage = 4\n\tLevel = 2\n}\nLog{\n}\n");
+  WriteUser("66-79.Level", "saved");
+  Ref<TProfile> p = Named(u"BO");
+  p->Load();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, UserFolder + u"66-79.Level");
+  EXPECT_EQ(asked[0].second, Level("Level-4-2.ml"));
+  EXPECT_TRUE(p->CurrLevel);
+}
+
+}  // namespace
+}  // namespace profiletest
