@@ -10,7 +10,7 @@
 // The manager's tunable, "MaxProfiles": how many profile buttons it binds.
 class ProfileManagerSettings : public TPopUp {
   QT_CLASS(ProfileManagerSettings);
-  static inline int MaxProfiles = 6;
+  static inline int& MaxProfiles = ProfilesMax;
 
   void RegisterVariables() override;
 };

@@ -7,7 +7,6 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
-#include "game/profiles/ProfileManager.h"
 #include "platform/Files.h"
 
 using platform::S;
@@ -50,7 +49,7 @@ void LoadProfiles() {
     return;
   }
   String current;
-  const size_t limit = static_cast<size_t>(std::max(0, ProfileManagerSettings::MaxProfiles));
+  const size_t limit = static_cast<size_t>(std::max(0, ProfilesMax));
   size_t found = 0;
   bool damaged = false;
   try {

@@ -5,6 +5,10 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "game/profiles/Profile.h"
 
+// How many players the list reads and the players' pop-up shows: the tunable "MaxProfiles", which
+// the pop-up registers.
+inline int ProfilesMax = 6;
+
 // Every profile, in creation order (file order after loading).
 inline std::vector<Ref<TProfile>> ProfilesList;
 // 0 until LoadProfiles ran; SaveProfiles writes nothing before, so an early exit keeps the files.

@@ -193,27 +193,33 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   Look();
   EXPECT_FALSE(Gold(kPopInEmblem)) << "an award pop-in before any tile";
 
-  // Every tile of the one colour, a click each; the tenth earns the first award.
+  // Every tile of the one colour, a click each, in the order the tips light them (the top row, the
+  // first column, the second row, the second column, the last cell); the tenth earns the first
+  // award. A click that came before its tip leaves the cell covered and is made again.
+  const std::vector<std::pair<int, int>> order = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {2, 0},
+                                                  {3, 0}, {4, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1},
+                                                  {2, 2}};
   int uncovered = 0;
   bool popIn = false;
-  for (size_t r = 0; r < board.cells.size(); ++r)
-    for (size_t c = 0; c < board.cells[r].size(); ++c) {
-      if (board.cells[r][c] == 0) continue;
-      const Point cell = board.Cell(static_cast<int>(r), static_cast<int>(c));
-      for (int tries = 0; tries < 3; ++tries) {
-        ClickAt(cell);
-        if (Until([&] { return !Light(cell); }, 3s)) break;
-      }
-      ++uncovered;
-      if (uncovered == 10) {
-        popIn = Until([this] { return Gold(kPopInEmblem); }, 5s);
-        std::this_thread::sleep_for(900ms);  // its entry
-        Look();
-        Keep("awards-pop-in.png");
-      } else {
-        std::this_thread::sleep_for(250ms);
-      }
+  for (const auto& [r, c] : order) {
+    ASSERT_NE(board.cells[static_cast<size_t>(r)][static_cast<size_t>(c)], 0) << "the first tutorial board changed";
+    const Point cell = board.Cell(r, c);
+    for (int tries = 0; tries < 5; ++tries) {
+      ClickAt(cell);
+      if (Until([&] { return !Light(cell); }, 2s)) break;
     }
+    ++uncovered;
+    if (uncovered == 10) {
+      popIn = Until([this] { return Gold(kPopInEmblem); }, 5s);
+      std::this_thread::sleep_for(900ms);  // its entry
+      Look();
+      Keep("awards-pop-in.png");
+    } else {
+      std::this_thread::sleep_for(250ms);
+    }
+    if (uncovered == 5 || uncovered == 9 || uncovered == 12 || uncovered == 14)
+      std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
+  }
   EXPECT_TRUE(popIn) << "no award pop-in at the tenth tile";
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
   Keep("awards-summary.png");  // the pop-in, when still there, plays out above the summary

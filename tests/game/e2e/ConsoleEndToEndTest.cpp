@@ -61,6 +61,7 @@ TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) 
   fs::copy_file(QT_GAME_EXECUTABLE, game);
   fs::create_directory_symlink(QT_GAME_DATA_FOLDER, dir_.Path() / "DataFolder");
   dir_.Write("console.txt", "");
+  dir_.Write("NoLauncher.txt", "");
 
   ASSERT_NO_FATAL_FAILURE(StartGame(game.string()));
   // The frame loop is running once the first logo is drawn.

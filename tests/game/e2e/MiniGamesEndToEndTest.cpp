@@ -67,6 +67,8 @@ protected:
     fs::copy_file(QT_GAME_EXECUTABLE, game_dir_ / "QuillmereTapestry");
     fs::create_directory_symlink(QT_GAME_DATA_FOLDER, game_dir_ / "DataFolder");
     std::ofstream(game_dir_ / "Cheats.txt") << "\n";
+    // The more-games panel is another test's: this one goes straight to the game.
+    std::ofstream(game_dir_ / "NoLauncher.txt") << "\n";
   }
 
   platform::Pixmap Look() { return shot_ = Shot(); }

@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "8 \"ChangeTime\""},
         BrokenCase{"Screen/Screen.AppScreen", "Data{\n\tFlags = 1 0 0\n}\n", "holds a blank or a backslash"},
         BrokenCase{"Screen/Screen.AppScreen", "Object{\n\tText = a\\b\n}\n", "holds a blank or a backslash"},
+        BrokenCase{"Screen/Screen.AppScreen",
+                   "Object{\n\tBase = \"A\", 7\n\tObject{\n\t\tBase = \"B\", 7\n\t}\n}\n",
+                   "objects \"A\" and \"B\" share the id 7"},
         BrokenCase{"App/Stray.dat", "x", "no reader"},
         BrokenCase{"Diary/LevelPics.dat", std::string("\x1a\0\0\0\x01\0\0\0", 8), "record 1 is 26 x 1"},
         BrokenCase{"Diary/LevelPics.dat", std::string("\x01\0\0\0\x01\0\0\0\x01\0", 10), "ends inside record 1"}));

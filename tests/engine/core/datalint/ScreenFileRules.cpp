@@ -1,5 +1,6 @@
 #include "tests/engine/core/datalint/ScreenFileRules.h"
 
+#include <map>
 #include <sstream>
 
 #include "platform/String.h"
@@ -67,12 +68,29 @@ void CheckObjects(const Ref<TBlockFile>& block, std::vector<std::string>& out) {
   }
 }
 
+// Object ids are one number space for the whole file: a second object with an id is warned about
+// at every load (files merged from two sources clash here first).
+void CheckIds(const Ref<TBlockFile>& block, std::map<int, std::string>& seen, std::vector<std::string>& out) {
+  for (const Ref<TBlockFile>& child : block->SubFiles) {
+    if (!child || !EqualsNoCase(child->name, u"Object")) continue;
+    if (const Ref<TBlockFile> base = child->isBlock(u"Base"); base && base->GetSize() > 1) {
+      const int id = BlockGetInt(child, u"Base", 1);
+      const std::string who = ToUtf8(base->GetString(0));
+      const auto [at, fresh] = seen.emplace(id, who);
+      if (!fresh) out.push_back("objects \"" + at->second + "\" and \"" + who + "\" share the id " + std::to_string(id));
+    }
+    CheckIds(child, seen, out);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckScreenFileRules(const std::string& text, const Ref<TBlockFile>& root) {
   std::vector<std::string> out;
   CheckLineQuoting(text, out);
   if (root) CheckObjects(root, out);
+  std::map<int, std::string> ids;
+  if (root) CheckIds(root, ids, out);
   return out;
 }
 
