@@ -9,20 +9,24 @@
 #include "game/tutorial/MiniTutorial.h"
 #include "minigames/battleships/BattleShips.h"
 #include "minigames/frame/MiniGames.h"
+#include "minigames/marbles/Marbles.h"
 
 void RegisterMiniGameClasses() {
   RegisterMiniGameFrameClasses();
   RegisterBattleShipsClasses();
+  RegisterMarblesClasses();
 }
 
 void RegisterMiniGamePrototypes() {
   RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
+  RegisterMarblesPrototypes();
 }
 
 void CreateMiniGameScreens() {
   CreateBattleShips();
   CreateBattleShipsPutShips();
+  CreateMiniSuperKulki();
   CreateMiniGameFramePopUps();
 }
 
