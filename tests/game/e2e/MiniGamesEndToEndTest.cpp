@@ -206,4 +206,57 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   EXPECT_NE(saved.find("MiniGames = \"1 0 0 0 0 0\""), std::string::npos) << saved;
 }
 
+// Marbles bought from the chooser, one marble sent across the board by the pointer, then "Next"
+// pressed until the board is full and the summary shows; Menu leads back to the title.
+TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle) {
+  // Asked about the marbles help before, too.
+  std::ofstream(user_ / "80-105-112.Profile")
+      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
+         "\tMiniGamesTutorialQuestion = \"1 1 0 0 0 0\"\n}\nLog{\n}\n";
+  constexpr Point kMarblesTile{960, 300};
+  constexpr Point kMarblesPanel{150, 260};  // the score panel's cream
+  constexpr Point kMarblesNext{200, 817};   // the green "Next" button, left of its label
+  const auto cell = [](int r, int c) { return Point{623 + c * 86, 213 + r * 86}; };
+  const auto marblesShow = [&] { return Cream(kMarblesPanel) && Green(kMarblesNext) && !Cream({560, 300}); };
+  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  Settle();
+  ClickAt(kBonusGames);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
+  Settle();
+  ClickAt(kMarblesTile);
+  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for marbles";
+  Settle();
+  ClickAt(kPayOk);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
+  Settle();
+  ClickAt(kMarblesTile);
+  ASSERT_TRUE(Until(marblesShow)) << "no marbles board";
+  Settle();
+
+  // A marble is a cell whose middle is not the board's cream.
+  Point from{0, 0}, to{0, 0};
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      if (!Cream(cell(r, c)) && from.x == 0) from = cell(r, c);
+      if (Cream(cell(r, c))) to = cell(r, c);
+    }
+  ASSERT_NE(from.x, 0) << "no marble on the board";
+  ClickAt(from);
+  std::this_thread::sleep_for(300ms);
+  ClickAt(to);
+  ASSERT_TRUE(Until([&] { return !Cream(to); }, 20s)) << "the marble did not arrive";
+  Settle();
+  Keep("minigames-marbles-play.png");
+
+  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 60s, [&] {
+    ClickAt(kMarblesNext);
+    std::this_thread::sleep_for(400ms);
+  })) << "no summary once the board filled";
+  Settle();
+  Keep("minigames-marbles-summary.png");
+  ClickAt(kSummaryMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+}
+
 }  // namespace
