@@ -8,6 +8,7 @@
 #include "game/title/TitleScreen.h"
 #include "game/tutorial/MiniTutorial.h"
 #include "minigames/battleships/BattleShips.h"
+#include "minigames/blocks/Blocks.h"
 #include "minigames/frame/MiniGames.h"
 #include "minigames/marbles/Marbles.h"
 
@@ -15,18 +16,21 @@ void RegisterMiniGameClasses() {
   RegisterMiniGameFrameClasses();
   RegisterBattleShipsClasses();
   RegisterMarblesClasses();
+  RegisterBlocksClasses();
 }
 
 void RegisterMiniGamePrototypes() {
   RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
   RegisterMarblesPrototypes();
+  RegisterBlocksPrototypes();
 }
 
 void CreateMiniGameScreens() {
   CreateBattleShips();
   CreateBattleShipsPutShips();
   CreateMiniSuperKulki();
+  CreateMiniTetris();
   CreateMiniGameFramePopUps();
 }
 

@@ -259,4 +259,49 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 }
 
+// Falling blocks bought from the chooser, a shape moved and turned by the keys, then dropped with
+// Down until the well is full and the summary shows; Menu leads back to the title.
+TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTitle) {
+  std::ofstream(user_ / "80-105-112.Profile")
+      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
+         "\tMiniGamesTutorialQuestion = \"1 0 0 1 0 0\"\n}\nLog{\n}\n";
+  constexpr Point kBlocksTile{580, 606};
+  constexpr Point kBlocksPanel{240, 260};  // the score panel's cream
+  constexpr Point kWell{700, 900};         // the well's bottom-left cells
+  // The well's empty cells are a deep indigo.
+  const auto indigo = [&](Point p) { return Is(p, [](int r, int g, int b) { return b > r + 40 && b > g + 40; }); };
+  const auto blocksShow = [&] { return Cream(kBlocksPanel) && indigo(kWell) && !Cream({1400, 300}); };
+  const auto summaryShows = [&] { return Cream({700, 300}) && Cream({1400, 300}); };
+  const auto key = [](const char* name) {
+    RunTool({"xdotool", "keydown", name});
+    std::this_thread::sleep_for(60ms);
+    RunTool({"xdotool", "keyup", name});
+    std::this_thread::sleep_for(60ms);
+  };
+  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  Settle();
+  ClickAt(kBonusGames);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
+  Settle();
+  ClickAt(kBlocksTile);
+  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for falling blocks";
+  Settle();
+  ClickAt(kPayOk);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
+  Settle();
+  ClickAt(kBlocksTile);
+  ASSERT_TRUE(Until(blocksShow)) << "no well";
+  std::this_thread::sleep_for(1500ms);
+  for (const char* k : {"Left", "Left", "space"}) key(k);
+  std::this_thread::sleep_for(1500ms);
+  Look();
+  Keep("minigames-blocks-play.png");
+  ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
+  Settle();
+  Keep("minigames-blocks-summary.png");
+  ClickAt(kSummaryMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+}
+
 }  // namespace
