@@ -8,21 +8,29 @@
 #include "game/title/TitleScreen.h"
 #include "game/tutorial/MiniTutorial.h"
 #include "minigames/battleships/BattleShips.h"
+#include "minigames/blocks/Blocks.h"
 #include "minigames/frame/MiniGames.h"
+#include "minigames/marbles/Marbles.h"
 
 void RegisterMiniGameClasses() {
   RegisterMiniGameFrameClasses();
   RegisterBattleShipsClasses();
+  RegisterMarblesClasses();
+  RegisterBlocksClasses();
 }
 
 void RegisterMiniGamePrototypes() {
   RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
+  RegisterMarblesPrototypes();
+  RegisterBlocksPrototypes();
 }
 
 void CreateMiniGameScreens() {
   CreateBattleShips();
   CreateBattleShipsPutShips();
+  CreateMiniSuperKulki();
+  CreateMiniTetris();
   CreateMiniGameFramePopUps();
 }
 

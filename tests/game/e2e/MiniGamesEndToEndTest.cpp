@@ -208,4 +208,102 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   EXPECT_NE(saved.find("MiniGames = \"1 0 0 0 0 0\""), std::string::npos) << saved;
 }
 
+// Marbles bought from the chooser, one marble sent across the board by the pointer, then "Next"
+// pressed until the board is full and the summary shows; Menu leads back to the title.
+TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle) {
+  // Asked about the marbles help before, too.
+  std::ofstream(user_ / "80-105-112.Profile")
+      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
+         "\tMiniGamesTutorialQuestion = \"1 1 0 0 0 0\"\n}\nLog{\n}\n";
+  constexpr Point kMarblesTile{960, 300};
+  constexpr Point kMarblesPanel{150, 260};  // the score panel's cream
+  constexpr Point kMarblesNext{200, 817};   // the green "Next" button, left of its label
+  const auto cell = [](int r, int c) { return Point{623 + c * 86, 213 + r * 86}; };
+  const auto marblesShow = [&] { return Cream(kMarblesPanel) && Green(kMarblesNext) && !Cream({560, 300}); };
+  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  Settle();
+  ClickAt(kBonusGames);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
+  Settle();
+  ClickAt(kMarblesTile);
+  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for marbles";
+  Settle();
+  ClickAt(kPayOk);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
+  Settle();
+  ClickAt(kMarblesTile);
+  ASSERT_TRUE(Until(marblesShow)) << "no marbles board";
+  Settle();
+
+  // A marble is a cell whose middle is not the board's cream.
+  Point from{0, 0}, to{0, 0};
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      if (!Cream(cell(r, c)) && from.x == 0) from = cell(r, c);
+      if (Cream(cell(r, c))) to = cell(r, c);
+    }
+  ASSERT_NE(from.x, 0) << "no marble on the board";
+  ClickAt(from);
+  std::this_thread::sleep_for(300ms);
+  ClickAt(to);
+  ASSERT_TRUE(Until([&] { return !Cream(to); }, 20s)) << "the marble did not arrive";
+  Settle();
+  Keep("minigames-marbles-play.png");
+
+  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 60s, [&] {
+    ClickAt(kMarblesNext);
+    std::this_thread::sleep_for(400ms);
+  })) << "no summary once the board filled";
+  Settle();
+  Keep("minigames-marbles-summary.png");
+  ClickAt(kSummaryMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+}
+
+// Falling blocks bought from the chooser, a shape moved and turned by the keys, then dropped with
+// Down until the well is full and the summary shows; Menu leads back to the title.
+TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTitle) {
+  std::ofstream(user_ / "80-105-112.Profile")
+      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
+         "\tMiniGamesTutorialQuestion = \"1 0 0 1 0 0\"\n}\nLog{\n}\n";
+  constexpr Point kBlocksTile{580, 606};
+  constexpr Point kBlocksPanel{240, 260};  // the score panel's cream
+  constexpr Point kWell{700, 900};         // the well's bottom-left cells
+  // The well's empty cells are a deep indigo.
+  const auto indigo = [&](Point p) { return Is(p, [](int r, int g, int b) { return b > r + 40 && b > g + 40; }); };
+  const auto blocksShow = [&] { return Cream(kBlocksPanel) && indigo(kWell) && !Cream({1400, 300}); };
+  const auto summaryShows = [&] { return Cream({700, 300}) && Cream({1400, 300}); };
+  const auto key = [](const char* name) {
+    RunTool({"xdotool", "keydown", name});
+    std::this_thread::sleep_for(60ms);
+    RunTool({"xdotool", "keyup", name});
+    std::this_thread::sleep_for(60ms);
+  };
+  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  Settle();
+  ClickAt(kBonusGames);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
+  Settle();
+  ClickAt(kBlocksTile);
+  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for falling blocks";
+  Settle();
+  ClickAt(kPayOk);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
+  Settle();
+  ClickAt(kBlocksTile);
+  ASSERT_TRUE(Until(blocksShow)) << "no well";
+  std::this_thread::sleep_for(1500ms);
+  for (const char* k : {"Left", "Left", "space"}) key(k);
+  std::this_thread::sleep_for(1500ms);
+  Look();
+  Keep("minigames-blocks-play.png");
+  ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
+  Settle();
+  Keep("minigames-blocks-summary.png");
+  ClickAt(kSummaryMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+}
+
 }  // namespace

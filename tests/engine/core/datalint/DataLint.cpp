@@ -298,7 +298,7 @@ public:
         inApp && (name == "Graphics.ini" || name == "Settings.ini" || name == "Classes.txt" || name == "FoldersList.txt");
     if (EndsWithNoCase(file, ".BlockFile") || EndsWithNoCase(file, ".AppScreen") ||
         EndsWithNoCase(file, ".GameObject") || isConfigBlockFile || EndsWithNoCase(file, ".ml") ||
-        name == "RGBS.txt" || name == "LevelsPositions.txt") {
+        name == "RGBS.txt" || name == "LevelsPositions.txt" || name == "Blocks.dat") {
       const Ref<TBlockFile> root = LintBlockFile(file);
       const String folder = FromUtf8(fs::path(file).parent_path().generic_string() + "/");
       if (EndsWithNoCase(file, ".AppScreen")) {
