@@ -9,20 +9,28 @@
 #include "game/tutorial/MiniTutorial.h"
 #include "minigames/battleships/BattleShips.h"
 #include "minigames/frame/MiniGames.h"
+#include "minigames/minesweeper/MineSweeper.h"
+#include "minigames/wordsearch/WordSearch.h"
 
 void RegisterMiniGameClasses() {
   RegisterMiniGameFrameClasses();
   RegisterBattleShipsClasses();
+  RegisterMineSweeperClasses();
+  RegisterWordSearchClasses();
 }
 
 void RegisterMiniGamePrototypes() {
   RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
+  RegisterMineSweeperPrototypes();
+  RegisterWordSearchPrototypes();
 }
 
 void CreateMiniGameScreens() {
   CreateBattleShips();
   CreateBattleShipsPutShips();
+  CreateMiniMineSweeper();
+  CreateMiniWordSearch();
   CreateMiniGameFramePopUps();
 }
 
@@ -34,6 +42,7 @@ void ConnectMiniGames() {
   // A game started from the summary returns to the map.
   summary.PlayMiniGame = [](int game) { StartMiniGame(game, FindScreenByName(u"Map")); };
   GetMiniGamesSeams().CheatsOn = [] { return CheatsEnabled; };
+  GetMineSweeperSeams().NumberColors = []() -> const std::vector<Ref<TRGB>>& { return MineSweeperColors(); };
   GetMiniGamesSeams().ShowHelp = [](int game) {
     const Ref<TMiniTutorialPopUp>& help = MiniTutorialPopUp();
     if (!help) return;
