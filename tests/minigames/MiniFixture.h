@@ -1,5 +1,5 @@
 #pragma once
-// The shipped screen files and texts of the mini-game frame and of battleships, copied into a
+// The shipped screen files and texts of the mini-game frame and of its games, copied into a
 // temporary data folder (with small stand-ins for the pictures) and run over the real frame steps
 // with a replaced clock and a scripted pointer. A bare "Title" and "Map" stand for the game's
 // screens a mini-game returns to; a player with gold is current and the players' list is loaded,

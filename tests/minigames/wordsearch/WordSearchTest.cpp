@@ -209,4 +209,18 @@ TEST_F(WordSearchTest, AWholeGameIsWonByDraggingAndPaysThreeHundred) {
   EXPECT_EQ(CurrentProfile->Gold, 300);
 }
 
+TEST_F(WordSearchTest, EachGameSetsItsOwnRewardInTheSummary) {
+  // One summary after the other: no game's reward is left over for the next.
+  struct Case {
+    Ref<TMiniGameBase> screen;
+    const char16_t* name;
+    int cash;
+  };
+  for (const Case& k : {Case{MineSweeperScreen(), u"Minesweeper", 500}, Case{WordSearchScreen(), u"WordSearch", 300},
+                        Case{nullptr, u"Puzzles", 0}, Case{MineSweeperScreen(), u"Minesweeper", 500}}) {
+    MiniSummaryPopUp()->SetMiniGame(k.screen, k.name);
+    EXPECT_EQ(MiniSummaryPopUp()->AddCash, k.cash) << platform::ToUtf8(k.name);
+  }
+}
+
 }  // namespace
