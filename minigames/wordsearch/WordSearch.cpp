@@ -45,9 +45,19 @@ size_t Z(int i) { return static_cast<size_t>(i); }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
+// The current text style is shared by every widget: whatever this game sets for itself is put
+// back as it was.
+struct StyleScope {
+  Ref<TTextClass> old = ClassManager::CurrentTextClass();
+  explicit StyleScope(const Ref<TTextClass>& style) { ClassManager::SetTextClass(style); }
+  ~StyleScope() { ClassManager::SetTextClass(old); }
+  StyleScope(const StyleScope&) = delete;
+  StyleScope& operator=(const StyleScope&) = delete;
+};
+
 void DrawLetter(const TWSChar& ch, int gx, int gy, const Ref<TTextClass>& style) {
   if (!ch.Char) return;
-  ClassManager::SetTextClass(style);
+  const StyleScope scope(style);
   const String text(1, static_cast<char16_t>(ch.Char));
   DrawClassText(text, ch.CenterX(gx) + kLetterOffset - static_cast<float>(ch.w) / 2.0f,
                 static_cast<float>(gy + ch.r * kWSCell + kWSCell / 2) + kLetterOffset - static_cast<float>(ch.h) / 2.0f);
@@ -122,7 +132,7 @@ int TWSChar::isHover(int gx, int gy) { return Mouse::InRect(gx + c * kWSCell + 1
 
 void TWSChar::SetChar(int code) {
   Char = code;
-  ClassManager::SetTextClass(GetWordSearchStyles().Normal);
+  const StyleScope scope(GetWordSearchStyles().Normal);
   const String text(1, static_cast<char16_t>(code));
   w = ClassTextWidth(text);
   h = ClassTextHeight(text);
@@ -134,7 +144,7 @@ void TWSWord::Init(StringView text) {
   Text = String(text);
   Arr.clear();
   for (char16_t ch : Text) Arr.push_back(ch);
-  ClassManager::SetTextClass(GetWordSearchStyles().List);
+  const StyleScope scope(GetWordSearchStyles().List);
   Width = ClassTextWidth(Text);
   Height = ClassTextHeight(Text);
 }
@@ -384,7 +394,6 @@ void TWordSearchGame::OnDraw() {
       platform::SetLineWidth(1);
     }
   }
-  ClassManager::SetTextClass(nullptr);
 }
 
 // ---- The list
@@ -392,7 +401,7 @@ void TWordSearchGame::OnDraw() {
 void TWordSearchList::OnDraw() {
   if (!Game) Game = WordSearchScreen() ? WordSearchScreen()->Game : nullptr;
   if (!Game) return;
-  ClassManager::SetTextClass(GetWordSearchStyles().List);
+  const StyleScope scope(GetWordSearchStyles().List);
   platform::SetColor(255, 255, 255);
   const float w = Dim ? Dim->w : 0;
   for (size_t k = 0; k < Game->CurrWordsList.size(); ++k) {
@@ -403,7 +412,6 @@ void TWordSearchList::OnDraw() {
     else
       word->Draw(x + w - static_cast<float>(word->Width), line);
   }
-  ClassManager::SetTextClass(nullptr);
 }
 
 // ---- The screen
