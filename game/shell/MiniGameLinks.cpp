@@ -11,12 +11,16 @@
 #include "minigames/blocks/Blocks.h"
 #include "minigames/frame/MiniGames.h"
 #include "minigames/marbles/Marbles.h"
+#include "minigames/minesweeper/MineSweeper.h"
+#include "minigames/wordsearch/WordSearch.h"
 
 void RegisterMiniGameClasses() {
   RegisterMiniGameFrameClasses();
   RegisterBattleShipsClasses();
   RegisterMarblesClasses();
   RegisterBlocksClasses();
+  RegisterMineSweeperClasses();
+  RegisterWordSearchClasses();
 }
 
 void RegisterMiniGamePrototypes() {
@@ -24,6 +28,8 @@ void RegisterMiniGamePrototypes() {
   RegisterBattleShipsPrototypes();
   RegisterMarblesPrototypes();
   RegisterBlocksPrototypes();
+  RegisterMineSweeperPrototypes();
+  RegisterWordSearchPrototypes();
 }
 
 void CreateMiniGameScreens() {
@@ -31,6 +37,8 @@ void CreateMiniGameScreens() {
   CreateBattleShipsPutShips();
   CreateMiniSuperKulki();
   CreateMiniTetris();
+  CreateMiniMineSweeper();
+  CreateMiniWordSearch();
   CreateMiniGameFramePopUps();
 }
 
@@ -42,6 +50,7 @@ void ConnectMiniGames() {
   // A game started from the summary returns to the map.
   summary.PlayMiniGame = [](int game) { StartMiniGame(game, FindScreenByName(u"Map")); };
   GetMiniGamesSeams().CheatsOn = [] { return CheatsEnabled; };
+  GetMineSweeperSeams().NumberColors = []() -> const std::vector<Ref<TRGB>>& { return MineSweeperColors(); };
   GetMiniGamesSeams().ShowHelp = [](int game) {
     const Ref<TMiniTutorialPopUp>& help = MiniTutorialPopUp();
     if (!help) return;

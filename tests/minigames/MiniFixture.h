@@ -1,5 +1,5 @@
 #pragma once
-// The shipped screen files and texts of the mini-game frame and of battleships, copied into a
+// The shipped screen files and texts of the mini-game frame and of its games, copied into a
 // temporary data folder (with small stand-ins for the pictures) and run over the real frame steps
 // with a replaced clock and a scripted pointer. A bare "Title" and "Map" stand for the game's
 // screens a mini-game returns to; a player with gold is current and the players' list is loaded,
@@ -30,6 +30,8 @@
 #include "minigames/battleships/BattleShips.h"
 #include "minigames/battleships/PutShips.h"
 #include "minigames/frame/MiniGames.h"
+#include "minigames/minesweeper/MineSweeper.h"
+#include "minigames/wordsearch/WordSearch.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -53,6 +55,8 @@ protected:
     TInfoPopUp::StaticClass();
     RegisterMiniGameFrameClasses();
     RegisterBattleShipsClasses();
+    RegisterMineSweeperClasses();
+    RegisterWordSearchClasses();
     InstallAnimatorComponent();
     InstallWidgetScreenHooks();
     platform::SetHeadlessDisplay(true);
@@ -63,7 +67,7 @@ protected:
     const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
     for (const char* folder : {"Info", "Lose", "Menus", "MiniFrame", "PickMiniGames", "PayForMiniGame", "UnlockMini",
                                "LockedBonusGame", "MiniSummary", "MiniLose", "MiniGames", "Mini_BattleShips",
-                               "Mini_BattleshipsPutShips"}) {
+                               "Mini_BattleshipsPutShips", "Mini_Mines", "Mini_WordSearch"}) {
       fs::copy(shipped / folder, dir_.Path() / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       for (const fs::directory_entry& e : fs::directory_iterator(dir_.Path() / folder))
         if (e.path().extension() == ".svg")
@@ -105,10 +109,17 @@ protected:
     // A summary or lose pop-up left open over its game holds the game that holds it.
     if (MiniSummaryPopUp()) MiniSummaryPopUp()->Source = nullptr;
     if (MiniLosePopUp()) MiniLosePopUp()->Source = nullptr;
-    for (const Ref<TAppScreen>& s : {Ref<TAppScreen>(BattleShipsScreen()), title_, map_})
+    for (const Ref<TAppScreen>& s : {Ref<TAppScreen>(BattleShipsScreen()), Ref<TAppScreen>(MineSweeperScreen()), Ref<TAppScreen>(WordSearchScreen()), title_, map_})
       if (s) s->HideAllPopUps();
     for (Ref<TAppScreen>* s : screens_) *s = nullptr;
     BattleShipsScreen() = nullptr;
+    MineSweeperScreen() = nullptr;
+    WordSearchScreen() = nullptr;
+    WordSearchAllWords().clear();
+    WordSearchPool().clear();
+    GetWordSearchStyles() = {};
+    GetMineSweeperImages() = {};
+    GetMineSweeperSeams() = {};
     BattleShipsPutShipsPopUp() = nullptr;
     InfoPopUp() = nullptr;
     MiniGamesPopUp() = nullptr;
@@ -139,6 +150,8 @@ protected:
     CreateInfoPopUp();
     CreateBattleShips();
     CreateBattleShipsPutShips();
+    CreateMiniMineSweeper();
+    CreateMiniWordSearch();
     CreateMiniGameFramePopUps();
     title_ = New<TGameScreen>();
     title_->Init(0, u"Title");
@@ -146,6 +159,7 @@ protected:
     map_->Init(2, u"Map");
     for (Ref<TAppScreen> s :
          {Ref<TAppScreen>(InfoPopUp()), Ref<TAppScreen>(BattleShipsScreen()), Ref<TAppScreen>(BattleShipsPutShipsPopUp()),
+          Ref<TAppScreen>(MineSweeperScreen()), Ref<TAppScreen>(WordSearchScreen()),
           Ref<TAppScreen>(MiniGamesPopUp()), Ref<TAppScreen>(PickMiniGamesPopUp()), Ref<TAppScreen>(MiniSummaryPopUp()),
           Ref<TAppScreen>(MiniLosePopUp()), Ref<TAppScreen>(LockedBonusGamePopUp()),
           Ref<TAppScreen>(UnlockMiniGamePopUp()), Ref<TAppScreen>(PayForMiniGamePopUp()), title_, map_})

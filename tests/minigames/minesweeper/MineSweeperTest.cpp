@@ -1,0 +1,228 @@
+// Minesweeper on known layouts over the real screen and frame steps: a numbered tile alone, a
+// corner flood with its border, the loss on a (flagged) mine, the win table, the flag count and
+// the flood taking its flags off; and a whole random game won through the pointer.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/minigames/MiniFixture.h"
+
+namespace {
+
+using minitest::MiniFixture;
+using Cells = std::vector<std::pair<int, int>>;
+
+class MineSweeperTest : public MiniFixture {
+protected:
+  void SetUp() override {
+    MiniFixture::SetUp();
+    for (int k = 1; k <= 8; ++k)
+      dir_.Write("MainGame/DurezezData/Set-0-Num-1-" + std::to_string(k) + ".png", mediatest::Bmp(8, 8));
+    MakeAll();
+    GivePlayer(0);
+    CurrentProfile->MiniGamesTutorialQuestion[kMiniMines] = 1;
+    ChangeScreen(MineSweeperScreen());
+    SettleOn(MineSweeperScreen());
+  }
+  TMineSweeperGame& Game() { return *MineSweeperScreen()->Game; }
+  TMSTile& T(int r, int c) { return *Game().At(r, c); }
+  // Inside the tile, a little in from its top-left corner (the stand-in pictures are small).
+  std::pair<int, int> Where(int r, int c) { return {T(r, c).x + 3, T(r, c).y + 3}; }
+  void LeftClick(int r, int c) {
+    const auto [x, y] = Where(r, c);
+    ClickAt(x, y);
+  }
+  void RightClick(int r, int c) {
+    const auto [x, y] = Where(r, c);
+    Frame(x, y);
+    // One frame with a press of the right button, the rest as Frame runs it.
+    now_ += 17;
+    AppTime();
+    testsupport::SetPointer(x, y, false);
+    Mouse::hit[2] = 1;
+    MainLoop::Update();
+    Mouse::hit[2] = 0;
+    {
+      platform::DrawRecorder rec;
+      MainLoop::Draw();
+    }
+    MainLoop::Interface();
+    Frames(2);
+  }
+  int Uncovered() {
+    int n = 0;
+    for (int r = 0; r < Game().Rows; ++r)
+      for (int c = 0; c < Game().Cols; ++c) n += T(r, c).isUncovered;
+    return n;
+  }
+  void UncoverAllSafe() {
+    for (int r = 0; r < Game().Rows; ++r)
+      for (int c = 0; c < Game().Cols; ++c)
+        if (!T(r, c).isMine) T(r, c).isUncovered = 1;
+  }
+};
+
+TEST_F(MineSweeperTest, ANewFieldHasItsMinesAndCountsThem) {
+  EXPECT_TRUE(Game().isGameActive);
+  int mines = 0;
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c) {
+      mines += T(r, c).isMine;
+      if (T(r, c).isMine) {
+        EXPECT_EQ(T(r, c).Counter, 0);
+        continue;
+      }
+      int around = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) around += Game().isMineAt(r + dr, c + dc);
+      EXPECT_EQ(T(r, c).Counter, around);
+    }
+  EXPECT_EQ(mines, 36);
+  EXPECT_EQ(Game().isMineAt(-1, 0), 0);
+  EXPECT_EQ(Game().isMineAt(0, 15), 0);
+}
+
+TEST_F(MineSweeperTest, ANumberedTileUncoversAlone) {
+  Game().NewGameWithMines({{5, 5}});
+  Frames(2);
+  ASSERT_EQ(T(5, 6).Counter, 1);
+  LeftClick(5, 6);
+  EXPECT_EQ(Uncovered(), 1);
+  EXPECT_TRUE(T(5, 6).isUncovered);
+  EXPECT_EQ(Game().Moves, 1);
+  EXPECT_EQ(MineSweeperScreen()->MovesLabel->CurrText, u"1");
+}
+
+TEST_F(MineSweeperTest, ACornerFloodUncoversItsZeroRegionAndTheNumberedBorder) {
+  // A wall of mines down column 3 closes the corner region of columns 0 to 2.
+  Cells wall;
+  for (int r = 0; r < 15; ++r) wall.push_back({r, 3});
+  Game().NewGameWithMines(wall);
+  Frames(2);
+  LeftClick(0, 0);
+  std::set<std::pair<int, int>> open;
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c)
+      if (T(r, c).isUncovered) open.insert({r, c});
+  std::set<std::pair<int, int>> expected;
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 3; ++c) expected.insert({r, c});
+  EXPECT_EQ(open, expected);
+  EXPECT_EQ(T(7, 2).Counter, 3);
+  EXPECT_EQ(T(0, 2).Counter, 2);
+  EXPECT_TRUE(Game().isGameActive);
+}
+
+TEST_F(MineSweeperTest, AFlaggedMineClickedLosesAndShowsEveryMine) {
+  Game().NewGameWithMines({{2, 2}, {9, 9}});
+  Frames(2);
+  RightClick(2, 2);
+  EXPECT_TRUE(T(2, 2).isFlaged);
+  LeftClick(2, 2);
+  EXPECT_TRUE(T(2, 2).isError);
+  EXPECT_FALSE(Game().isGameActive);
+  EXPECT_TRUE(T(9, 9).isUncovered);
+  EXPECT_TRUE(Open(MiniLosePopUp()));
+  EXPECT_EQ(MiniLosePopUp()->Source.Get(), MineSweeperScreen().Get());
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  // A frozen field takes no more clicks.
+  const int moves = Game().Moves;
+  Game().OnUpdate();
+  EXPECT_EQ(Game().Moves, moves);
+}
+
+TEST_F(MineSweeperTest, TheWinTable) {
+  struct Case {
+    const char* name;
+    bool flagMine;    // the one mine flagged
+    bool flagSafe;    // a safe tile left flagged and covered
+    bool wins;
+  };
+  for (const Case& k : {Case{"every safe tile open, the mine unflagged", false, false, false},
+                        Case{"the mine flagged", true, false, true},
+                        Case{"a flagged safe tile still covered", true, true, false}}) {
+    SCOPED_TRACE(k.name);
+    Game().NewGameWithMines({{7, 7}});
+    UncoverAllSafe();
+    if (k.flagSafe) {
+      T(0, 0).isUncovered = 0;
+      T(0, 0).isFlaged = 1;
+    }
+    if (k.flagMine) T(7, 7).isFlaged = 1;
+    EXPECT_EQ(Game().isWon(), k.wins ? 1 : 0);
+  }
+}
+
+TEST_F(MineSweeperTest, FlaggingTheLastMineWinsAndPaysFiveHundredOnce) {
+  Game().NewGameWithMines({{7, 7}});
+  UncoverAllSafe();
+  Frames(5);
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  RightClick(7, 7);
+  Frames(60);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+  EXPECT_FALSE(Game().isGameActive);
+  Frames(100);
+  EXPECT_EQ(CurrentProfile->Gold, 500);
+}
+
+TEST_F(MineSweeperTest, TheFlagCountCountsFlagsAndAFloodTakesItsFlagsOff) {
+  Game().NewGameWithMines({{14, 14}});
+  Frames(2);
+  RightClick(0, 0);   // safe
+  RightClick(14, 14); // the mine
+  RightClick(3, 3);   // safe
+  EXPECT_EQ(Game().MarkedMines, 3);
+  EXPECT_EQ(MineSweeperScreen()->MinesLabel->CurrText, u"3");
+  RightClick(3, 3);
+  EXPECT_EQ(Game().MarkedMines, 2);
+  // The flood from the far corner reaches the flagged (0, 0).
+  LeftClick(0, 5);
+  EXPECT_TRUE(T(0, 0).isUncovered);
+  EXPECT_FALSE(T(0, 0).isFlaged);
+  EXPECT_EQ(Game().MarkedMines, 1);
+  // Only the flagged mine is covered: the game is won.
+  Frames(60);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+}
+
+TEST_F(MineSweeperTest, AFlaggedSafeTileClickedUncovers) {
+  Game().NewGameWithMines({{5, 5}});
+  Frames(2);
+  RightClick(5, 4);
+  LeftClick(5, 4);
+  EXPECT_TRUE(T(5, 4).isUncovered);
+  EXPECT_FALSE(T(5, 4).isFlaged);
+  EXPECT_EQ(Uncovered(), 1);
+}
+
+TEST_F(MineSweeperTest, ARandomFieldIsWonThroughThePointer) {
+  platform::SeedRnd(99);
+  Game().OnPrepare();
+  Frames(2);
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c) {
+      if (T(r, c).isUncovered) continue;
+      if (T(r, c).isMine)
+        RightClick(r, c);
+      else
+        LeftClick(r, c);
+    }
+  Frames(60);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+  EXPECT_FALSE(Open(MiniLosePopUp()));
+  Frames(100);
+  EXPECT_EQ(CurrentProfile->Gold, 500);
+  EXPECT_EQ(Game().MarkedMines, 36);
+}
+
+TEST_F(MineSweeperTest, TheChooserStartsItByItsScreenName) {
+  EXPECT_EQ(FindScreenByName(kMiniGameScreens[kMiniMines]).Get(), MineSweeperScreen().Get());
+  EXPECT_EQ(MineSweeperScreen()->GameIndex(), kMiniMines);
+  EXPECT_EQ(MineSweeperScreen()->Reward(), 500);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Word search with fixed seeds over the real screen and frame steps: placed words read along
+// their direction over many seeds, crossing words both findable, the drag table, every word placed
+// when it fits, the word file's reading, no win on an empty list, and a whole game won by dragging.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/minigames/MiniFixture.h"
+
+namespace {
+
+using minitest::MiniFixture;
+
+class WordSearchTest : public MiniFixture {
+protected:
+  void SetUp() override {
+    MiniFixture::SetUp();
+    MakeAll();
+    GivePlayer(0);
+    CurrentProfile->MiniGamesTutorialQuestion[kMiniWordSearch] = 1;
+  }
+  void Start() {
+    ChangeScreen(WordSearchScreen());
+    SettleOn(WordSearchScreen());
+  }
+  TWordSearchGame& Game() { return *WordSearchScreen()->Game; }
+  // The grid emptied and only these words known to the game, none placed yet.
+  void OnlyWords(const std::vector<String>& words) {
+    WordSearchAllWords().clear();
+    for (const String& w : words) {
+      Ref<TWSWord> word = New<TWSWord>();
+      word->Init(w);
+      WordSearchAllWords().push_back(word);
+    }
+    Game().FreeGame();
+    Game().Tile.assign(kWSRows, {});
+    for (int r = 0; r < kWSRows; ++r)
+      for (int c = 0; c < kWSCols; ++c) {
+        Ref<TWSChar> ch = New<TWSChar>();
+        ch->r = r;
+        ch->c = c;
+        Game().Tile[static_cast<size_t>(r)].push_back(ch);
+      }
+  }
+  Ref<TWSWord> Word(int i) { return WordSearchAllWords()[static_cast<size_t>(i)]; }
+  void Place(int i, int r, int c, int d) {
+    ASSERT_TRUE(Game().PutWord(Word(i), r, c, d));
+    Game().CurrWordsList.push_back(Word(i));
+  }
+  std::pair<int, int> Centre(int r, int c) {
+    return {Game().GridX() + c * kWSCell + kWSCell / 2, Game().GridY() + r * kWSCell + kWSCell / 2};
+  }
+  // A drag through the pointer: pressed on one cell, moved, released on the other (or at a point).
+  void Drag(std::pair<int, int> from, std::pair<int, int> to) {
+    Frame(from.first, from.second);
+    Frame(from.first, from.second, true, 1);
+    Frame((from.first + to.first) / 2, (from.second + to.second) / 2, true);
+    Frame(to.first, to.second, true);
+    Frame(to.first, to.second, false);
+    Frames(2);
+  }
+  void DragCells(int r1, int c1, int r2, int c2) { Drag(Centre(r1, c1), Centre(r2, c2)); }
+};
+
+// The word's letters read from its start along its direction.
+bool ReadsAlong(TWordSearchGame& g, const Ref<TWSWord>& w) {
+  for (int d = 0; d < 3; ++d)
+    for (int r = 0; r < kWSRows; ++r)
+      for (int c = 0; c < kWSCols; ++c) {
+        bool all = true;
+        for (int i = 0; i < w->GetSize() && all; ++i) {
+          const Ref<TWSChar> ch = g.At(r + i * (d == 0 ? 0 : 1), c + i * (d == 1 ? 0 : 1));
+          all = ch && ch->Char == w->Arr[static_cast<size_t>(i)];
+        }
+        if (all) return true;
+      }
+  return false;
+}
+
+TEST_F(WordSearchTest, TheShippedListIsReadAndEveryPlacedWordReadsAlongItsLineOverManySeeds) {
+  Start();
+  ASSERT_GE(WordSearchAllWords().size(), 38u);
+  for (int seed = 1; seed <= 40; ++seed) {
+    platform::SeedRnd(seed);
+    Game().OnPrepare();
+    EXPECT_GE(Game().CurrWordsList.size(), 30u) << seed;
+    for (const Ref<TWSWord>& w : Game().CurrWordsList) EXPECT_TRUE(ReadsAlong(Game(), w)) << seed << " " << platform::ToUtf8(w->Text);
+    for (int r = 0; r < kWSRows; ++r)
+      for (int c = 0; c < kWSCols; ++c) {
+        const int ch = Game().At(r, c)->Char;
+        EXPECT_TRUE(ch >= 'A' && ch <= 'Z');
+      }
+  }
+}
+
+TEST_F(WordSearchTest, EveryWordIsPlacedWhenTheyFit) {
+  Start();
+  OnlyWords({u"LOOM", u"WARP", u"WEFT", u"SILK", u"WOOL"});
+  platform::SeedRnd(3);
+  Game().RandomizeWords();
+  EXPECT_EQ(Game().CurrWordsList.size(), 5u);
+  EXPECT_TRUE(WordSearchPool().empty());
+}
+
+TEST_F(WordSearchTest, CrossingWordsShareTheirLetterAndAreBothFound) {
+  Start();
+  OnlyWords({u"LOOM", u"WOOL"});
+  Place(0, 2, 5, 0);  // LOOM right from (2, 5)
+  Place(1, 0, 6, 1);  // WOOL down from (0, 6) through the O at (2, 6)
+  EXPECT_EQ(Game().At(2, 6)->Char, 'O');
+  // A word that would overwrite another letter is refused.
+  EXPECT_FALSE(Game().PutWord(Word(1), 2, 7, 1));
+  DragCells(2, 5, 2, 8);
+  DragCells(3, 6, 0, 6);  // from the last letter back to the first
+  EXPECT_TRUE(Word(0)->isCrossed());
+  EXPECT_TRUE(Word(1)->isCrossed());
+  EXPECT_EQ(Game().Lines.size(), 2u);
+}
+
+TEST_F(WordSearchTest, TheDragTable) {
+  Start();
+  struct Case {
+    const char* name;
+    int r1, c1, r2, c2;
+    bool found;
+  };
+  // SILK down-right from (4, 4), WOOL right from (10, 2), and SILK's letters once more running
+  // down-left from (4, 14), where no word can lie.
+  for (const Case& k : {Case{"forward down-right", 4, 4, 7, 7, true}, Case{"reversed", 7, 7, 4, 4, true},
+                        Case{"down-left", 4, 14, 7, 11, false}, Case{"up-right", 7, 11, 4, 14, false},
+                        Case{"one cell", 10, 2, 10, 2, false}, Case{"not a straight line", 10, 2, 11, 5, false},
+                        Case{"short of the end", 10, 2, 10, 4, false}}) {
+    SCOPED_TRACE(k.name);
+    OnlyWords({u"SILK", u"WOOL"});
+    Place(0, 4, 4, 2);
+    Place(1, 10, 2, 0);
+    for (int i = 0; i < 4; ++i) Game().At(4 + i, 14 - i)->SetChar(u"SILK"[i]);
+    DragCells(k.r1, k.c1, k.r2, k.c2);
+    EXPECT_EQ(Word(0)->isCrossed() != 0, k.found);
+    EXPECT_FALSE(Word(1)->isCrossed());
+    EXPECT_EQ(Game().Lines.size(), k.found ? 1u : 0u);
+  }
+}
+
+TEST_F(WordSearchTest, AFoundWordDraggedAgainAndAReleaseOutsideDoNothing) {
+  Start();
+  OnlyWords({u"WOOL", u"WARP"});
+  Place(0, 0, 0, 0);
+  Place(1, 5, 0, 0);
+  DragCells(0, 0, 0, 3);
+  ASSERT_TRUE(Word(0)->isCrossed());
+  DragCells(0, 0, 0, 3);
+  EXPECT_EQ(Game().Lines.size(), 1u);
+  // Released off the grid: the drag ends and nothing is checked.
+  Drag(Centre(5, 0), {1900, 1060});
+  EXPECT_FALSE(Word(1)->isCrossed());
+  EXPECT_FALSE(Game().Holded);
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+}
+
+TEST_F(WordSearchTest, TheWordFileKeepsPlainWordsThatFit) {
+  const std::vector<String> words =
+      ParseWordSearchWords(u"  loom \r\n\nWarp\n\x01Silk\x02\nCAF\u00C3\u0089\nTHISWORDISFARTOOLONG\nEIGHTEENLETTERSXYZ\nWE FT\n");
+  EXPECT_EQ(words, (std::vector<String>{u"LOOM", u"WARP", u"SILK", u"EIGHTEENLETTERSXYZ"}));
+  EXPECT_TRUE(ParseWordSearchWords(u"").empty());
+}
+
+TEST_F(WordSearchTest, AnEmptyListIsNoWinAndPaysNothing) {
+  dir_.Write("Local/en/txt/Mini_WordSearch_Words.txt", "\n\n");
+  WordSearchAllWords().clear();
+  Game().OnSetup();
+  Start();
+  EXPECT_TRUE(Game().CurrWordsList.empty());
+  Frames(120);
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+}
+
+TEST_F(WordSearchTest, AWholeGameIsWonByDraggingAndPaysThreeHundred) {
+  platform::SeedRnd(17);
+  Start();
+  ASSERT_FALSE(Game().CurrWordsList.empty());
+  // Find each word's place in the grid and drag over it, last letter first for every other word.
+  int k = 0;
+  for (const Ref<TWSWord>& w : std::vector<Ref<TWSWord>>(Game().CurrWordsList)) {
+    bool done = false;
+    for (int d = 0; d < 3 && !done; ++d)
+      for (int r = 0; r < kWSRows && !done; ++r)
+        for (int c = 0; c < kWSCols && !done; ++c) {
+          const int dr = d == 0 ? 0 : 1, dc = d == 1 ? 0 : 1, n = w->GetSize() - 1;
+          bool all = true;
+          for (int i = 0; i <= n && all; ++i) {
+            const Ref<TWSChar> ch = Game().At(r + i * dr, c + i * dc);
+            all = ch && ch->Char == w->Arr[static_cast<size_t>(i)];
+          }
+          if (!all) continue;
+          if (k++ % 2)
+            DragCells(r + n * dr, c + n * dc, r, c);
+          else
+            DragCells(r, c, r + n * dr, c + n * dc);
+          done = true;
+        }
+    EXPECT_TRUE(w->isCrossed()) << platform::ToUtf8(w->Text);
+  }
+  Frames(60);
+  EXPECT_TRUE(Open(MiniSummaryPopUp()));
+  Frames(100);
+  EXPECT_EQ(CurrentProfile->Gold, 300);
+}
+
+TEST_F(WordSearchTest, EachGameSetsItsOwnRewardInTheSummary) {
+  // One summary after the other: no game's reward is left over for the next.
+  struct Case {
+    Ref<TMiniGameBase> screen;
+    const char16_t* name;
+    int cash;
+  };
+  for (const Case& k : {Case{MineSweeperScreen(), u"Minesweeper", 500}, Case{WordSearchScreen(), u"WordSearch", 300},
+                        Case{nullptr, u"Puzzles", 0}, Case{MineSweeperScreen(), u"Minesweeper", 500}}) {
+    MiniSummaryPopUp()->SetMiniGame(k.screen, k.name);
+    EXPECT_EQ(MiniSummaryPopUp()->AddCash, k.cash) << platform::ToUtf8(k.name);
+  }
+}
+
+}  // namespace
