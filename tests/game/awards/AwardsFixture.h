@@ -51,13 +51,15 @@ inline std::string PopIn(int id, const std::string& state, bool animated = true)
   return s;
 }
 
-// A summary with only its "Center" and the pop-in.
+// A summary with only its "Center", the two buttons it cannot work without and the pop-in.
 inline std::string SummaryFile() {
-  return "Data{\n\tType = 0\n}\nObject{\n\tType = 0, \"TGameObject\"\n\tBase = \"Center\", 1\n\tState = \"960,540\"\n"
+  return std::string("Data{\n\tType = 0\n}\nObject{\n\tType = 0, \"TGameObject\"\n\tBase = \"Center\", 1\n\tState = \"960,540\"\n") +
          "\tAnimator{\n\t\tAnim{\n\t\t\tId = 0\n\t\t\tName = \"Show\"\n\t\t\tStandardPlayTime = 500\n"
          "\t\t\tGradient = \"255,255,255,0,0,0#255,255,255,1,1,0\"\n\t\t}\n"
          "\t\tAnim{\n\t\t\tId = 1\n\t\t\tName = \"Hide\"\n\t\t\tStandardPlayTime = 500\n"
-         "\t\t\tGradient = \"255,255,255,1,0,0#255,255,255,0,1,0\"\n\t\t}\n\t}\n" +
+         "\t\t\tGradient = \"255,255,255,1,0,0#255,255,255,0,1,0\"\n\t\t}\n\t}\n"
+         "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"ButtonRestart\", 20\n\t\tState = \"-300,300,200,100\"\n\t}\n"
+         "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"ButtonPlay\", 21\n\t\tState = \"100,300,200,100\"\n\t}\n" +
          PopIn(8, "0,-420,0,0") + "}\n";
 }
 

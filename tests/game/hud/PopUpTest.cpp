@@ -172,7 +172,7 @@ TEST_F(PopUpTest, APopUpWithoutCenterCountsItsAnimationsAsEndedAndSaysSo) {
   EXPECT_NE(RecentReports().back().text.find(u"'Info'"), String::npos);
   Frame(0, 0, false);
   EXPECT_EQ(info->isShowing, 0);
-  Click(810, 660);
+  Click(910, 660);  // Ok alone, in the middle of the pair's place
   EXPECT_EQ(runs, 1);
   Frame(0, 0, false);
   EXPECT_FALSE(Open(info));

@@ -163,20 +163,20 @@ TEST_F(TipOnScreenTest, ATextTooLongForAStyleTakesASmallerOneAndTooLongForAllGro
   Ref<TTutorialTip> tip = New<TTutorialTip>();
   tip->Text = u"Short.";
   displayer->StartTip(tip);
-  EXPECT_EQ(displayer->Text->GetClassString(), u"Tutorial-Text-0");
+  EXPECT_EQ(displayer->Text->GetStyleName(), u"Tutorial-Text-0");
   EXPECT_EQ(displayer->Bar->Dim->h, 160.0f);
   EXPECT_EQ(displayer->Bar->Dim->y, 80.0f);
   String four;
   for (int i = 0; i < 5; ++i) four += u"A rather long sentence of the tutorial. ";
   tip->Text = four;
   displayer->StartTip(tip);
-  EXPECT_NE(displayer->Text->GetClassString(), u"Tutorial-Text-0");
+  EXPECT_NE(displayer->Text->GetStyleName(), u"Tutorial-Text-0");
   EXPECT_LE(displayer->Text->GetHeight(), 140.0f);
   String endless;
   for (int i = 0; i < 60; ++i) endless += u"A rather long sentence of the tutorial. ";
   tip->Text = endless;
   displayer->StartTip(tip);
-  EXPECT_EQ(displayer->Text->GetClassString(), u"Tutorial-Text-4");
+  EXPECT_EQ(displayer->Text->GetStyleName(), u"Tutorial-Text-4");
   EXPECT_EQ(displayer->Bar->Dim->h, displayer->Text->GetHeight() + 20);
   EXPECT_EQ(displayer->Bar->Dim->y, 160 - displayer->Bar->Dim->h / 2);
 }
