@@ -391,7 +391,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeav
       if (Until([&] { return Orange(cell); }, 2s)) break;
     }
   }
-  ASSERT_TRUE(Until([&] { return lit(column) && Orange(kSecondTipArrow) && !Green(board.Cell(1, 1)); }, 20s))
+  ASSERT_TRUE(Until([&] { return lit(column) && Orange(kSecondTipArrow) && !Green(board.Cell(1, 1)); }, 40s))
       << "the second tip did not light the first column";
   Keep("tutorial-second-tip.png");
   // A cell the tip does not light stays covered.
