@@ -76,7 +76,9 @@ protected:
     return test(r, g, b);
   }
   bool Green(Point p) const { return Is(p, [](int r, int g, int b) { return g > r + 50 && g > b + 30; }); }
-  bool Red(Point p) const { return Is(p, [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }); }
+  bool Red(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 80 && r > b + 80; }); }
+  // The pure red of the frame round a picked piece.
+  bool PickRed(Point p) const { return Is(p, [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }); }
   bool Cream(Point p) const { return Is(p, [](int r, int g, int b) { return r > 220 && g > 200 && b > 160; }); }
   // The board's dark slot, which shows only where no picture is drawn.
   bool Slot(Point p) const { return Is(p, [](int r, int g, int b) { return r < 60 && g < 40 && b < 30; }); }
@@ -174,7 +176,7 @@ TEST_F(PuzzlesEndToEndTest, APictureIsChosenAndTwoPiecesSwapPlaces) {
   // The first piece picked: a red frame just outside it.
   ClickAt(Place(2, 2));
   MoveTo(kNowhere);
-  ASSERT_TRUE(Until([this] { return Red({Place(2, 2).x - 61, Place(2, 2).y}); }, 10s)) << "no frame round the pick";
+  ASSERT_TRUE(Until([this] { return PickRed({Place(2, 2).x - 61, Place(2, 2).y}); }, 10s)) << "no frame round the pick";
   Keep("puzzles-picked.png");
 
   // The second: both fly, the places they left show the dim picture behind.
@@ -185,7 +187,7 @@ TEST_F(PuzzlesEndToEndTest, APictureIsChosenAndTwoPiecesSwapPlaces) {
   MoveTo(kNowhere);
   // The swap takes 40 frames; then the red frame is gone and the two lie in each other's places.
   std::this_thread::sleep_for(1500ms);
-  ASSERT_TRUE(Until([this] { return !Red({Place(2, 2).x - 61, Place(2, 2).y}); }, 10s));
+  ASSERT_TRUE(Until([this] { return !PickRed({Place(2, 2).x - 61, Place(2, 2).y}); }, 10s));
   Settle();
   Keep("puzzles-swapped.png");
   EXPECT_LT(Apart(PieceLook(shot_, 2, 2), PieceLook(before, 6, 4)), Apart(PieceLook(shot_, 2, 2), PieceLook(before, 2, 2)));
