@@ -370,6 +370,19 @@ TEST_F(PuzzlesTest, AWholeGameIsPlayedThroughThePointerToItsSummary) {
   EXPECT_EQ(CurrentProfile->Gold, 400);
 }
 
+TEST_F(PuzzlesTest, APictureThatCannotBeReadGivesNoPiecesAndIsNoWin) {
+  Enter();
+  // The fixture has no picture 1.
+  PuzzlesScreen()->SetPuzzleSet(1, kPuzzleRows, kPuzzleColumns);
+  ASSERT_TRUE(Set());
+  EXPECT_TRUE(Pieces().empty());
+  EXPECT_EQ(Set()->AllPut(), 0);
+  Frames(300);
+  EXPECT_EQ(Game().State, TPuzzleGameObject::kPlaying);
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+}
+
 TEST_F(PuzzlesTest, TheChooserFindsItAtIndexTwo) {
   EXPECT_EQ(FindScreenByName(kMiniGameScreens[kMiniPuzzles]).Get(), PuzzlesScreen().Get());
   EXPECT_EQ(PuzzlesScreen()->GameIndex(), kMiniPuzzles);
