@@ -61,6 +61,28 @@ add_custom_command(
   COMMENT "Encoding the more-games backdrop"
   VERBATIM)
 
+# The picture puzzle reads its six pictures as JPEGs, turned from the rendered pictures, and its
+# picker shows each at a quarter of its size, drawn from the same source.
+set(qt_puzzle_outputs "")
+foreach(n RANGE 5)
+  set(qt_puzzle_png ${QT_DATA_FOLDER}/Mini_Puzzles/Puzzle${n}.png)
+  add_custom_command(
+    OUTPUT ${QT_DATA_FOLDER}/Mini_Puzzles/Puzzle${n}.jpg
+    COMMAND PngToJpeg ${qt_puzzle_png} ${QT_DATA_FOLDER}/Mini_Puzzles/Puzzle${n}.jpg 92
+    DEPENDS PngToJpeg ${qt_puzzle_png}
+    COMMENT "Encoding puzzle picture ${n}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${QT_DATA_FOLDER}/Mini_PuzzlesPick/Thumb-${n}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QT_DATA_FOLDER}/Mini_PuzzlesPick
+    COMMAND ${QT_RSVG_CONVERT} -w 300 -h 180 ${CMAKE_SOURCE_DIR}/data/Mini_Puzzles/Puzzle${n}.svg
+            -o ${QT_DATA_FOLDER}/Mini_PuzzlesPick/Thumb-${n}.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/Mini_Puzzles/Puzzle${n}.svg
+    COMMENT "Rendering puzzle thumbnail ${n}"
+    VERBATIM)
+  list(APPEND qt_puzzle_outputs ${QT_DATA_FOLDER}/Mini_Puzzles/Puzzle${n}.jpg ${QT_DATA_FOLDER}/Mini_PuzzlesPick/Thumb-${n}.png)
+endforeach()
+
 # The world map's picture: twenty strips of one landscape, drawn along the spots' road.
 set(qt_map_strips "")
 foreach(strip RANGE 19)
@@ -74,7 +96,7 @@ add_custom_command(
   VERBATIM)
 
 add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
-  ${qt_diary_outputs} ${qt_jpeg_outputs} ${qt_map_strips})
+  ${qt_diary_outputs} ${qt_jpeg_outputs} ${qt_map_strips} ${qt_puzzle_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)
 endif()

@@ -12,6 +12,7 @@
 #include "minigames/frame/MiniGames.h"
 #include "minigames/marbles/Marbles.h"
 #include "minigames/minesweeper/MineSweeper.h"
+#include "minigames/puzzles/Puzzles.h"
 #include "minigames/wordsearch/WordSearch.h"
 
 void RegisterMiniGameClasses() {
@@ -21,6 +22,7 @@ void RegisterMiniGameClasses() {
   RegisterBlocksClasses();
   RegisterMineSweeperClasses();
   RegisterWordSearchClasses();
+  RegisterPuzzlesClasses();
 }
 
 void RegisterMiniGamePrototypes() {
@@ -30,6 +32,7 @@ void RegisterMiniGamePrototypes() {
   RegisterBlocksPrototypes();
   RegisterMineSweeperPrototypes();
   RegisterWordSearchPrototypes();
+  RegisterPuzzlesPrototypes();
 }
 
 void CreateMiniGameScreens() {
@@ -39,6 +42,8 @@ void CreateMiniGameScreens() {
   CreateMiniTetris();
   CreateMiniMineSweeper();
   CreateMiniWordSearch();
+  CreateMiniPuzzles();
+  CreateMiniPickPuzzles();
   CreateMiniGameFramePopUps();
 }
 

@@ -170,7 +170,7 @@ int TMiniGameBase::GameIndex() {
 }
 
 int TMiniGameBase::Reward() {
-  static constexpr std::array<int, kMiniGamesCount> kRewards = {250, 0, 0, 0, 300, 500};
+  static constexpr std::array<int, kMiniGamesCount> kRewards = {250, 0, 400, 0, 300, 500};
   const int game = GameIndex();
   return Valid(game) ? kRewards[At(game)] : 0;
 }

@@ -71,8 +71,9 @@ class TMiniGameBase : public TGameScreen {
 
   // The game's index by its class; -1 for a screen that is no mini-game.
   virtual int GameIndex();
-  // The gold the mini summary pays for a finished game: the fixed rewards by index (250, 300 and
-  // 500 for battleships, word search and minesweeper); games that pay by their score override it.
+  // The gold the mini summary pays for a finished game: the fixed rewards by index (250, 400, 300
+  // and 500 for battleships, the picture puzzle, word search and minesweeper); games that pay by
+  // their score override it.
   virtual int Reward();
   // The help question, asked once per player and game.
   virtual void AskTutorialOnce();
