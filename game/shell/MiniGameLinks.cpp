@@ -24,12 +24,13 @@ void RegisterMiniGameClasses() {
 }
 
 void RegisterMiniGamePrototypes() {
-  RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
   RegisterMarblesPrototypes();
   RegisterBlocksPrototypes();
-  RegisterMineSweeperPrototypes();
   RegisterWordSearchPrototypes();
+  RegisterMineSweeperPrototypes();
+  // The picture-swap puzzle's board comes here, before the frame's button.
+  RegisterMiniGameFramePrototypes();
 }
 
 void CreateMiniGameScreens() {
@@ -37,8 +38,9 @@ void CreateMiniGameScreens() {
   CreateBattleShipsPutShips();
   CreateMiniSuperKulki();
   CreateMiniTetris();
-  CreateMiniMineSweeper();
   CreateMiniWordSearch();
+  CreateMiniMineSweeper();
+  // The picture-swap puzzle's chooser and screen come here, before the frame's pop-ups.
   CreateMiniGameFramePopUps();
 }
 
