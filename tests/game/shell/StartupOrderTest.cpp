@@ -147,6 +147,58 @@ TEST_F(StartupOrderTest, ScreensAndPopUpsAreMadeInCreationOrderWithTheirNamesAnd
   EXPECT_EQ(FindScreenByName(u"mAINgAME")->Name, u"MainGame");
 }
 
+// Lines "Base = name, id" of a screen file, in order: the objects it holds.
+std::vector<std::string> Objects(const String& text) {
+  std::vector<std::string> objects;
+  const std::string t = ToUtf8(text);
+  for (size_t at = t.find("Base = "); at != std::string::npos; at = t.find("Base = ", at + 1))
+    objects.push_back(t.substr(at, t.find('\n', at) - at));
+  return objects;
+}
+
+// With every class and prototype known, each shipped screen and pop-up file reads with all its
+// objects, and what it writes reads back and writes again the same.
+TEST_F(StartupOrderTest, EveryScreenFileLoadsAndSavesBackUnchanged) {
+  platform::SetHeadlessDisplay(true);
+  ASSERT_TRUE(platform::OpenDisplay(320, 240));
+  SetupPrototypes();
+  std::vector<Ref<TAppScreen>> all(MainLoop::Screens().begin(), MainLoop::Screens().end());
+  all.insert(all.end(), MainLoop::PopUps().begin(), MainLoop::PopUps().end());
+  const String first = FromUtf8((dir_.Path() / "First.AppScreen").string());
+  const String second = FromUtf8((dir_.Path() / "Second.AppScreen").string());
+  for (const Ref<TAppScreen>& screen : all) {
+    SCOPED_TRACE(ToUtf8(screen->Name));
+    ClearRecentReports();
+    screen->Setup();
+    for (const ReportLine& r : RecentReports())
+      EXPECT_EQ(r.text.find(u"not registered type"), String::npos) << ToUtf8(r.text);
+    String shipped, once, twice;
+    // The logos are made in code from their block file alone.
+    if (!platform::LoadText(screen->FileUrl, shipped)) {
+      EXPECT_EQ(screen->Name, u"Logos");
+      continue;
+    }
+    const String url = screen->FileUrl;
+    screen->FileUrl = first;
+    screen->SaveScreen(0);
+    screen->FileUrl = url;
+    ASSERT_TRUE(platform::LoadText(first, once));
+    EXPECT_FALSE(Objects(shipped).empty());
+    EXPECT_EQ(Objects(once), Objects(shipped));
+
+    const Ref<TAppScreen> again = Cast<TAppScreen>(screen->GetClass()->New());
+    ASSERT_TRUE(again);
+    again->Name = screen->Name;
+    again->FileUrl = first;
+    again->LoadScreen();
+    again->FileUrl = second;
+    again->SaveScreen(0);
+    ASSERT_TRUE(platform::LoadText(second, twice));
+    EXPECT_EQ(ToUtf8(twice), ToUtf8(once));
+  }
+  platform::ShutdownDisplay();
+}
+
 // The factory's prototypes, in registration order; our map's picture follows its other objects.
 const char* const kPrototypes[] = {
     "TBackground",       "TCreditsObject",     "TDisplayer_Numbers", "TDisplayer_Tiles",     "TColorsPanel",
