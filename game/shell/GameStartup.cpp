@@ -108,7 +108,7 @@ void RegisterGamePrototypes() {
   RegisterPrototype(New<TTutorialDisplayer>());
   RegisterMiniGamePrototypes();
   RegisterPrototype(New<TEnterTextObject>());
-  // The only one with a type id of its own: screen files may name it by id alone.
+  // Its type id 1048 lets a screen file name it by id alone.
   RegisterPrototype(New<TGiveAwardObject>());
 }
 

@@ -31,7 +31,7 @@ namespace {
 using platform::FromUtf8;
 using platform::ToUtf8;
 
-// Classes another branch brings; until they are there the lists leave them out.
+// The picture-swap puzzle's classes may not be built in; the lists then leave them out.
 bool Known(const char* className) { return platform::FindClass(FromUtf8(className)) != nullptr; }
 
 class StartupOrderTest : public ::testing::Test {
