@@ -236,6 +236,10 @@ void RegisterAwardClasses() {
 void CreateAwards() {
   RegisterPrototype(New<TGiveAwardObject>());
   CreateAwardsScreen();
+  InstallAwardSeams();
+}
+
+void InstallAwardSeams() {
   MainGameSeams& play = GetMainGameSeams();
   play.CheckGameAwards = CheckGameAwards;
   play.GiveNextAwaitingAward = GiveNextAwaitingAward;

@@ -72,4 +72,7 @@ void UpdateSummaryAwards();
 // Start-up: the classes, the pop-in's prototype, the awards pop-up and the hooks of the play
 // screen, the summary, the players and the title.
 void RegisterAwardClasses();
+// The hooks alone.
+void InstallAwardSeams();
+// The prototype, the awards pop-up, then the hooks.
 void CreateAwards();

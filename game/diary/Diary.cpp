@@ -615,10 +615,10 @@ void RegisterDiaryClasses() {
 }
 
 void RegisterDiaryPrototypes() {
+  RegisterPrototype(New<TDiaryScene>());
   RegisterPrototype(New<TDiaryMiniPic>());
+  RegisterPrototype(New<TDiaryMiniLevel>());
   RegisterPrototype(New<TDiaryShowEffect>());
   RegisterPrototype(New<TDiaryBackground>());
   RegisterPrototype(New<TDiaryStarBackground>());
-  RegisterPrototype(New<TDiaryMiniLevel>());
-  RegisterPrototype(New<TDiaryScene>());
 }

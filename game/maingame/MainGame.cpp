@@ -6,6 +6,7 @@
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/datafiles/Settings.h"
+#include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/utils/Helpers.h"
 #include "engine/presentation/particles/ParticleSystem.h"
@@ -585,4 +586,23 @@ void RegisterMainGameClasses() {
   TFlyingHint::StaticClass();
   THintDisplayer::StaticClass();
   TMainGame::StaticClass();
+}
+
+void RegisterMainGamePrototypes() {
+  RegisterPrototype(New<TDisplayer_Numbers>());
+  RegisterPrototype(New<TDisplayer_Tiles>());
+  RegisterPrototype(New<TColorsPanel>());
+  RegisterPrototype(New<TColorButton>());
+  RegisterPrototype(New<THand>());
+  RegisterPrototype(New<THammer>());
+  RegisterPrototype(New<TToolsPanel>());
+  RegisterPrototype(New<THintsPanel>());
+  RegisterPrototype(New<TInfoPanel>());
+  RegisterPrototype(New<TStarsPanel>());
+  RegisterPrototype(New<TGameStar>());
+  RegisterPrototype(New<TGoldPanel>());
+  RegisterPrototype(New<THintDisplayer>());
+  RegisterPrototype(New<TCaptionsDisplayer>());
+  RegisterPrototype(New<TBackCover>());
+  RegisterPrototype(New<TTilesFantomsObject>());
 }

@@ -159,3 +159,5 @@ Ref<TMainGame> CreateMainGame();
 Ref<TMainGame>& MainGame();
 // Makes the play screen's classes known to the type registry (game start-up).
 void RegisterMainGameClasses();
+// The board's, the panels' and the hints' prototypes for the factory, in start-up order.
+void RegisterMainGamePrototypes();

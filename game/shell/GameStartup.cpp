@@ -10,6 +10,7 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/awards/Awards.h"
+#include "game/awards/AwardsScreen.h"
 #include "game/diary/Diary.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezProfileSeams.h"
@@ -27,7 +28,11 @@
 #include "game/shell/MiniGameLinks.h"
 #include "game/shell/TempScreen.h"
 #include "game/sound/GameSounds.h"
+#include "game/title/Credits.h"
 #include "game/title/Front.h"
+#include "game/title/TitleScreen.h"
+#include "game/tutorial/MiniTutorial.h"
+#include "game/tutorial/TutorialDisplayer.h"
 #include "game/tutorial/TutorialStartup.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -93,48 +98,64 @@ void RegisterGameClasses() {
   RegisterMiniGameClasses();
 }
 
+void RegisterGamePrototypes() {
+  RegisterPrototype(New<TBackground>());
+  RegisterPrototype(New<TCreditsObject>());
+  RegisterMainGamePrototypes();
+  RegisterPrototype(New<TLogoPart>());
+  RegisterDiaryPrototypes();
+  RegisterMapPrototypes();
+  RegisterPrototype(New<TTutorialDisplayer>());
+  RegisterMiniGamePrototypes();
+  RegisterPrototype(New<TEnterTextObject>());
+  // Its type id 1048 lets a screen file name it by id alone.
+  RegisterPrototype(New<TGiveAwardObject>());
+}
+
+void CreateGameScreens() {
+  CreateLoadingScreen();
+  CreateEnterName();
+  CreateProfileManager();
+  CreateInfoPopUp();
+  CreateFrontPopUps();
+  CreateMainGame();
+  CreateSummary();
+  CreateLoseLevel();
+  CreateTitleScreen();
+  CreateDiary();
+  CreateMapScreen();
+  CreateMiniTutorialPopUp();
+  CreateMiniGameScreens();
+  CreateSplashScreen();
+  // The awards pop-up reads the award table while loading, before the players' files are read.
+  CreateAwardsScreen();
+}
+
+void InstallGameSeams() {
+  ConnectFrontToProfiles();
+  // The profiles load their levels in progress through the board.
+  InstallDurezezProfileSeams();
+  ConnectFrontToPlayScreen();
+  // The play screen's lessons, pointers and tile gate.
+  InstallTutorialSeams();
+  InstallAwardSeams();
+  InstallDiarySeams();
+  ConnectMiniGames();
+  ConnectMapSeams();
+}
+
 void CreateGameGlobals() {
   StatNames();
   RegisterVarInt(&StarTimes[0], u"StarTime3");
   RegisterVarInt(&StarTimes[1], u"StarTime2");
   RegisterVarInt(&StarTimes[2], u"StarTime1");
   MineSweeperColors();
-  RegisterPrototype(New<TBackground>());
-  RegisterFrontPrototypes();
-  CreateLoadingScreen();
-  CreateEnterName();
-  CreateProfileManager();
-  CreateSplashScreen();
-  CreateInfoPopUp();
-  CreateFrontScreens();
-  ConnectFrontToProfiles();
-  CreateSummary();
-  CreateLoseLevel();
-  // The profiles load their levels in progress through the board.
-  InstallDurezezProfileSeams();
-  CreateMainGame();
-  ConnectFrontToPlayScreen();
-  // The play screen's lessons, pointers and tile gate, and the mini-games' help.
-  InstallTutorial();
-  // The awards pop-up reads the award table while loading, before the players' files are read.
-  CreateAwards();
-  // The diary: the screen after a level's first win.
-  RegisterDiaryPrototypes();
-  CreateDiary();
-  InstallDiarySeams();
-  RegisterMapPrototypes();
-  CreateMapScreen();
-  RegisterMiniGamePrototypes();
-  CreateMiniGameScreens();
-  ConnectMiniGames();
-  ConnectMapSeams();
+  RegisterGamePrototypes();
+  CreateGameScreens();
+  InstallGameSeams();
 }
 
-void AppInit() {
-  if (g_ran) return;
-  g_ran = true;
-  MainProgram();
-}
+void AppInit() { MainProgram(); }
 
 void StartBranding() {
   GetMainGameSeams().ShowNewsletterIfDue = [] { ShowNewsletterIfDue(); };
@@ -150,6 +171,8 @@ void StartBranding() {
 }
 
 void MainProgram() {
+  if (g_ran) return;
+  g_ran = true;
   InstallPresentationStartup();
   InitEngineGlobals();
   RegisterGameClasses();

@@ -19,12 +19,18 @@ const std::vector<Ref<TRGB>>& MineSweeperColors();
 
 // The game's classes made known to the type registry, in the game's order.
 void RegisterGameClasses();
-// The program-wide values, prototypes and every screen and pop-up, in creation order.
+// The prototypes of the game's own classes for the factory, in start-up order.
+void RegisterGamePrototypes();
+// Every screen and pop-up of the game, in creation order.
+void CreateGameScreens();
+// The hooks between the game's parts.
+void InstallGameSeams();
+// The program-wide values, then the prototypes, the screens and pop-ups, and the hooks.
 void CreateGameGlobals();
 // The newsletter sign-up and the more-games panel: their hooks into the game, their set-up, and
 // the panel's run before the game's own screens.
 void StartBranding();
-// Runs MainProgram once; a second call does nothing.
+// The program's entry into the game's own code: MainProgram.
 void AppInit();
-// The start-up sequence; ends in the frame loop.
+// The start-up sequence; ends in the frame loop. A second call does nothing.
 void MainProgram();

@@ -26,13 +26,13 @@ void RegisterMiniGameClasses() {
 }
 
 void RegisterMiniGamePrototypes() {
-  RegisterMiniGameFramePrototypes();
   RegisterBattleShipsPrototypes();
   RegisterMarblesPrototypes();
   RegisterBlocksPrototypes();
-  RegisterMineSweeperPrototypes();
   RegisterWordSearchPrototypes();
+  RegisterMineSweeperPrototypes();
   RegisterPuzzlesPrototypes();
+  RegisterMiniGameFramePrototypes();
 }
 
 void CreateMiniGameScreens() {
@@ -40,10 +40,10 @@ void CreateMiniGameScreens() {
   CreateBattleShipsPutShips();
   CreateMiniSuperKulki();
   CreateMiniTetris();
-  CreateMiniMineSweeper();
   CreateMiniWordSearch();
-  CreateMiniPuzzles();
+  CreateMiniMineSweeper();
   CreateMiniPickPuzzles();
+  CreateMiniPuzzles();
   CreateMiniGameFramePopUps();
 }
 

@@ -1,7 +1,6 @@
 #include "game/title/Front.h"
 
 #include "engine/core/datafiles/Folders.h"
-#include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
 #include "game/hud/PopUp.h"
 #include "game/maingame/MainGame.h"
@@ -27,17 +26,16 @@ void RegisterFrontClasses() {
   TTitleScreen::StaticClass();
 }
 
-void RegisterFrontPrototypes() {
-  RegisterPrototype(New<TCreditsObject>());
-  RegisterPrototype(New<TLogoPart>());
-}
-
-void CreateFrontScreens() {
+void CreateFrontPopUps() {
   CreateOptions();
   CreatePickGameMode();
   CreateContinueGame();
   CreateInGameMenu();
   CreateCredits();
+}
+
+void CreateFrontScreens() {
+  CreateFrontPopUps();
   CreateTitleScreen();
 }
 

@@ -4,10 +4,10 @@
 
 // The title's, the options', the menus' and the credits' classes made known to the type registry.
 void RegisterFrontClasses();
-// Their prototypes for the factory.
-void RegisterFrontPrototypes();
-// The options, the game-mode, continue and in-game menu pop-ups, the credits and the title, in
-// creation order.
+// The options, the game-mode, continue and in-game menu pop-ups and the credits, in creation
+// order.
+void CreateFrontPopUps();
+// The front's pop-ups, then the title.
 void CreateFrontScreens();
 // The title's player buttons open the profile manager and its name entry.
 void ConnectFrontToProfiles();

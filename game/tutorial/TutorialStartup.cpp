@@ -11,7 +11,7 @@ void RegisterTutorialClasses() {
   TMiniTutorialPopUp::StaticClass();
 }
 
-void InstallTutorial() {
+void InstallTutorialSeams() {
   MainGameSeams& seams = GetMainGameSeams();
   seams.SetupTutorialTips = [] { SetupTutorialTips(); };
   // The play screen's object is not a displayer when its screen file says otherwise: then the
@@ -30,5 +30,9 @@ void InstallTutorial() {
   seams.DrawTutorialTileLighter = [](const Ref<TGameObject>& o, TDurezezTile& tile) {
     if (Ref<TTutorialDisplayer> d = Cast<TTutorialDisplayer>(o)) d->DrawTileLighter(tile);
   };
+}
+
+void InstallTutorial() {
+  InstallTutorialSeams();
   CreateMiniTutorialPopUp();
 }

@@ -3,6 +3,7 @@
 
 // Makes the displayer, the tips, the 23 lessons and the help pop-up known to the type registry.
 void RegisterTutorialClasses();
-// Fills the play screen's tutorial hooks (tips, gate, highlights, clearing) and creates the
-// mini-games' help pop-up.
+// Fills the play screen's tutorial hooks (tips, gate, highlights, clearing).
+void InstallTutorialSeams();
+// The hooks, then the mini-games' help pop-up.
 void InstallTutorial();

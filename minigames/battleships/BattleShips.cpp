@@ -927,8 +927,8 @@ void RegisterBattleShipsClasses() {
 }
 
 void RegisterBattleShipsPrototypes() {
-  RegisterPrototype(New<TBSCannon>());
   RegisterPrototype(New<TBattleShipGame>());
+  RegisterPrototype(New<TBSCannon>());
   RegisterPrototype(New<TBSFieldEditor>());
 }
 

@@ -510,8 +510,8 @@ void RegisterBlocksClasses() {
 }
 
 void RegisterBlocksPrototypes() {
-  RegisterPrototype(New<TTetrisNext>());
   RegisterPrototype(New<TTetrisGame>());
+  RegisterPrototype(New<TTetrisNext>());
 }
 
 void CreateMiniTetris() {

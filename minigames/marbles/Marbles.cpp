@@ -605,8 +605,8 @@ void RegisterMarblesClasses() {
 }
 
 void RegisterMarblesPrototypes() {
-  RegisterPrototype(New<TSuperKulkiNext>());
   RegisterPrototype(New<TSuperKulkiGame>());
+  RegisterPrototype(New<TSuperKulkiNext>());
 }
 
 void CreateMiniSuperKulki() {
