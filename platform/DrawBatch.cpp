@@ -10,8 +10,8 @@ namespace {
 constexpr size_t kMaxVertices = 1 << 16;
 // How far back a draw looks for a group of its kind, and how many boxes a group keeps: enough for
 // the groups a board's pictures make, few enough that a draw with nowhere to go stays cheap.
-constexpr size_t kLookBack = 48;
-constexpr size_t kBoxesKept = 48;
+constexpr size_t kLookBack = 32;
+constexpr size_t kBoxesKept = 16;
 
 constexpr int kFar = 1 << 28;
 
