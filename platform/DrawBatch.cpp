@@ -111,7 +111,10 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
   Group& g = *target;
   const int base = static_cast<int>(g.vertices.size());
   g.vertices.insert(g.vertices.end(), vertices, vertices + vertexCount);
-  for (size_t i = 0; i < indexCount; ++i) g.indices.push_back(base + indices[i]);
+  const size_t first = g.indices.size();
+  g.indices.resize(first + indexCount);
+  int* out = g.indices.data() + first;
+  for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
   queuedVertices_ += vertexCount;
   if (g.bounds.right < g.bounds.left) {
     g.bounds = box;
