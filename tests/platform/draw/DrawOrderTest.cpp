@@ -12,6 +12,7 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
+#include "platform/Texture.h"
 #include "tests/platform/draw/PixelTestSupport.h"
 
 using namespace platform;
@@ -193,6 +194,22 @@ TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
     FlushDrawing();
     EXPECT_EQ(DrawBatchesFlushed() - before, c.calls) << c.what;
   }
+}
+
+// A picture written over while draws of it are still queued: those draws show what it held when
+// they were asked for, the later ones what was written.
+TEST(DrawOrder, DrawsQueuedBeforeAWriteShowTheOldPixels) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  Ref<Image> image = Image::Create(Pixmap(10, 10, Argb(255, 255, 0, 0)), 0);
+  DrawImage(image, 0, 0);
+  const std::vector<uint32_t> blue(100, Argb(255, 0, 0, 255));
+  image->FrameTexture(0).Write(0, 0, 10, 10, blue.data());
+  DrawImage(image, 20, 0);
+  const Pixmap frame = ReadPixels();
+  EXPECT_TRUE(drawtest::PixelIs(frame, 5, 5, {255, 0, 0}));
+  EXPECT_TRUE(drawtest::PixelIs(frame, 25, 5, {0, 0, 255}));
 }
 
 }  // namespace
