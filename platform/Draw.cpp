@@ -179,7 +179,7 @@ void Quad(SDL_Renderer* r, const Pass& p, float x0, float y0, float x1, float y1
           float v0, float u1, float v1) {
   const Derived& d = g_d;
   float bx = tx * d.toPixelX, by = ty * d.toPixelY;
-  SDL_Vertex* v = g_batch.AddQuad(r, p.texture, p.blend, d.clip);
+  SDL_Vertex v[4];
   auto corner = [&](SDL_Vertex& out, float lx, float ly, float u, float w) {
     out.position.x = lx * d.ix + ly * d.iy + bx;
     out.position.y = lx * d.jx + ly * d.jy + by;
@@ -191,6 +191,7 @@ void Quad(SDL_Renderer* r, const Pass& p, float x0, float y0, float x1, float y1
   corner(v[1], x1, y0, u1, v0);
   corner(v[2], x1, y1, u1, v1);
   corner(v[3], x0, y1, u0, v1);
+  g_batch.AddQuad(r, p.texture, p.blend, d.clip, v);
 }
 
 void FrameQuad(const Ref<Image>& image, int frame, float x0, float y0, float x1, float y1, float tx, float ty,
@@ -312,13 +313,11 @@ void Cls() {
   // SDL_RenderClear ignores the clip rectangle; the clear colour has to fill only the viewport.
   const SDL_Rect& c = g_d.clip;
   SDL_Color color{Channel(g_state.clsRed), Channel(g_state.clsGreen), Channel(g_state.clsBlue), 255};
-  SDL_Vertex* v = g_batch.AddQuad(r, nullptr, SDL_BLENDMODE_NONE, c);
   float x0 = static_cast<float>(c.x), y0 = static_cast<float>(c.y);
   float x1 = static_cast<float>(c.x + c.w), y1 = static_cast<float>(c.y + c.h);
-  v[0] = SDL_Vertex{{x0, y0}, color, {0, 0}};
-  v[1] = SDL_Vertex{{x1, y0}, color, {0, 0}};
-  v[2] = SDL_Vertex{{x1, y1}, color, {0, 0}};
-  v[3] = SDL_Vertex{{x0, y1}, color, {0, 0}};
+  const SDL_Vertex v[4] = {SDL_Vertex{{x0, y0}, color, {0, 0}}, SDL_Vertex{{x1, y0}, color, {0, 0}},
+                           SDL_Vertex{{x1, y1}, color, {0, 0}}, SDL_Vertex{{x0, y1}, color, {0, 0}}};
+  g_batch.AddQuad(r, nullptr, SDL_BLENDMODE_NONE, c, v);
 }
 
 void DrawRect(float x, float y, float w, float h) {
@@ -350,11 +349,11 @@ void DrawLine(float x1, float y1, float x2, float y2) {
   // Half a pixel past each end takes the end pixels in; the width stands across the line.
   float half = std::max(g_state.lineWidth, 1.0f) * 0.5f;
   float ex = ux * 0.5f, ey = uy * 0.5f, nx = -uy * half, ny = ux * half;
-  SDL_Vertex* v = g_batch.AddQuad(r, nullptr, p.blend, d.clip);
-  v[0] = SDL_Vertex{{ax - ex + nx, ay - ey + ny}, p.color, {0, 0}};
-  v[1] = SDL_Vertex{{bx + ex + nx, by + ey + ny}, p.color, {0, 0}};
-  v[2] = SDL_Vertex{{bx + ex - nx, by + ey - ny}, p.color, {0, 0}};
-  v[3] = SDL_Vertex{{ax - ex - nx, ay - ey - ny}, p.color, {0, 0}};
+  const SDL_Vertex v[4] = {SDL_Vertex{{ax - ex + nx, ay - ey + ny}, p.color, {0, 0}},
+                           SDL_Vertex{{bx + ex + nx, by + ey + ny}, p.color, {0, 0}},
+                           SDL_Vertex{{bx + ex - nx, by + ey - ny}, p.color, {0, 0}},
+                           SDL_Vertex{{ax - ex - nx, ay - ey - ny}, p.color, {0, 0}}};
+  g_batch.AddQuad(r, nullptr, p.blend, d.clip, v);
 }
 
 void DrawOval(float x, float y, float w, float h) {
@@ -370,8 +369,7 @@ void DrawOval(float x, float y, float w, float h) {
   int segments = std::clamp(static_cast<int>(pixelRadius * 2.0f), 12, 512) & ~3;
   float bx = (x + g_state.originX) * d.toPixelX, by = (y + g_state.originY) * d.toPixelY;
   int* idx;
-  int base;
-  SDL_Vertex* v = g_batch.Add(r, nullptr, p.blend, d.clip, segments + 1, segments * 3, &idx, &base);
+  SDL_Vertex* v = g_batch.Stage(segments + 1, segments * 3, &idx);
   auto place = [&](SDL_Vertex& out, float lx, float ly) {
     out.position.x = lx * d.ix + ly * d.iy + bx;
     out.position.y = lx * d.jx + ly * d.jy + by;
@@ -382,10 +380,11 @@ void DrawOval(float x, float y, float w, float h) {
   for (int i = 0; i < segments; ++i) {
     double t = 2.0 * 3.14159265358979323846 * i / segments;
     place(v[i + 1], rx + static_cast<float>(std::cos(t)) * rx, ry + static_cast<float>(std::sin(t)) * ry);
-    idx[i * 3] = base;
-    idx[i * 3 + 1] = base + 1 + i;
-    idx[i * 3 + 2] = base + 1 + (i + 1) % segments;
+    idx[i * 3] = 0;
+    idx[i * 3 + 1] = 1 + i;
+    idx[i * 3 + 2] = 1 + (i + 1) % segments;
   }
+  g_batch.Commit(r, nullptr, p.blend, d.clip);
 }
 
 namespace {

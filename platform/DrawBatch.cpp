@@ -1,80 +1,164 @@
 #include "platform/DrawBatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
 
-// A batch this large goes out at once, so a frame of many sprites does not hold all of them.
+// This many queued corners go out at once, so a frame of many sprites does not hold all of them.
 constexpr size_t kMaxVertices = 1 << 16;
+// How far back a draw looks for a group of its kind, and how many boxes a group keeps: enough for
+// the groups a board's pictures make, few enough that a draw with nowhere to go stays cheap.
+constexpr size_t kLookBack = 32;
+constexpr size_t kBoxesKept = 16;
+
+constexpr int kFar = 1 << 28;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
+int ToPixel(double v) { return static_cast<int>(std::clamp(v, -static_cast<double>(kFar), static_cast<double>(kFar))); }
+
+// The pixels the corners' triangles may cover. A hardware renderer lights the pixels whose centres
+// lie inside (the tolerance is far above its sub-pixel snapping); for SDL's software rasteriser a
+// pixel more on every side.
+DrawBatch::Box BoxOf(const SDL_Vertex* v, size_t n, bool software) {
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  bool bad = false;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = v[i].position.x, y = v[i].position.y;
+    bad |= !std::isfinite(x) || !std::isfinite(y);
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  if (bad) return DrawBatch::Box{-kFar, -kFar, kFar, kFar};
+  if (software)
+    return DrawBatch::Box{ToPixel(std::floor(x0)) - 1, ToPixel(std::floor(y0)) - 1, ToPixel(std::ceil(x1)) + 1,
+                          ToPixel(std::ceil(y1)) + 1};
+  constexpr double kSlack = 1.0 / 16.0;
+  return DrawBatch::Box{ToPixel(std::ceil(x0 - 0.5 - kSlack)), ToPixel(std::ceil(y0 - 0.5 - kSlack)),
+                        ToPixel(std::floor(x1 - 0.5 + kSlack)), ToPixel(std::floor(y1 - 0.5 + kSlack))};
+}
+
 }  // namespace
 
-DrawBatch::DrawBatch() { Grow(4096, 6144); }
-
-void DrawBatch::Grow(size_t vertices, size_t indices) {
-  if (vertices > vertices_.size()) vertices_.resize(std::max(vertices, vertices_.size() * 2));
-  if (indices > indices_.size()) indices_.resize(std::max(indices, indices_.size() * 2));
+bool DrawBatch::Group::Covers(const Box& b) const {
+  if (!bounds.Meets(b)) return false;
+  // Past the boxes kept, the bounds are all that is known.
+  if (boxes.size() >= kBoxesKept) return true;
+  for (const Box& own : boxes)
+    if (own.Meets(b)) return true;
+  return false;
 }
 
-SDL_Vertex* DrawBatch::Add(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
-                           int vertexCount, int indexCount, int** indices, int* base) {
-  if (vertexCount_ > 0 &&
-      (texture != texture_ || blend != blend_ || !SameRect(clip, clip_) || vertexCount_ + vertexCount > kMaxVertices))
-    Flush(renderer);
-  texture_ = texture;
-  blend_ = blend;
-  clip_ = clip;
-  // Most draws fit the room a batch already has.
-  if (vertexCount_ + vertexCount > vertices_.size() || indexCount_ + indexCount > indices_.size())
-    Grow(vertexCount_ + vertexCount, indexCount_ + indexCount);
-  SDL_Vertex* v = &vertices_[vertexCount_];
-  *indices = &indices_[indexCount_];
-  *base = static_cast<int>(vertexCount_);
-  vertexCount_ += vertexCount;
-  indexCount_ += indexCount;
-  return v;
+SDL_Vertex* DrawBatch::Stage(int vertexCount, int indexCount, int** indices) {
+  stagedVertices_.resize(static_cast<size_t>(vertexCount));
+  stagedIndices_.resize(static_cast<size_t>(indexCount));
+  *indices = stagedIndices_.data();
+  return stagedVertices_.data();
 }
 
-SDL_Vertex* DrawBatch::AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend,
-                               const SDL_Rect& clip) {
-  int* idx;
-  int base;
-  SDL_Vertex* v = Add(renderer, texture, blend, clip, 4, 6, &idx, &base);
-  idx[0] = base;
-  idx[1] = base + 1;
-  idx[2] = base + 2;
-  idx[3] = base;
-  idx[4] = base + 2;
-  idx[5] = base + 3;
-  return v;
+void DrawBatch::Commit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
+  Queue(renderer, texture, blend, clip, stagedVertices_.data(), stagedVertices_.size(), stagedIndices_.data(),
+        stagedIndices_.size());
+}
+
+void DrawBatch::AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
+                        const SDL_Vertex (&corners)[4]) {
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (software_ && !texture) {
+    SDL_Vertex moved[4] = {corners[0], corners[1], corners[2], corners[3]};
+    moved[1].position.x += 1.0f / 1024.0f;
+    Queue(renderer, texture, blend, clip, moved, 4, kQuad, 6);
+    return;
+  }
+  Queue(renderer, texture, blend, clip, corners, 4, kQuad, 6);
+}
+
+DrawBatch::Group& DrawBatch::Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
+  if (used_ == groups_.size()) groups_.emplace_back();
+  Group& g = groups_[used_++];
+  g.texture = texture;
+  g.blend = blend;
+  g.clip = clip;
+  g.vertices.clear();
+  g.indices.clear();
+  g.boxes.clear();
+  g.bounds = Box{0, 0, -1, -1};
+  return g;
+}
+
+void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
+                      const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount) {
+  if (vertexCount == 0) return;
+  if (queuedVertices_ + vertexCount > kMaxVertices) Flush(renderer);
+  const Box box = BoxOf(vertices, vertexCount, software_);
+  // The newest group of the same kind that no later group overlaps takes the draw; a later group
+  // on any of its pixels must stay drawn after it, so the search ends there.
+  Group* target = nullptr;
+  const size_t oldest = used_ > kLookBack ? used_ - kLookBack : 0;
+  for (size_t i = used_; i-- > oldest;) {
+    Group& g = groups_[i];
+    if (g.texture == texture && g.blend == blend && SameRect(g.clip, clip)) {
+      target = &g;
+      break;
+    }
+    if (g.Covers(box)) break;
+  }
+  if (!target) target = &Open(texture, blend, clip);
+  Group& g = *target;
+  const int base = static_cast<int>(g.vertices.size());
+  g.vertices.insert(g.vertices.end(), vertices, vertices + vertexCount);
+  const size_t first = g.indices.size();
+  g.indices.resize(first + indexCount);
+  int* out = g.indices.data() + first;
+  for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
+  queuedVertices_ += vertexCount;
+  if (g.bounds.right < g.bounds.left) {
+    g.bounds = box;
+  } else {
+    g.bounds.left = std::min(g.bounds.left, box.left);
+    g.bounds.top = std::min(g.bounds.top, box.top);
+    g.bounds.right = std::max(g.bounds.right, box.right);
+    g.bounds.bottom = std::max(g.bounds.bottom, box.bottom);
+  }
+  if (g.boxes.size() < kBoxesKept) g.boxes.push_back(box);
+}
+
+bool DrawBatch::Uses(SDL_Texture* texture) const {
+  for (size_t i = 0; i < used_; ++i)
+    if (groups_[i].texture == texture) return true;
+  return false;
 }
 
 void DrawBatch::Flush(SDL_Renderer* renderer) {
-  if (vertexCount_ == 0) return;
   if (renderer) {
-    // Set every time: others may have used the renderer since, and SDL drops unchanged settings.
-    SDL_RenderSetClipRect(renderer, &clip_);
-    if (software_ && !texture_)
-      for (size_t i = 1; i < vertexCount_; i += 4) vertices_[i].position.x += 1.0f / 1024.0f;
-    if (texture_)
-      SDL_SetTextureBlendMode(texture_, blend_);
-    else
-      SDL_SetRenderDrawBlendMode(renderer, blend_);
-    SDL_RenderGeometry(renderer, texture_, vertices_.data(), static_cast<int>(vertexCount_), indices_.data(),
-                       static_cast<int>(indexCount_));
-    ++flushes_;
+    int width = 0, height = 0;
+    if (used_ > 0) SDL_GetRendererOutputSize(renderer, &width, &height);
+    for (size_t i = 0; i < used_; ++i) {
+      Group& g = groups_[i];
+      // Set every time: others may have used the renderer since, and SDL drops unchanged settings.
+      // A clip of the whole output clips nothing, and the renderer then skips the scissor test.
+      const bool whole = g.clip.x == 0 && g.clip.y == 0 && g.clip.w == width && g.clip.h == height;
+      SDL_RenderSetClipRect(renderer, whole ? nullptr : &g.clip);
+      if (g.texture)
+        SDL_SetTextureBlendMode(g.texture, g.blend);
+      else
+        SDL_SetRenderDrawBlendMode(renderer, g.blend);
+      SDL_RenderGeometry(renderer, g.texture, g.vertices.data(), static_cast<int>(g.vertices.size()),
+                         g.indices.data(), static_cast<int>(g.indices.size()));
+      ++flushes_;
+    }
   }
-  vertexCount_ = 0;
-  indexCount_ = 0;
+  used_ = 0;
+  queuedVertices_ = 0;
 }
 
 void DrawBatch::Discard() {
-  vertexCount_ = 0;
-  indexCount_ = 0;
-  texture_ = nullptr;
+  used_ = 0;
+  queuedVertices_ = 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
-// The queue of triangles behind the drawing layer: consecutive draws that share a texture, a blend
-// mode and a clip rectangle go to the renderer as one SDL_RenderGeometry call.
+// The queue of triangles behind the drawing layer. Draws that share a texture, a blend mode and a
+// clip rectangle go to the renderer as one SDL_RenderGeometry call. A draw may join an earlier
+// group of its kind when nothing queued after that group touches any pixel the draw can cover:
+// draws on separate pixels give the same frame in either order, so the picture stays exactly
+// what the calls' order draws while texture changes (clue numbers between tiles) cost no call.
 #include <SDL.h>
 
 #include <cstdint>
@@ -8,44 +11,60 @@
 
 namespace platform {
 
-// Triangles waiting for the renderer, all of one texture, blend mode and clip rectangle.
 class DrawBatch {
 public:
-  DrawBatch();
-
-  // Room for `vertexCount` corners and `indexCount` indices drawn with the given texture (null for
-  // plain colour), blend mode and clip; earlier triangles of another state are flushed first.
-  // `base` is the number the first of the new corners gets in the indices.
-  SDL_Vertex* Add(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
-                  int vertexCount, int indexCount, int** indices, int* base);
-  // Four corners in order around the quad; its two triangles are indexed here.
-  SDL_Vertex* AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
+  // Room for a draw of `vertexCount` corners and `indexCount` indices (numbered from 0 among its
+  // own corners); fill both, then Commit.
+  SDL_Vertex* Stage(int vertexCount, int indexCount, int** indices);
+  // Queues the staged draw with the given texture (null for plain colour), blend mode and clip.
+  void Commit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
+  // A quad given by its four corners in order around it.
+  void AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
+               const SDL_Vertex (&corners)[4]);
 
   void Flush(SDL_Renderer* renderer);
   // Forgets what is queued (the renderer is being replaced).
   void Discard();
   int64_t Flushes() const { return flushes_; }
-  bool Uses(SDL_Texture* texture) const { return vertexCount_ > 0 && texture == texture_; }
+  bool Uses(SDL_Texture* texture) const;
   // SDL's software renderer turns two triangles that make an upright rectangle into a rectangle
   // copy (exact, and kept for textures) or fill, which forces alpha blending. Moving one corner of
   // each plain quad by a thousandth of a pixel keeps those on the triangle path.
   void SetSoftwareRenderer(bool software) { software_ = software; }
 
-private:
-  void Grow(size_t vertices, size_t indices);
+  // The pixels a draw may cover, inclusive, in display pixels.
+  struct Box {
+    int left, top, right, bottom;
+    bool Meets(const Box& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+  };
 
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
-  size_t vertexCount_ = 0;
-  size_t indexCount_ = 0;
-  SDL_Texture* texture_ = nullptr;
-  SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
-  SDL_Rect clip_{0, 0, 0, 0};
+private:
+  struct Group {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Rect clip{0, 0, 0, 0};
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    Box bounds{0, 0, -1, -1};
+    // The boxes of its draws while there are few; past that only `bounds` answers.
+    std::vector<Box> boxes;
+    bool Covers(const Box& b) const;
+  };
+
+  void Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
+             const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount);
+  Group& Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
+
+  std::vector<Group> groups_;  // the first `used_` are queued, in drawing order; the rest keep their room
+  size_t used_ = 0;
+  size_t queuedVertices_ = 0;
+  std::vector<SDL_Vertex> stagedVertices_;
+  std::vector<int> stagedIndices_;
   bool software_ = false;
   int64_t flushes_ = 0;
 };
 
-// Called before a texture is destroyed: triangles queued with it go to the renderer first.
+// Called before a texture is destroyed or written: triangles queued with it go to the renderer first.
 void ReleaseDrawTexture(SDL_Texture* texture);
 
 }  // namespace platform

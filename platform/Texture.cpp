@@ -135,6 +135,8 @@ void Texture::Write(int x, int y, int w, int h, const uint32_t* pixels) {
   const uint32_t* first = pixels + static_cast<size_t>(y0 - y) * w + (x0 - x);
   if (SDL_Texture* t = Get()) {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    // Draws still queued with it were asked for before the write and must show the old pixels.
+    ReleaseDrawTexture(t);
     SDL_UpdateTexture(t, &r, first, w * 4);
     maskThreshold_ = -1;  // the masked copy is stale now
     return;

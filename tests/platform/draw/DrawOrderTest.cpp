@@ -1,0 +1,215 @@
+// Draws queued out of turn: a frame of many mixed draws comes out pixel for pixel the same as the
+// same calls each sent to the renderer on its own, on the headless renderer and on a real window's,
+// and draws of one kind on separate pixels share a call while overlapping ones keep their order.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
+#include "platform/Texture.h"
+#include "tests/platform/draw/PixelTestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 150;
+
+struct Pictures {
+  std::vector<Ref<Image>> images;
+};
+
+// Small pictures with soft edges and holes, filtered and not, so blending and filtering both show.
+Pictures MakePictures() {
+  Pictures p;
+  for (int k = 0; k < 5; ++k) {
+    const int w = 6 + 5 * k, h = 8 + 3 * k;
+    Pixmap px(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned a = static_cast<unsigned>((x * 53 + y * 31 + k * 17) % 256);
+        px.At(x, y) = Argb(a, (x * 40 + k * 60) % 256, (y * 30) % 256, (k * 90 + x * y) % 256);
+      }
+    p.images.push_back(Image::Create(px, k % 2 ? kImageDefaultFlags : 0));
+  }
+  return p;
+}
+
+class Lcg {
+public:
+  explicit Lcg(uint32_t seed) : s_(seed) {}
+  int Below(int n) {
+    s_ = s_ * 1664525u + 1013904223u;
+    return static_cast<int>((s_ >> 8) % static_cast<uint32_t>(n));
+  }
+  float Between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Below(10001)) / 10000.0f; }
+
+private:
+  uint32_t s_;
+};
+
+// A board of touching tiles with marks and numbers between them, then loose draws of every kind
+// with every blend mode, rotations, scales, viewports and origins; `eachAlone` sends each draw to
+// the renderer before the next.
+void DrawScene(const Pictures& p, uint32_t seed, bool eachAlone) {
+  ResetDrawState();
+  for (const Ref<Image>& image : p.images) image->SetHandle(0, 0);
+  SetClsColor(40, 60, 80);
+  Cls();
+  auto done = [eachAlone] {
+    if (eachAlone) FlushDrawing();
+  };
+  done();
+  Lcg rnd(seed);
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 10; ++col) {
+      const float x = 20.0f + col * 16.0f, y = 10.0f + row * 16.0f;
+      SetColor(200, 180 - row * 10, 100 + col * 10);
+      DrawSubImageRect(p.images[0], x, y, 16, 16, 0, 0, 6, 8);
+      done();
+      if ((row + col) % 3 == 0) {
+        SetColor(255, 255, 255);
+        DrawImage(p.images[1 + (row * 10 + col) % 3], x + 2, y + 2);
+        done();
+      }
+      if ((row * col) % 4 == 1) {
+        SetAlpha(0.5f);
+        SetColor(0, 0, 0);
+        DrawRect(x, y, 16, 16);
+        SetAlpha(1);
+        done();
+      }
+    }
+  // Rows of draws of two kinds in turn, each over its neighbour's edge by less than a pixel.
+  for (int row = 0; row < 6; ++row)
+    for (int i = 0; i < 24; ++i) {
+      const float x = 3.3f + row * 0.37f + i * 7.9f, y = 136.0f + row * 0.23f - (row % 2) * 3;
+      SetColor(255, 255 - i * 8, 40 * row);
+      SetAlpha(0.6f);
+      if (i % 2)
+        DrawRect(x, y, 8.0f + row * 0.15f, 6.5f);
+      else
+        DrawSubImageRect(p.images[3], x, y, 8.4f, 6.5f, 0, 0, 10, 6);
+      SetAlpha(1);
+      done();
+    }
+  for (int i = 0; i < 300; ++i) {
+    SetColor(rnd.Below(256), rnd.Below(256), rnd.Below(256));
+    SetAlpha(rnd.Between(0, 1));
+    SetBlend(1 + rnd.Below(5));
+    SetRotation(rnd.Below(4) == 0 ? rnd.Between(-180, 180) : 0);
+    const float s = rnd.Below(3) == 0 ? rnd.Between(0.5f, 2) : 1;
+    SetScale(s, rnd.Below(5) == 0 ? -s : s);
+    if (rnd.Below(25) == 0) SetViewport(rnd.Below(60), rnd.Below(40), 40 + rnd.Below(160), 30 + rnd.Below(120));
+    if (rnd.Below(25) == 0) SetViewport(0, 0, kWidth, kHeight);
+    if (rnd.Below(30) == 0) SetOrigin(rnd.Between(-5, 5), rnd.Between(-5, 5));
+    const float x = rnd.Between(-10, kWidth), y = rnd.Between(-10, kHeight);
+    switch (rnd.Below(6)) {
+      case 0: DrawRect(x, y, rnd.Between(1, 30), rnd.Between(1, 30)); break;
+      case 1: DrawLine(x, y, rnd.Between(0, kWidth), rnd.Between(0, kHeight)); break;
+      case 2: DrawOval(x, y, rnd.Between(2, 30), rnd.Between(2, 30)); break;
+      case 3: DrawText(u"Ag7", x, y); break;
+      default: {
+        const Ref<Image>& image = p.images[static_cast<size_t>(rnd.Below(5))];
+        if (rnd.Below(2))
+          image->MidHandle();
+        else
+          image->SetHandle(0, 0);
+        DrawImage(image, x, y);
+      }
+    }
+    done();
+  }
+  FlushDrawing();
+}
+
+void ExpectQueuedLikeAlone() {
+  const Pictures p = MakePictures();
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    int64_t before = DrawBatchesFlushed();
+    DrawScene(p, seed, true);
+    const int64_t aloneCalls = DrawBatchesFlushed() - before;
+    const Pixmap alone = ReadPixels();
+    before = DrawBatchesFlushed();
+    DrawScene(p, seed, false);
+    const int64_t calls = DrawBatchesFlushed() - before;
+    const Pixmap queued = ReadPixels();
+    ASSERT_EQ(queued.pixels.size(), alone.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < alone.pixels.size(); ++i) differ += alone.pixels[i] != queued.pixels[i];
+    EXPECT_EQ(differ, 0u) << "seed " << seed << ": pixels differ from the draws sent one by one";
+    // The board's tiles and marks alone are well over a hundred draws of a handful of kinds.
+    EXPECT_LT(calls, aloneCalls - 100) << "seed " << seed;
+    Flip(0);
+  }
+}
+
+TEST(DrawOrder, QueuedDrawsMatchDrawsSentAloneOnTheHeadlessRenderer) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ExpectQueuedLikeAlone();
+}
+
+TEST(DrawOrder, QueuedDrawsMatchDrawsSentAloneOnTheWindowsRenderer) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  // The GL driver stays loaded for the leak checker (see the window tests of the display).
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  SetHeadlessDisplay(false);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight)) << "no window";
+  ExpectQueuedLikeAlone();
+  ShutdownDisplay();
+}
+
+// How many renderer calls a few pictures make, by where they lie: apart they share a call per
+// kind; one over another keeps the order, so each kind change on shared pixels costs a call.
+TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  const Pictures p = MakePictures();
+  const Ref<Image>& a = p.images[0];
+  const Ref<Image>& b = p.images[2];
+  struct Case {
+    const char* what;
+    std::vector<int> pictures;  // 0: a, 1: b, in drawing order
+    std::vector<float> xs;      // where each goes (y is 20)
+    int64_t calls;
+  };
+  const Case cases[] = {
+      {"a and b taking turns, all apart", {0, 1, 0, 1, 0, 1}, {0, 30, 60, 90, 120, 150}, 2},
+      {"a and b taking turns on one spot", {0, 1, 0, 1}, {10, 10, 10, 10}, 4},
+      {"b over the first a, a again apart", {0, 1, 0}, {10, 12, 100}, 2},
+      {"b over the first a, a again over b", {0, 1, 0}, {10, 12, 14}, 3},
+  };
+  for (const Case& c : cases) {
+    FlushDrawing();
+    const int64_t before = DrawBatchesFlushed();
+    for (size_t i = 0; i < c.pictures.size(); ++i) DrawImage(c.pictures[i] ? b : a, c.xs[i], 20);
+    FlushDrawing();
+    EXPECT_EQ(DrawBatchesFlushed() - before, c.calls) << c.what;
+  }
+}
+
+// A picture written over while draws of it are still queued: those draws show what it held when
+// they were asked for, the later ones what was written.
+TEST(DrawOrder, DrawsQueuedBeforeAWriteShowTheOldPixels) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  Ref<Image> image = Image::Create(Pixmap(10, 10, Argb(255, 255, 0, 0)), 0);
+  DrawImage(image, 0, 0);
+  const std::vector<uint32_t> blue(100, Argb(255, 0, 0, 255));
+  image->FrameTexture(0).Write(0, 0, 10, 10, blue.data());
+  DrawImage(image, 20, 0);
+  const Pixmap frame = ReadPixels();
+  EXPECT_TRUE(drawtest::PixelIs(frame, 5, 5, {255, 0, 0}));
+  EXPECT_TRUE(drawtest::PixelIs(frame, 25, 5, {0, 0, 255}));
+}
+
+}  // namespace
