@@ -56,7 +56,7 @@ void TTitleScreen::OnSetup() {
 
 void TTitleScreen::DrawFirst() {
   if (!Logo || !Logo->RGB) return;
-  // About a third of a second either way, at any frame rate.
+  // About a sixth of a second either way, at any frame rate.
   constexpr float kLogoFadeStep = 0.1f;
   const float step = kLogoFadeStep * FrameFactor();
   float& a = Logo->RGB->a;
