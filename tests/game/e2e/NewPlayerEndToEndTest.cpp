@@ -2,7 +2,8 @@
 // the longest name the entry takes (twelve wide letters), the pace, the first lesson, Skip with
 // its question, and the map up to the first regular level. Each step's screenshot is kept in the
 // build folder, and the things a new player tripped over are checked on it: letters clear of the
-// name field's frame, a question darkening the screen beneath it.
+// name field's frame, no title ribbon peeking out above a pop-up, a question darkening the screen
+// beneath it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr Point kInfoOkLeft{790, 636};
 constexpr Point kMapPlay{1680, 892};
 constexpr Point kMapPlayLeft{1500, 870};
 constexpr Point kMapBar{300, 30};
+constexpr Point kTitleRibbon{600, 256};     // the left end of the title's ribbon, above a pop-up's panel
 // The name field, centred at (960, 650), 720 wide: its light inside runs 351 either side.
 constexpr int kFieldY = 650;
 constexpr int kFieldInside = 351;
@@ -77,6 +79,8 @@ protected:
   bool Brown(Point p) const {
     return Is(p, [](int r, int g, int b) { return r > g + 20 && g > b && r < 200 && r > 60; });
   }
+  // The title's red ribbon, even under a pop-up's shade.
+  bool RibbonRed(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 60 && r > b + 40; }); }
   // The bar's filling: lit colour, far from the dark inside of its frame.
   bool BarLit(Point p) const { return Is(p, [](int r, int g, int b) { return r + g + b > 300; }); }
 
@@ -159,11 +163,13 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
   Settle();
   Keep("newplayer-title.png");
+  EXPECT_TRUE(RibbonRed(kTitleRibbon)) << "the title's ribbon is not where it is looked for";
 
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
   Settle();
   Keep("newplayer-pace.png");
+  EXPECT_FALSE(RibbonRed(kTitleRibbon)) << "the title's ribbon peeks out above the pace's";
   ClickAt(kEasy);
   ASSERT_TRUE(Until([this] { return PlayScreenShows(); }, 40s)) << "the first lesson did not open:\n" << Log();
   Settle();
