@@ -42,7 +42,7 @@ constexpr Point kInfoOkLeft{790, 636};
 constexpr Point kMapPlay{1680, 892};
 constexpr Point kMapPlayLeft{1500, 870};
 constexpr Point kMapBar{300, 30};
-constexpr Point kTitleRibbon{600, 256};     // the left end of the title's ribbon, above a pop-up's panel
+constexpr Point kTitleRibbon{600, 246};     // the left end of the title's ribbon, above a pop-up's panel
 // The name field, centred at (960, 650), 720 wide: its light inside runs 351 either side.
 constexpr int kFieldY = 650;
 constexpr int kFieldInside = 351;
