@@ -114,7 +114,16 @@ struct InputState {
   bool quitChord = false;
   bool focused = true;  // a window starts active; only a focus loss says otherwise
   bool minimised = false;
+  // The click that brings the window back to the front is no press of the game's: a press while
+  // the window has no focus, or the first one just after the focus came back, is dropped, and so
+  // is its hold until its release.
+  bool refocused = false;
+  Uint32 refocusedAt = 0;  // SDL's event time of the focus gain
 };
+
+// A window manager hands the focus over with the click that asked for it, a few milliseconds
+// apart; a later press is the player's own.
+constexpr Uint32 kRefocusClickMs = 250;
 
 InputState& State() {
   static InputState s;
@@ -201,7 +210,13 @@ void OnWindow(const SDL_WindowEvent& e) {
   InputState& s = State();
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: s.closeRequested = true; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: s.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!s.focused) {
+        s.refocused = true;
+        s.refocusedAt = e.timestamp;
+      }
+      s.focused = true;
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       s.focused = false;
       // Keys released while another window has the focus never report their release.
@@ -232,11 +247,15 @@ void HandleEvent(const SDL_Event& e) {
       if (!b) break;
       s.mouseX = e.button.x;
       s.mouseY = e.button.y;
+      const size_t i = static_cast<size_t>(b);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        ++s.mouseHits[static_cast<size_t>(b)];
-        s.mouseDown[static_cast<size_t>(b)] = true;
+        const bool focusClick = !s.focused || (s.refocused && e.button.timestamp - s.refocusedAt <= kRefocusClickMs);
+        s.refocused = false;
+        if (focusClick) break;
+        ++s.mouseHits[i];
+        s.mouseDown[i] = true;
       } else {
-        s.mouseDown[static_cast<size_t>(b)] = false;
+        s.mouseDown[i] = false;
       }
       break;
     }
@@ -306,6 +325,7 @@ void FlushMouse() {
   InputState& s = State();
   s.mouseHits.fill(0);
   s.mouseDown.fill(false);
+  s.refocused = false;
 }
 
 void ShowPointer() {

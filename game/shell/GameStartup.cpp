@@ -195,6 +195,9 @@ void MainProgram() {
   SetOnExitFunction(OnAppEnd);
   InstallGameSounds();
   FindScreenByName(u"LoadingScreen")->Setup();
+  // The bar fills over the steps the loader has before it, not a fixed count.
+  if (const Ref<TLoadingScreen> loading = Cast<TLoadingScreen>(FindScreenByName(u"LoadingScreen")))
+    loading->MaxCounter = QueuedLoadingSteps();
   Ref<TAppScreen> logos = FindScreenByName(u"Logos");
   logos->SetupNow();
   ChangeScreen(logos);

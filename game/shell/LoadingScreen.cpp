@@ -112,6 +112,12 @@ Ref<TLoadingScreen> CreateLoadingScreen() {
 
 void AfterLoading() {}
 
+int QueuedLoadingSteps() {
+  const size_t queued = Loader::Screens().size() + Loader::PopUps().size() + Loader::Functions().size() +
+                        (Loader::Assets().empty() ? 0 : 1);
+  return static_cast<int>(queued) + 1;
+}
+
 void TBackground::OnRegisterFields() { RegisterField(u"BackgroundIndex"); }
 
 Ref<TBackground> LoadBackgroundObject(int n) {

@@ -44,6 +44,11 @@ Ref<TLoadingScreen> CreateLoadingScreen();
 // The hook the loading screen calls once everything is loaded; empty.
 void AfterLoading();
 
+// The loader steps queued now (a run of assets at the least when any is queued), and the frame
+// that finds the queues empty: a bar given this count reaches its end when loading does. Steps
+// queued later, and asset runs cut short by slow assets, only keep it full a little longer.
+int QueuedLoadingSteps();
+
 // The play screen's background: a game object with the number of its picture set.
 class TBackground : public TGameObject {
   QT_CLASS(TBackground);

@@ -1,8 +1,11 @@
 #include "game/title/TitleScreen.h"
 
+#include <algorithm>
+
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Settings.h"
+#include "engine/core/system/AppTime.h"
 #include "engine/presentation/components/Animator.h"
 #include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
@@ -48,6 +51,16 @@ void TTitleScreen::OnSetup() {
   ButtonGames = BindScreenObject<TUILightButton>(*this, u"BonusGames");
   ButtonQuit = BindScreenObject<TUILightButton>(*this, u"Quit");
   ButtonAwards = BindScreenObject<TUILightButton>(*this, u"Credits");
+  Logo = FindGameObject(u"Logo");
+}
+
+void TTitleScreen::DrawFirst() {
+  if (!Logo || !Logo->RGB) return;
+  // About a sixth of a second either way, at any frame rate.
+  constexpr float kLogoFadeStep = 0.1f;
+  const float step = kLogoFadeStep * FrameFactor();
+  float& a = Logo->RGB->a;
+  a = isPopUpShowed() ? std::max(0.0f, a - step) : std::min(1.0f, a + step);
 }
 
 void TTitleScreen::OnUpdate() {

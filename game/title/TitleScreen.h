@@ -39,9 +39,13 @@ class TTitleScreen : public TGameScreen {
   Ref<TUILightButton> ButtonQuit;     // "Quit"
   Ref<TUILightButton> ButtonAwards;   // "Credits"
   int WasFirstTime = 0;
+  Ref<TGameObject> Logo;  // "Logo"
 
   void OnUpdate() override;
   void OnSetup() override;
+  // The logo fades out while a pop-up is shown: the pop-ups' ribbons and panels stand where its
+  // ribbon and letters are, and neither should peek out from under the other.
+  void DrawFirst() override;
   // Ignored entirely while there is no current player.
   void Interface() override;
   // The continue pop-up when the player has a game to continue, else the game-mode pop-up.

@@ -149,6 +149,43 @@ TEST_F(ShellTest, TheBarGrowsOneStepAFrameThenTheCoverFadesIn) {
   platform::ShutdownDisplay();
 }
 
+TEST_F(ShellTest, GivenTheQueuedStepsTheBarReachesItsEndWhenLoadingDoes) {
+  platform::SetHeadlessDisplay(true);
+  ASSERT_TRUE(platform::OpenDisplay(320, 240));
+  dir_.Write("LoadingScreen/LoadingScreen.AppScreen", kLoadingScreenFile);
+  dir_.Write("LoadingScreen/Back.bmp", mediatest::Bmp(4, 4));
+  dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+  dir_.Write("LoadingScreen/Cover.bmp", mediatest::Bmp(2, 2, 0xFF000000));
+
+  struct Case {
+    int functions, assets;
+    int assetMs;  // each asset's load: over 16 ms, every asset takes a frame of its own
+  };
+  for (const Case& c : {Case{3, 0, 0}, Case{60, 5, 1}, Case{10, 4, 40}}) {
+    SCOPED_TRACE(c.functions);
+    MainLoop::ResetState();
+    Loader::Clear();
+    Ref<TLoadingScreen> screen = CreateLoadingScreen();
+    for (int i = 0; i < c.functions; ++i) QueueLoaderFunction([] {});
+    for (int i = 0; i < c.assets; ++i) AddAsset(New<TAppAsset>());
+    screen->Setup();
+    screen->MaxCounter = QueuedLoadingSteps();
+    platform::SetMillisecsSource([this, &c] { return now_ += c.assetMs; });
+    std::vector<float> widths;
+    while (screen->State == 0 && widths.size() < 200) {
+      screen->UpdateScreen();
+      widths.push_back(screen->LoadingImage->DrawRectW);
+    }
+    ASSERT_EQ(screen->isGameLoaded, 1);
+    EXPECT_FLOAT_EQ(widths.back(), 1024.0f) << "the bar stopped short when loading ended";
+    // Slow assets are steps no count foresees: the bar is full a little early and stays so.
+    if (c.assetMs <= 16) {
+      EXPECT_LT(widths[widths.size() - 2], 1024.0f) << "the bar was full before the last step";
+    }
+  }
+  platform::ShutdownDisplay();
+}
+
 TEST_F(ShellTest, BackgroundsLoadAsUnsavedStartedObjectsOrNotAtAll) {
   dir_.Write("Backgrounds/Background-2/Background.GameObject",
              "Type = 0, \"TBackground\"\nBase = \"Background-2\", 0\nFields{\n\tBackgroundIndex = 2\n}\n");

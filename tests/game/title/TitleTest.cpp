@@ -3,6 +3,9 @@
 // decoration's animations started once.
 #include "tests/game/title/FrontFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/shell/LoadingScreen.h"
 
 namespace {
@@ -59,6 +62,28 @@ TEST_F(TitleTest, EachButtonLeadsToItsPopUpOrItsHook) {
     EXPECT_EQ(hooks, c.popup ? std::vector<std::string>{} : std::vector<std::string>{c.hook});
     GetCurrentScreen()->HideAllPopUps();
   }
+}
+
+TEST_F(TitleTest, TheLogoGivesWayToAPopUpAndComesBackAfterIt) {
+  MakeFront();
+  GivePlayer();
+  const Ref<TGameObject> logo = TitleScreen()->FindGameObject(u"Logo");
+  ASSERT_TRUE(logo);
+  Frames(2);
+  EXPECT_FLOAT_EQ(logo->RGB->a, 1);
+  Click(TitleScreen()->ButtonPlay);
+  ASSERT_EQ(Top(), GameModePopUp());
+  // Gone within the pop-up's own show, and never coming back while it stands.
+  std::vector<float> alphas;
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    alphas.push_back(logo->RGB->a);
+  }
+  EXPECT_FLOAT_EQ(alphas.back(), 0);
+  EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
+  GetCurrentScreen()->HideAllPopUps();
+  Frames(20);
+  EXPECT_FLOAT_EQ(logo->RGB->a, 1);
 }
 
 TEST_F(TitleTest, TheQuitQuestionCancelledKeepsTheTitleAndConfirmedSavesAndEnds) {

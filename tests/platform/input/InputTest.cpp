@@ -26,8 +26,9 @@ SDL_Event Text(const std::string& utf8) {
   return e;
 }
 
-SDL_Event Button(Uint8 sdlButton, bool down, int x = 0, int y = 0) {
+SDL_Event Button(Uint8 sdlButton, bool down, int x = 0, int y = 0, Uint32 at = 0) {
   SDL_Event e{};
+  e.button.timestamp = at;
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.button = sdlButton;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -52,8 +53,9 @@ SDL_Event Wheel(int y, bool flipped = false) {
   return e;
 }
 
-SDL_Event Window(SDL_WindowEventID id) {
+SDL_Event Window(SDL_WindowEventID id, Uint32 at = 0) {
   SDL_Event e{};
+  e.window.timestamp = at;
   e.type = SDL_WINDOWEVENT;
   e.window.event = id;
   return e;
@@ -267,6 +269,38 @@ TEST_F(InputTest, FocusLossReleasesHeldKeys) {
   EXPECT_FALSE(KeyDown(VK_LMENU)) << "Alt+Tab away must not leave Alt held";
   EXPECT_FALSE(KeyDown(VK_MENU));
   EXPECT_EQ(KeyHit(VK_TAB), 1) << "presses made before the loss still count";
+}
+
+TEST_F(InputTest, ClickThatBringsTheFocusBackIsNoPress) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int hits;  // left presses counted
+  };
+  const SDL_Event lost = Window(SDL_WINDOWEVENT_FOCUS_LOST, 1000);
+  const SDL_Event gained = Window(SDL_WINDOWEVENT_FOCUS_GAINED, 2000);
+  const Case cases[] = {
+      {"the focus comes with the click", {lost, gained, Button(SDL_BUTTON_LEFT, true, 5, 5, 2000)}, 0},
+      {"the click just after the focus", {lost, gained, Button(SDL_BUTTON_LEFT, true, 5, 5, 2250)}, 0},
+      {"the click before the focus", {lost, Button(SDL_BUTTON_LEFT, true, 5, 5, 1990), gained}, 0},
+      {"a click well after the focus", {lost, gained, Button(SDL_BUTTON_LEFT, true, 5, 5, 2400)}, 1},
+      {"only the first click is dropped",
+       {lost, gained, Button(SDL_BUTTON_LEFT, true, 5, 5, 2000), Button(SDL_BUTTON_LEFT, false, 5, 5, 2080),
+        Button(SDL_BUTTON_LEFT, true, 5, 5, 2160)},
+       1},
+      {"a focus the window never lost", {Window(SDL_WINDOWEVENT_FOCUS_GAINED, 2000), Button(SDL_BUTTON_LEFT, true, 5, 5, 2000)},
+       1},
+  };
+  for (const Case& c : cases) {
+    FlushMouse();
+    Feed(c.events);
+    EXPECT_EQ(MouseHit(1), c.hits) << c.what;
+    EXPECT_EQ(MouseDown(1), c.hits == 1) << c.what << ": a dropped press is not held either";
+  }
+  Feed({Button(SDL_BUTTON_LEFT, false, 5, 5, 3000), lost, gained, Button(SDL_BUTTON_RIGHT, true, 5, 5, 2000),
+        Button(SDL_BUTTON_LEFT, true, 5, 5, 2010)});
+  EXPECT_EQ(MouseHit(2), 0) << "any button can bring the focus back";
+  EXPECT_EQ(MouseHit(1), 1);
 }
 
 TEST_F(InputTest, PollSystemDrainsSdlQueue) {
