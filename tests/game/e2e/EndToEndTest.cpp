@@ -92,15 +92,7 @@ TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
     // The audio of the click's effect reaches the file in a moment.
     PollUntil(
         [&] {
-          std::ifstream in(raw, std::ios::binary);
-          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          int peak = 0;
-          for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
-            const int16_t v =
-                static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
-          }
-          audible = peak > 300;
+          audible = AudioPeak(raw) > 300;
           return audible;
         },
         500ms);
