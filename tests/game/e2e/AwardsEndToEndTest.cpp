@@ -20,19 +20,7 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitlePlay{760, 452};        // the title's Play button, left of its label
 constexpr Point kTitleAwards{960, 928};      // the title's Awards button
-constexpr Point kNameOk{836, 792};           // the name entry's Ok button
-constexpr Point kNamePanel{640, 540};        // inside the name entry's panel
-constexpr Point kEasy{780, 520};             // the easy pace's button
-constexpr Point kEasyLeft{700, 560};         // left in it, beside its picture
-constexpr Point kHardLeft{1060, 560};        // the same in the hard pace's button
-constexpr Point kMenuButton{1710, 962};      // the play screen's menu button
-constexpr Point kMenuButtonLeft{1620, 964};  // left in it, beside its label
-constexpr Point kMenuResume{804, 318};       // the in-game menu's Resume button, left of its label
-constexpr Point kMenuMainMenu{804, 766};     // its Main menu button, left of its label
-constexpr Point kSummaryPlay{1088, 796};     // the summary's Play button
-constexpr Point kSummaryPlayLeft{1022, 791};  // left in it, beside its arrow
 constexpr Point kPopInEmblem{394, 145};      // the gold of the play screen's award pop-in, below its star
 constexpr Point kAwardsOkLeft{790, 900};     // the awards pages' Ok button, left of its label
 constexpr Point kAwardsNext{1405, 889};      // their Next arrow
@@ -40,8 +28,7 @@ constexpr Point kAwardsNext{1405, 889};      // their Next arrow
 class AwardsEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     fs::remove_all(UserFolder());  // a new player
     failedShot_ = "awards";
   }
@@ -54,8 +41,6 @@ protected:
     return n;
   }
 
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
   bool PlayShows() const { return Orange(kMenuButtonLeft) && !Green(kSummaryPlayLeft); }
   bool AwardsShow() const { return Green(kAwardsOkLeft) && !Green(kTitlePlay); }

@@ -25,21 +25,13 @@ namespace fs = std::filesystem;
 constexpr Point kPanelPlay{512, 548};
 constexpr Point kFirstIcon{212, 140};
 // The game's 1920 x 1080.
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kEasy{780, 520};
-constexpr Point kEasyLeft{700, 560};
-constexpr Point kHardLeft{1060, 560};
-constexpr Point kMenuButtonLeft{1620, 964};
-constexpr Point kMenuButton{1710, 962};
-constexpr Point kMenuResume{804, 318};
 constexpr Point kSign{1120, 742};
 constexpr Point kSignUpBand{560, 300};
 
 class BrandingEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     const fs::path home = std::getenv("XDG_DATA_HOME");
     user_ = UserFolder();
     failedShot_ = "branding";
@@ -48,7 +40,7 @@ protected:
     fs::remove_all(maker_);
     fs::create_directories(user_);
     // A returning player, in a window.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
+    SavePlayer("80-105-112", "Pip");
     std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
                                              "MusicOn = 0\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\nRightMouseAvailable = 0\n";
     // A browser that only notes what it was asked to open.
@@ -88,7 +80,6 @@ protected:
   // The sign-up's band is a paler cream than the other panels.
   bool Band(Point p) const { return Is(p, [](Rgb c) { return c.r > 235 && c.g > 220 && c.b > 195; }); }
   bool PanelShows() const { return shot_.width == 1024 && Green(kPanelPlay, 1024, 768); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool SignUpShows() const { return Green(kSign) && Band(kSignUpBand); }
 
   fs::path user_, maker_;

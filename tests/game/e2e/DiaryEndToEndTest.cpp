@@ -19,31 +19,18 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-constexpr Point kTitlePlay{760, 452};       // the title's Play button, left of its label
-constexpr Point kContinue{960, 418};        // the continue question's Continue button
-constexpr Point kContinueLeft{791, 418};
-constexpr Point kMenuButtonLeft{1620, 964};  // the play screen's menu button, beside its label
-constexpr Point kSummaryPlay{1088, 796};
-constexpr Point kSummaryPlayLeft{1022, 791};
-constexpr Point kDiaryPlayLeft{215, 980};   // the diary's Play button, left of its label
-constexpr Point kDiaryBackLeft{1660, 1010};  // its Back button, left of its label
-// The middle cell of the first picture of the painting (the heart of level 1-1).
-constexpr Point kHeartMiddle{888, 372};
-
 class DiaryEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "diary";
     fs::remove_all(user_);
     fs::create_directories(user_);
     // A player past the tutorial, about to play level 1-1 for the first time.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"68-73-65\"\nProfile{\n\tName = \"DIA\"\n\tId = \"68-73-65\"\n}\n";
-    std::ofstream(user_ / "68-73-65.Profile")
-        << "Data{\n\tName = \"DIA\"\n\tMode = 0\n\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tChar = 0\n\tTutorialLevel = 0\n"
-           "\tScreen = \"MainGame\"\n}\nLog{\n\tLevel = \"1 1 0 0 0 0 1\"\n}\n";
+    SavePlayer("68-73-65", "DIA",
+               "\tMode = 0\n\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tChar = 0\n\tTutorialLevel = 0\n\tScreen = \"MainGame\"\n",
+               "\tLevel = \"1 1 0 0 0 0 1\"\n");
   }
 
   bool TitleShows() const { return Green(kTitlePlay); }

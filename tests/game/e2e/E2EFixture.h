@@ -203,6 +203,34 @@ struct Point {
   int x, y;
 };
 
+// Places of the game's screens in virtual (1920 x 1080) coordinates, where the screen files put
+// them.
+inline constexpr Point kTitlePlay{760, 452};         // the title's Play button, left of its label
+inline constexpr Point kBonusGames{960, 820};        // the title's bonus games button
+inline constexpr Point kNameOk{836, 792};            // the name entry's Ok button
+inline constexpr Point kNamePanel{640, 540};         // inside the name entry's panel, left of the picture
+inline constexpr Point kEasy{780, 520};              // the easy pace's button
+inline constexpr Point kEasyLeft{700, 560};          // left in it, beside its picture
+inline constexpr Point kHardLeft{1060, 560};         // the same in the hard pace's button
+inline constexpr Point kMenuButton{1710, 962};       // the play screen's menu button
+inline constexpr Point kMenuButtonLeft{1620, 964};   // left in it, beside its label
+inline constexpr Point kMenuResume{804, 318};        // the in-game menu's Resume button, left of its label
+inline constexpr Point kMenuMainMenu{804, 766};      // its Main menu button, left of its label
+inline constexpr Point kTutorialSkip{760, 1022};     // the tutorial's Skip button, left of its label
+inline constexpr Point kSummaryPlay{1088, 796};      // the summary's Play button
+inline constexpr Point kSummaryPlayLeft{1022, 791};  // left in it, beside its arrow
+inline constexpr Point kInfoOkLeft{790, 636};        // the question's Ok button, left of its tick
+inline constexpr Point kContinue{960, 418};          // the continue question's Continue button
+inline constexpr Point kContinueLeft{791, 418};      // left in it, beside its label
+inline constexpr Point kDiaryPlayLeft{215, 980};     // the diary's Play button, left of its label
+inline constexpr Point kDiaryBackLeft{1660, 1010};   // its Back button, left of its label
+// The middle cell of the diary's first picture (the heart of level 1-1).
+inline constexpr Point kHeartMiddle{888, 372};
+inline constexpr Point kChooserClose{1598, 138};     // the mini-game chooser's red close button, above its cross
+inline constexpr Point kChooserPanel{770, 520};      // its cream panel between the tiles
+inline constexpr Point kMiniSummaryPanel{560, 300};  // a mini-game's summary: its cream panel
+inline constexpr Point kMiniSummaryMenu{1084, 764};  // and its blue Menu button
+
 // A file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -415,6 +443,10 @@ protected:
   bool Grey(Point p, int w = 1920, int h = 1080) const { return Is(p, IsGrey, w, h); }
   bool Brown(Point p, int w = 1920, int h = 1080) const { return Is(p, IsBrown, w, h); }
 
+  // The screens and pop-ups many runs pass through.
+  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
+  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
+
   // Screenshots until `shows` holds, for `limit` at most; between them `between` (a click
   // through a logo, say). Whether it came; when not, what showed instead is kept as
   // "<failedShot_>-failed.png".
@@ -539,6 +571,32 @@ protected:
   static std::filesystem::path UserFolder() {
     const char* home = std::getenv("XDG_DATA_HOME");
     return std::filesystem::path(home ? home : "") / "QuillmereTapestry";
+  }
+  // The first of the tools missing from the path (the caller skips the test), or null.
+  static const char* MissingTool(const std::vector<const char*>& tools = {"Xvfb", "xdotool"}) {
+    for (const char* tool : tools)
+      if (!OnPath(tool)) return tool;
+    return nullptr;
+  }
+  // A returning player, the current one, saved in the per-user folder: the players' list names
+  // `name`, and the player's own file holds `data` and `log` (the lines inside its "Data" and "Log"
+  // blocks) when `data` is given.
+  static void SavePlayer(const std::string& id, const std::string& name, const std::string& data = "",
+                         const std::string& log = "") {
+    const std::filesystem::path user = UserFolder();
+    std::filesystem::create_directories(user);
+    std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
+                                         << "\"\n\tId = \"" << id << "\"\n}\n";
+    if (!data.empty())
+      std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+  }
+  // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
+  void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    StartGame(executable, screen);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
   }
   // A copy of the game of its own beside a link to the shipped data folder, with the developer
   // keys on when `cheats`; its executable.

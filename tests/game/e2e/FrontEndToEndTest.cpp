@@ -21,8 +21,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // The title's buttons in virtual (1920 x 1080) coordinates, where the screen file puts them.
-constexpr Point kPlay{760, 452};  // the button left of its label
-constexpr Point kBonusGames{960, 820};
 constexpr Point kQuit{1760, 1014};
 // Inside the message pop-up's panel, left of its text.
 constexpr Point kInfoPanel{640, 540};
@@ -30,13 +28,12 @@ constexpr Point kInfoPanel{640, 540};
 class FrontEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "front";
     fs::create_directories(user_);
     // A returning player, so the title is not covered by the name entry.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
+    SavePlayer("80-105-112", "Pip");
   }
   void StoreSettings(int fullScreen, int musicOn) {
     std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = "
@@ -45,7 +42,7 @@ protected:
   }
 
   // The title's Play button is green where it stands.
-  bool TitleShows() const { return Green(kPlay); }
+  bool TitleShows() const { return Green(kTitlePlay); }
   // The message pop-up's cream panel.
   bool InfoShows() const { return Is(kInfoPanel, [](Rgb c) { return c.r > 220 && c.g > 200 && c.b > 170; }); }
 
@@ -78,11 +75,7 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
 TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
   StoreSettings(0, 0);
   const std::string raw = dir_.File("audio.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  StartGame(QT_GAME_EXECUTABLE);
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
+  StartGameHeard(QT_GAME_EXECUTABLE, raw);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
 

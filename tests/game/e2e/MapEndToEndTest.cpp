@@ -21,24 +21,10 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kNameOk{836, 792};
-constexpr Point kNamePanel{640, 540};
-constexpr Point kEasy{780, 520};
-constexpr Point kEasyLeft{700, 560};
-constexpr Point kHardLeft{1060, 560};
-constexpr Point kPlayMenuLeft{1620, 964};     // the play screen's menu button, beside its label
-constexpr Point kSummaryPlay{1088, 796};
-constexpr Point kSummaryPlayLeft{1022, 791};
 constexpr Point kMapPlay{1680, 892};          // the map's Play button
 constexpr Point kMapPlayLeft{1500, 870};      // left in it, beside its label
 constexpr Point kMapBar{300, 30};             // the map's top bar
-constexpr Point kTutorialSkip{760, 1022};     // the tutorial's Skip button, left of its label
-constexpr Point kInfoOkLeft{790, 636};        // the question's Ok button, left of its tick
-constexpr Point kDiaryPlayLeft{215, 980};     // the diary's Play button, left of its label
-constexpr Point kDiaryBack{1760, 1010};       // its Back button
-constexpr Point kDiaryBackLeft{1660, 1010};   // left in it, beside its label
-constexpr Point kHeartMiddle{888, 372};       // the middle of the diary's first picture
+constexpr Point kDiaryBack{1760, 1010};       // the diary's Back button
 // The first two spots of the map, where its positions file puts them (the map unscrolled).
 constexpr Point kSpot1{380, 150};
 constexpr Point kSpot2{655, 262};
@@ -51,8 +37,7 @@ int Number(const std::string& text, const std::string& key) {
 class MapEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "map";
     // Held over a few frames even on a loaded machine, so the press and the release are seen apart.
@@ -68,10 +53,8 @@ protected:
     fs::remove(cheats_, ec);
   }
 
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
-  bool PlayScreenShows() const { return Orange(kPlayMenuLeft) && !Green(kSummaryPlayLeft); }
+  bool PlayScreenShows() const { return Orange(kMenuButtonLeft) && !Green(kSummaryPlayLeft); }
   bool SummaryShows() const { return Green(kSummaryPlayLeft); }
   bool MapShows() const { return Brown(kMapBar) && Green(kMapPlayLeft); }
   bool DiaryShows() const { return Green(kDiaryPlayLeft) && Red(kDiaryBackLeft); }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +22,11 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kBonusGames{960, 820};
-constexpr Point kChooserClose{1598, 138};    // the chooser's red close button, above its cross
-constexpr Point kChooserPanel{770, 520};     // its cream panel between the tiles
 constexpr Point kBattleshipsTile{580, 300};  // the first tile's sky
 constexpr Point kPayOk{836, 764};            // the pay dialog's green Ok
 constexpr Point kPlacePanel{330, 640};       // the placement's cream panel over the enemy's board
 constexpr Point kPlaceOk{520, 878};          // its "To battle!" button, left of its label
 constexpr Point kPlayerBoard{1300, 630};     // the player's board, beside the placement panel
-constexpr Point kSummaryPanel{560, 300};     // the mini summary's cream panel
-constexpr Point kSummaryMenu{1084, 764};     // its blue Menu button
 
 // The middle of a cell of the computer's board (top-left (320, 330), 60-pixel cells).
 Point EnemyCell(int r, int c) { return {320 + c * 60 + 30, 330 + r * 60 + 30}; }
@@ -39,22 +34,38 @@ Point EnemyCell(int r, int c) { return {320 + c * 60 + 30, 330 + r * 60 + 30}; }
 class MiniGamesEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "minigames";
     rest_ = hold_ = 100ms;
     fs::remove_all(user_);
     fs::create_directories(user_);
     // A returning player with 300 gold who has been asked about the battleships help before.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
-    std::ofstream(user_ / "80-105-112.Profile")
-        << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-           "\tMiniGamesTutorialQuestion = \"1 0 0 0 0 0\"\n}\nLog{\n}\n";
+    SavePip("1 0 0 0 0 0");
     // The game's working folder is its own: a copy beside the data folder and "Cheats.txt".
     exe_ = CopyOfTheGame(true).string();
     // The more-games panel is another test's: this one goes straight to the game.
     std::ofstream(fs::path(exe_).parent_path() / "NoLauncher.txt") << "\n";
+  }
+
+  // A returning player with 300 gold, asked about the help of the games `asked` marks.
+  static void SavePip(const std::string& asked) {
+    SavePlayer("80-105-112", "Pip",
+               "\tGold = 300\n\tLevel = 1\n\tStage = 1\n\tMiniGamesTutorialQuestion = \"" + asked + "\"\n");
+  }
+  // The title's chooser opened, the game on `tile` bought and opened: whether `opens` came.
+  bool BuyAndOpen(Point tile, const std::function<bool()>& opens) {
+    ClickAt(kBonusGames);
+    if (!Until([this] { return ChooserShows(); })) return false;
+    Settle();
+    ClickAt(tile);
+    if (!Until([this] { return PayShows(); })) return false;
+    Settle();
+    ClickAt(kPayOk);
+    if (!Until([this] { return ChooserShows(); })) return false;
+    Settle();
+    ClickAt(tile);
+    return Until(opens, 30s);
   }
 
   // A hit's fire: bright, not water.
@@ -64,8 +75,8 @@ protected:
   bool ChooserShows() const { return Red(kChooserClose) && Cream(kChooserPanel) && !PayShows(); }
   bool PayShows() const { return Green(kPayOk); }
   bool PlacementShows() const { return Cream(kPlacePanel) && Blue(kPlayerBoard); }
-  bool BattleShows() const { return Blue(kPlacePanel) && !Cream(kSummaryPanel); }
-  bool SummaryShows() const { return Cream(kSummaryPanel) && Blue(kSummaryMenu); }
+  bool BattleShows() const { return Blue(kPlacePanel) && !Cream(kMiniSummaryPanel); }
+  bool SummaryShows() const { return Cream(kMiniSummaryPanel) && Blue(kMiniSummaryMenu); }
 
   fs::path user_;
   std::string exe_;  // the game's copy
@@ -126,7 +137,7 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(Until([this] { return SummaryShows(); }, 20s)) << "no summary after the last ship sank";
   Settle();
   Keep("minigames-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 
   // Saved at the end: 300 - 50 for the game + 250 once for the win.
@@ -141,9 +152,7 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
 // pressed until the board is full and the summary shows; Menu leads back to the title.
 TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle) {
   // Asked about the marbles help before, too.
-  std::ofstream(user_ / "80-105-112.Profile")
-      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-         "\tMiniGamesTutorialQuestion = \"1 1 0 0 0 0\"\n}\nLog{\n}\n";
+  SavePip("1 1 0 0 0 0");
   constexpr Point kMarblesTile{960, 300};
   constexpr Point kMarblesPanel{150, 260};  // the score panel's cream
   constexpr Point kMarblesNext{200, 817};   // the green "Next" button, left of its label
@@ -152,17 +161,7 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
-  Settle();
-  ClickAt(kMarblesTile);
-  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for marbles";
-  Settle();
-  ClickAt(kPayOk);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
-  Settle();
-  ClickAt(kMarblesTile);
-  ASSERT_TRUE(Until(marblesShow)) << "no marbles board";
+  ASSERT_TRUE(BuyAndOpen(kMarblesTile, marblesShow)) << "no marbles board (chooser, pay dialog and chooser again)";
   Settle();
 
   // A marble is a cell whose middle is not the board's cream.
@@ -186,16 +185,14 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   })) << "no summary once the board filled";
   Settle();
   Keep("minigames-marbles-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 }
 
 // Falling blocks bought from the chooser, a shape moved and turned by the keys, then dropped with
 // Down until the well is full and the summary shows; Menu leads back to the title.
 TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTitle) {
-  std::ofstream(user_ / "80-105-112.Profile")
-      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-         "\tMiniGamesTutorialQuestion = \"1 0 0 1 0 0\"\n}\nLog{\n}\n";
+  SavePip("1 0 0 1 0 0");
   constexpr Point kBlocksTile{580, 606};
   constexpr Point kBlocksPanel{240, 260};  // the score panel's cream
   constexpr Point kWell{700, 900};         // the well's bottom-left cells
@@ -207,17 +204,7 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
-  Settle();
-  ClickAt(kBlocksTile);
-  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for falling blocks";
-  Settle();
-  ClickAt(kPayOk);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
-  Settle();
-  ClickAt(kBlocksTile);
-  ASSERT_TRUE(Until(blocksShow)) << "no well";
+  ASSERT_TRUE(BuyAndOpen(kBlocksTile, blocksShow)) << "no well (chooser, pay dialog and chooser again)";
   std::this_thread::sleep_for(1500ms);
   for (const char* k : {"Left", "Left", "space"}) key(k);
   std::this_thread::sleep_for(1500ms);
@@ -226,7 +213,7 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
   Settle();
   Keep("minigames-blocks-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 }
 

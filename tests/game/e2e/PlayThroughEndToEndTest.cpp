@@ -22,47 +22,28 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitlePlay{760, 452};      // the title's Play button, left of its label
 constexpr Point kTitlePlayers{960, 600};   // the title's Players button
-constexpr Point kNameOk{836, 792};         // the name entry's Ok button
-constexpr Point kNamePanel{640, 540};      // inside the name entry's panel, left of the picture
-constexpr Point kEasy{780, 520};           // the easy pace's button
-constexpr Point kEasyLeft{700, 560};       // left in it, beside its picture
-constexpr Point kHardLeft{1060, 560};      // the same in the hard pace's button
-constexpr Point kMenuButton{1710, 962};    // the play screen's menu button
-constexpr Point kMenuButtonLeft{1620, 964};  // left in it, beside its label
-constexpr Point kSummaryPlay{1088, 796};   // the summary's Play button
-constexpr Point kSummaryPlayLeft{1022, 791};  // left in it, beside its arrow
-constexpr Point kMenuResume{804, 318};     // the in-game menu's Resume button, left of its label
-constexpr Point kMenuMainMenu{804, 766};   // its Main menu button, left of its label
 constexpr Point kPlayersOk{1257, 886};     // the players' list's Ok button
 constexpr Point kPlayersOkLeft{1200, 886};  // left in it, beside its tick
 constexpr Point kPlayersMark{609, 311};    // the mark left of the current (first) player's row, under its tick
 constexpr Point kTitleOptions{960, 708};   // the title's Options button
 constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left of its label
 constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
-constexpr Point kContinue{960, 418};       // the continue question's Continue button
-constexpr Point kContinueLeft{791, 418};   // left in it, beside its label
-constexpr Point kTutorialSkip{760, 1022};  // the tutorial's Skip button, left of its label
-constexpr Point kInfoOkLeft{790, 636};     // the question's Ok button, left of its tick
 constexpr Point kFirstTipArrow{590, 426};  // the first tip's arrow, left of the top row's clue
 constexpr Point kSecondTipArrow{752, 270};  // the second tip's arrow, above the first column's clue
 
 class PlayThroughEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "playthrough";
     // A new player: nothing saved yet (the tests of one run share the private home).
     fs::remove_all(user_);
   }
 
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
   bool OptionsShows() const { return Green(kOptionsBackLeft) && Green(kOptionsMusicTick) && !Green(kTitlePlay); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool MenuShows() const { return Green(kMenuResume) && Blue(kMenuMainMenu); }
   // The play screen, nothing over it, with the board's cell lit.
   bool PlayShows(Point cell) const { return Orange(kMenuButtonLeft) && Light(cell) && !Green(kSummaryPlayLeft) && !MenuShows(); }

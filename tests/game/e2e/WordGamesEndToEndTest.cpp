@@ -23,14 +23,8 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kBonusGames{960, 820};
-constexpr Point kChooserClose{1598, 138};
-constexpr Point kChooserPanel{770, 520};
 constexpr Point kWordSearchTile{960, 600};
 constexpr Point kMinesTile{1340, 600};
-constexpr Point kSummaryPanel{560, 300};
-constexpr Point kSummaryMenu{1084, 764};
 constexpr Point kListPanel{1240, 740};  // the word list's paper, below its last line
 
 // The field's tile (r, c) (top-left (640, 270), 48-pixel tiles): its centre, and a point of its
@@ -41,17 +35,15 @@ Point TileGround(int r, int c) { return {640 + c * 48 + 8, 270 + r * 48 + 38}; }
 class WordGamesEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     user_ = UserFolder();
     failedShot_ = "wordgames";
     rest_ = hold_ = 60ms;
     fs::remove_all(user_);
     fs::create_directories(user_);
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
-    std::ofstream(user_ / "80-105-112.Profile")
-        << "Data{\n\tName = \"Pip\"\n\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tMiniGames = \"0 0 0 0 1 1\"\n"
-           "\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n}\nLog{\n}\n";
+    SavePlayer("80-105-112", "Pip",
+               "\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tMiniGames = \"0 0 0 0 1 1\"\n"
+               "\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n");
     exe_ = CopyOfTheGame(true).string();
   }
 
@@ -62,7 +54,7 @@ protected:
   bool TitleShows() const { return Green(kTitlePlay) && !Cream(kChooserPanel); }
   bool ChooserShows() const { return Red(kChooserClose) && Cream(kChooserPanel); }
   bool MinesShow() const { return Grass(TileGround(0, 0)) || Cream(TileGround(0, 0)); }
-  bool SummaryShows() const { return Cream(kSummaryPanel) && Blue(kSummaryMenu); }
+  bool SummaryShows() const { return Cream(kMiniSummaryPanel) && Blue(kMiniSummaryMenu); }
 
   fs::path user_;
   std::string exe_;  // the game's copy
@@ -116,7 +108,7 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndWordSearchTakes
   }, 50s)) << "no summary once the field was cleared";
   Settle();
   Keep("wordgames-mines-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
   Settle();
 
