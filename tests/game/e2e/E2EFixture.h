@@ -532,6 +532,23 @@ protected:
     if (whileHeld) whileHeld();
     RunTool({"xdotool", "mouseup", "1"});
   }
+  // Whether the last screenshot shows the game's own pointer with its tip at the point: the gold
+  // of its vane and the cream of its tail where the pointer picture puts them.
+  bool PointerDrawnAt(Point p) const {
+    return Is({p.x + 5, p.y + 17}, IsGold) &&
+           Is({p.x + 15, p.y + 31}, [](Rgb c) { return c.r > 235 && c.g > 225 && c.b > 200; });
+  }
+  // The pointer moved to the point and left there, screenshots taken until the game has drawn its
+  // own pointer there (for `limit` at most); whether it did.
+  bool ShowPointerAt(Point p, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    MoveTo(p);
+    return PollUntil(
+        [&] {
+          Look(false);
+          return PointerDrawnAt(p);
+        },
+        limit);
+  }
   // The pointer moved aside (kept for the callers that say so where they do it).
   void PointAway() { ParkPointer(); }
 

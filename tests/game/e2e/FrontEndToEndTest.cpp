@@ -35,10 +35,11 @@ protected:
     // A returning player, so the title is not covered by the name entry.
     SavePlayer("80-105-112", "Pip");
   }
-  void StoreSettings(int fullScreen, int musicOn) {
+  void StoreSettings(int fullScreen, int musicOn, int customCursor = 1) {
     std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = "
                                           << fullScreen << "\nMusicOn = " << musicOn
-                                          << "\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\nRightMouseAvailable = 0\n";
+                                          << "\nSoundOn = 1\nStretched = 0\nCustomCursor = " << customCursor
+                                          << "\nRightMouseAvailable = 0\n";
   }
 
   // The title's Play button is green where it stands.
@@ -49,22 +50,33 @@ protected:
   fs::path user_;
 };
 
+// Over the title's sky the game draws its own pointer where the hand puts it, unless the
+// options' switch has turned it off (the system's pointer, which no screenshot shows, is used then).
 TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
   struct Case {
     const char* screen;
     int fullScreen;
+    int customCursor;
     int width, height;  // of the game's picture
     const char* kept;
   };
+  constexpr Point kSky{200, 120};
   // A desktop of 1366 x 768 takes the windowed mode of 1280 x 720, the largest smaller one.
-  for (const Case& c : {Case{"1920x1080x24", 1, 1920, 1080, "title-1920x1080.png"},
-                        Case{"1366x768x24", 0, 1280, 720, "title-1280x720-window.png"}}) {
-    StoreSettings(c.fullScreen, 1);
+  for (const Case& c : {Case{"1920x1080x24", 1, 1, 1920, 1080, "title-1920x1080.png"},
+                        Case{"1366x768x24", 0, 0, 1280, 720, "title-1280x720-window.png"}}) {
+    StoreSettings(c.fullScreen, 1, c.customCursor);
     ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, c.screen));
     ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << "no title; the game printed:\n" << Log();
     EXPECT_EQ(shot_.width, c.width);
     EXPECT_EQ(shot_.height, c.height);
+    Settle();
     Keep(c.kept);
+    if (c.customCursor) {
+      EXPECT_TRUE(ShowPointerAt(kSky)) << "our pointer is not drawn where the pointer is";
+      Keep(std::string("pointer-") + c.kept);
+    } else {
+      EXPECT_FALSE(ShowPointerAt(kSky, 2s)) << "our pointer is drawn with the option off";
+    }
     TearDown();
     game_ = xvfb_ = 0;
   }

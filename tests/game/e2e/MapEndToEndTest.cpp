@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,8 @@ constexpr Point kDiaryBack{1760, 1010};       // the diary's Back button
 // The first two spots of the map, where its positions file puts them (the map unscrolled).
 constexpr Point kSpot1{380, 150};
 constexpr Point kSpot2{655, 262};
+// Where the middle of the traveller's blue coat stands from its spot.
+constexpr Point kCoat{61, 7};
 
 int Number(const std::string& text, const std::string& key) {
   const size_t at = text.find("\t" + key + " = ");
@@ -58,19 +61,29 @@ protected:
   bool SummaryShows() const { return Green(kSummaryPlayLeft); }
   bool MapShows() const { return Brown(kMapBar) && Green(kMapPlayLeft); }
   bool DiaryShows() const { return Green(kDiaryPlayLeft) && Red(kDiaryBackLeft); }
-  // Where the traveller stands: the middle of its blue coat's pixels around the first two spots
-  // ({-1, -1} when none shows).
-  Point Traveller() const {
+  // The middle of the pixels that pass `test` in the band of the first two spots, from the top of
+  // the window to its bottom ({-1, -1} when fewer than `least` do).
+  Point Middle(int left, int right, int least, const std::function<bool(Rgb)>& test) const {
     long sx = 0, sy = 0, n = 0;
-    for (int y = kSpot1.y - 100; y < kSpot2.y + 60; y += 3)
-      for (int x = kSpot1.x - 60; x < kSpot2.x + 160; x += 3)
-        if (Is({x, y}, [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.r < 110; })) {
+    for (int y = 70; y < 940; y += 3)
+      for (int x = left; x < right; x += 3)
+        if (Is({x, y}, test)) {
           sx += x;
           sy += y;
           ++n;
         }
-    if (n < 20) return {-1, -1};
+    if (n < least) return {-1, -1};
     return {static_cast<int>(sx / n), static_cast<int>(sy / n)};
+  }
+  // Where the traveller stands: the middle of its blue coat.
+  Point Traveller() const {
+    return Middle(kSpot1.x - 60, kSpot2.x + 160, 20,
+                  [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.g < 145 && c.r < 110; });
+  }
+  // The first spot once won: its red medallion, which scrolls with the map.
+  Point WonSpot() const {
+    return Middle(kSpot1.x - 36, kSpot1.x + 36, 30,
+                  [](Rgb c) { return c.r > 190 && c.r > c.g + 90 && c.r > c.b + 90; });
   }
 
   // The play screen won with W (pressed again while a slow frame missed it), up to the summary.
@@ -109,22 +122,29 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   // Seen as it fades in, before the first-visit glide has moved it far.
   ASSERT_TRUE(Until([this] { return MapShows(); }, 40s)) << "the tutorial did not lead to the map:\n" << Log();
   Keep("map-first-visit.png");
+  // The traveller stands on the first spot (the glide has hardly begun).
+  const Point before = Traveller();
+  EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 25) << before.x << "," << before.y;
+  EXPECT_NEAR(before.y, kSpot1.y + kCoat.y, 40) << before.x << "," << before.y;
   std::string afterTutorial;
   for (const fs::directory_entry& file : fs::directory_iterator(user_))
     if (file.path().extension() == ".Profile") afterTutorial = ReadAll(file.path());
   EXPECT_EQ(Number(afterTutorial, "TutorialLevel"), 0) << afterTutorial;
   EXPECT_EQ(Number(afterTutorial, "isMapShowEffectShowed"), 1) << afterTutorial;
-  // The glide over the whole map ends back at the first spot, where the traveller stands.
-  Point before{-1, -1};
-  auto onSpot1 = [&] {
-    before = Traveller();
-    return before.x >= 0 && std::abs(before.x - kSpot1.x) < 120 && std::abs(before.y - kSpot1.y) < 80;
-  };
-  std::this_thread::sleep_for(5s);
-  ASSERT_TRUE(Until(onSpot1, 30s)) << "no traveller on the first spot after the glide";
-  Settle();
-  ASSERT_TRUE(onSpot1()) << before.x << "," << before.y;
+  std::this_thread::sleep_for(9s);  // the glide over the whole map
+  Look();
   Keep("map-after-glide.png");
+  // The player wheels the map back up to the traveller on the first spot (where the map stands
+  // when the player comes back to it).
+  ASSERT_TRUE(Until(
+      [&] {
+        const Point coat = Traveller();
+        return MapShows() && std::abs(coat.x - (kSpot1.x + kCoat.x)) < 12 && std::abs(coat.y - (kSpot1.y + kCoat.y)) < 12;
+      },
+      30s, [] { RunTool({"xdotool", "click", "--repeat", "15", "--delay", "15", "4"}); }))
+      << "the wheel did not bring the map back to the first spot";
+  EXPECT_TRUE(ShowPointerAt({1000, 520})) << "our pointer is not drawn on the map";
+  Keep("map-pointer.png");
 
   // Level 1-1 from the map's Play, won.
   ClickAt(kMapPlay);
@@ -139,31 +159,47 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   ASSERT_TRUE(Until([this] { return DiaryShows(); }, 30s)) << "no diary after the first win:\n" << Log();
   ASSERT_TRUE(Until([this] { return Red(kHeartMiddle); }, 20s)) << "the diary's picture did not come in";
   Settle();
-  ClickAt(kDiaryBack);
   // The traveller walks from the first spot to the second: seen between them, then standing on
   // the second. Screenshots come often, so the walk's middle is caught even as the map fades in.
-  Point walking{-1, -1};
-  ASSERT_TRUE(Until(
+  // Back is clicked again while the diary stays (a click during its opening effect is not taken).
+  const Point from{kSpot1.x + kCoat.x, kSpot1.y + kCoat.y}, to{kSpot2.x + kCoat.x, kSpot2.y + kCoat.y};
+  Point walking{-1, -1}, at{-1, -1};
+  auto clicked = std::chrono::steady_clock::now() - 1h;
+  const bool arrived = PollUntil(
       [&] {
-        if (!MapShows()) return false;
-        const Point at = Traveller();
-        if (at.x < 0) return false;
-        if (walking.x < 0 && at.x > before.x + 30 && at.x < before.x + (kSpot2.x - kSpot1.x) - 30) {
+        Look();
+        if (DiaryShows()) {
+          if (std::chrono::steady_clock::now() - clicked > 3s) {
+            ClickAt(kDiaryBack);
+            clicked = std::chrono::steady_clock::now();
+          }
+          return false;
+        }
+        // The map scrolls back to the spots while the traveller walks: where it stands is
+        // measured from the first spot's medallion in the same picture.
+        const Point coat = Traveller(), won = WonSpot();
+        if (coat.x < 0 || won.x < 0) return false;
+        at = {coat.x - won.x + kSpot1.x, coat.y - won.y + kSpot1.y};
+        if (walking.x < 0 && at.x > from.x + 60 && at.x < to.x - 60) {
           walking = at;
           Keep("map-traveller-walking.png");
         }
-        return at.x >= before.x + (kSpot2.x - kSpot1.x) - 10;
+        return MapShows() && std::abs(coat.x - to.x) < 12 && std::abs(coat.y - to.y) < 12;
       },
-      40s))
-      << "the diary's Back did not lead to the traveller on the second spot:\n" << Log();
+      40s, 20ms);
+  if (!arrived) Keep("map-failed.png");
+  ASSERT_TRUE(arrived) << "the diary's Back did not lead to the traveller on the second spot (last seen at " << at.x
+                       << "," << at.y << "):\n" << Log();
   EXPECT_GE(walking.x, 0) << "the traveller did not walk: no picture caught it between the spots";
-  EXPECT_GT(walking.y, before.y) << "the traveller went another way";
+  // On the way: below the first spot and above the second, as the road runs.
+  EXPECT_GT(walking.y, from.y + 10) << walking.x << "," << walking.y;
+  EXPECT_LT(walking.y, to.y - 10) << walking.x << "," << walking.y;
   // Standing still on the second spot.
   Settle();
   const Point after = Traveller();
   Keep("map-traveller-on-spot-2.png");
-  EXPECT_NEAR(after.x - before.x, kSpot2.x - kSpot1.x, 12) << after.x << "," << after.y;
-  EXPECT_NEAR(after.y - before.y, kSpot2.y - kSpot1.y, 12) << after.x << "," << after.y;
+  EXPECT_NEAR(after.x, to.x, 12) << after.x << "," << after.y;
+  EXPECT_NEAR(after.y, to.y, 12) << after.x << "," << after.y;
 }
 
 }  // namespace

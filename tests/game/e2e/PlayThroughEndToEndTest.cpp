@@ -83,6 +83,9 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   EXPECT_EQ(Numbers(started, "TutorialLevel"), std::vector<int>{1});
   Settle();
   Keep("playthrough-play.png");
+  // Our own pointer over the board, as the player sees it.
+  EXPECT_TRUE(ShowPointerAt(board.Cell(2, 3))) << "our pointer is not drawn on the play screen";
+  Keep("playthrough-play-pointer.png");
 
   // The tips in turn: the top row, the first column, the second row, the second column, the last
   // cell; a tip lets only its own cells be played, so the next tip's cells wait until it shows. A
