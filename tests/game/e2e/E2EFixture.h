@@ -123,13 +123,21 @@ public:
   }
   // The window's picture as it is now (0: the whole screen); empty when there is no such
   // window (the game has ended, say).
-  platform::Pixmap Take(unsigned long window = 0) {
+  platform::Pixmap Take(unsigned long window = 0) { return TakeArea(window, 0, 0, 1 << 20, 1 << 20); }
+  // The part of the window's picture from (x, y), w x h pixels at most (cut at the window's edges).
+  platform::Pixmap TakeArea(unsigned long window, int x, int y, int width, int height) {
     platform::Pixmap shot;
     if (!display_) return shot;
     const Window w = window ? window : DefaultRootWindow(display_);
     XWindowAttributes attrs;
     if (!getAttributes_(display_, w, &attrs) || attrs.map_state != IsViewable) return shot;
-    XImage* image = getImage_(display_, w, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    x = std::clamp(x, 0, attrs.width - 1);
+    y = std::clamp(y, 0, attrs.height - 1);
+    width = std::min(width, attrs.width - x);
+    height = std::min(height, attrs.height - y);
+    if (width <= 0 || height <= 0) return shot;
+    XImage* image = getImage_(display_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
     if (!image) return shot;
     shot = platform::Pixmap(image->width, image->height);
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
@@ -497,26 +505,24 @@ protected:
   // next picture is taken once the game has drawn a frame without the pointer where it was.
   void ParkPointer() {
     if (parked_ || window_.empty()) return;
-    const platform::Pixmap before = Shot();
-    if (before.Empty()) return;
-    const Point at{before.width - 1, before.height - 1};
+    if (shot_.Empty()) shot_ = Shot();
+    if (shot_.Empty()) return;
+    const Point at{shot_.width - 1, shot_.height - 1};
+    const Point was = pointer_;
+    // The pointer picture's square (64 virtual units) below and right of where it was.
+    const int side = 64 * shot_.width / 1920 + 1;
+    const unsigned long window = std::stoul(window_);
+    const platform::Pixmap before = was.x < 0 ? platform::Pixmap() : shots_.TakeArea(window, was.x, was.y, side, side);
     RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
     parked_ = true;
-    const Point was = pointer_;
     pointer_ = at;
-    if (was.x < 0) return;
-    // The pointer picture's square (64 virtual units) below and right of where it was.
-    const int side = 64 * before.width / 1920 + 1;
+    if (before.Empty()) return;
     PollUntil(
         [&] {
-          const platform::Pixmap now = Shot();
-          if (now.Empty() || now.width != before.width || now.height != before.height) return true;
-          for (int y = std::max(0, was.y); y < std::min(before.height, was.y + side); y += 2)
-            for (int x = std::max(0, was.x); x < std::min(before.width, was.x + side); x += 2)
-              if (now.At(x, y) != before.At(x, y)) return true;
-          return false;
+          const platform::Pixmap now = shots_.TakeArea(window, was.x, was.y, side, side);
+          return now.Empty() || now.pixels != before.pixels;
         },
-        std::chrono::milliseconds(500), std::chrono::milliseconds(15));
+        std::chrono::milliseconds(500), std::chrono::milliseconds(10));
   }
   // A press at `from` carried to `to` in `steps` moves, as a hand drags; `whileHeld` runs before
   // the release (a picture of the drag, say).
