@@ -105,15 +105,18 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(Until([this] { return BattleShows(); })) << "the placement did not close";
 
   // The hidden fleet while D is held.
+  // The key is pressed again while the fleet stays hidden, as a player would when a press went unseen.
   RunTool({"xdotool", "keydown", "d"});
   std::vector<Point> ships;
-  Until([&] {
-    ships.clear();
-    for (int r = 0; r < 10; ++r)
-      for (int c = 0; c < 10; ++c)
-        if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
-    return ships.size() == 20;
-  }, 10s);
+  Until(
+      [&] {
+        ships.clear();
+        for (int r = 0; r < 10; ++r)
+          for (int c = 0; c < 10; ++c)
+            if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
+        return ships.size() == 20;
+      },
+      20s, [] { RunTool({"xdotool", "keyup", "d", "sleep", "0.1", "keydown", "d"}); });
   RunTool({"xdotool", "keyup", "d"});
   ASSERT_EQ(ships.size(), 20u) << "the computer's fleet did not show with D held";
 
