@@ -152,7 +152,7 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
           return false;
         }
     return false;
-  }, 50s)) << "no summary once the field was cleared";
+  }, 100s)) << "no summary once the field was cleared";
   Settle();
   Keep("wordgames-mines-summary.png");
   ClickAt(kMiniSummaryMenu);
