@@ -8,6 +8,7 @@
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/GlobalAccess.h"
+#include "engine/core/system/Mouse.h"
 #include "engine/presentation/PresentationStartup.h"
 #include "game/awards/Awards.h"
 #include "game/awards/AwardsScreen.h"
@@ -153,6 +154,9 @@ void CreateGameGlobals() {
   RegisterGamePrototypes();
   CreateGameScreens();
   InstallGameSeams();
+  // Our own pointer, its hot spot at the arrow's tip; the engine loads it at start-up and the
+  // options switch between it and the system's.
+  SetCursorImage(u"App/Pointer.png", 3, 3);
 }
 
 void AppInit() { MainProgram(); }

@@ -5,12 +5,10 @@
 // screenshots are kept in the build folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,41 +21,26 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
 // The panel's own 1024 x 768.
 constexpr Point kPanelPlay{512, 548};
 constexpr Point kFirstIcon{212, 140};
 // The game's 1920 x 1080.
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kEasy{780, 520};
-constexpr Point kEasyLeft{700, 560};
-constexpr Point kHardLeft{1060, 560};
-constexpr Point kMenuButtonLeft{1620, 964};
-constexpr Point kMenuButton{1710, 962};
-constexpr Point kMenuResume{804, 318};
 constexpr Point kSign{1120, 742};
 constexpr Point kSignUpBand{560, 300};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class BrandingEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
     const fs::path home = std::getenv("XDG_DATA_HOME");
-    user_ = home / "QuillmereTapestry";
+    user_ = UserFolder();
+    failedShot_ = "branding";
     maker_ = home / "Tesmoro";
     fs::remove_all(user_);
     fs::remove_all(maker_);
     fs::create_directories(user_);
     // A returning player, in a window.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
+    SavePlayer("80-105-112", "Pip");
     std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
                                              "MusicOn = 0\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\nRightMouseAvailable = 0\n";
     // A browser that only notes what it was asked to open.
@@ -94,80 +77,14 @@ protected:
     return game / "QuillmereTapestry";
   }
 
-  platform::Pixmap Look() {
-    shot_ = Shot();
-    return shot_;
-  }
-  // A point of a virtual area of w x h in the window's pixels (the picture fills the window).
-  Point InWindow(Point p, int w, int h) const { return {p.x * shot_.width / w, p.y * shot_.height / h}; }
-  void Rgb(Point p, int w, int h, int& r, int& g, int& b) const {
-    const Point at = InWindow(p, w, h);
-    const uint32_t argb = shot_.At(std::clamp(at.x, 0, shot_.width - 1), std::clamp(at.y, 0, shot_.height - 1));
-    r = argb >> 16 & 0xFF;
-    g = argb >> 8 & 0xFF;
-    b = argb & 0xFF;
-  }
-  bool Green(Point p, int w = 1920, int h = 1080) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, w, h, r, g, b);
-    return g > r + 50 && g > b + 50;
-  }
-  bool Red(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, 1920, 1080, r, g, b);
-    return r > g + 80 && r > b + 80;
-  }
-  bool Cream(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, 1920, 1080, r, g, b);
-    return r > 235 && g > 220 && b > 195;
-  }
-  bool Orange(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, 1920, 1080, r, g, b);
-    return r > 180 && g > 90 && g < 190 && b < 110;
-  }
+  // The sign-up's band is a paler cream than the other panels.
+  bool Band(Point p) const { return Is(p, [](Rgb c) { return c.r > 235 && c.g > 220 && c.b > 195; }); }
   bool PanelShows() const { return shot_.width == 1024 && Green(kPanelPlay, 1024, 768); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
-  bool SignUpShows() const { return Green(kSign) && Cream(kSignUpBand); }
-
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s) {
-    return PollUntil(
-        [&] {
-          Look();
-          return shows();
-        },
-        limit);
-  }
-  void ClickAt(Point p, int w = 1920, int h = 1080) {
-    const Point at = InWindow(p, w, h);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
-    std::this_thread::sleep_for(150ms);
-    RunTool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(120ms);
-    RunTool({"xdotool", "mouseup", "1"});
-  }
-  // A key held longer than a frame, in one xdotool run: a machine slow to start the next program
-  // would otherwise hold the key into its auto-repeat.
-  void Key(const std::string& key) {
-    RunTool({"xdotool", "keydown", key, "sleep", "0.08", "keyup", key});
-    std::this_thread::sleep_for(80ms);
-  }
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
+  bool SignUpShows() const { return Green(kSign) && Band(kSignUpBand); }
 
   fs::path user_, maker_;
   std::string opened_;
   std::string oldPath_;
-  platform::Pixmap shot_;
 };
 
 TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
@@ -223,7 +140,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   // With the developer keys on, F4 on the play screen is one of theirs: leave from the menu.
   ClickAt(kMenuButton);
   ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
-  RunTool({"xdotool", "keydown", "Alt_L", "sleep", "0.08", "keydown", "F4", "sleep", "0.16", "keyup", "F4", "keyup", "Alt_L"});
+  Key("Alt_L+F4", 160ms);
   ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
   EXPECT_NE(ReadAll(maker_ / "Newsletter.dat").find("\tSubscribed = 1\n"), std::string::npos)
       << ReadAll(maker_ / "Newsletter.dat");

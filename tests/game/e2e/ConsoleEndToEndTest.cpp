@@ -19,14 +19,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-// A key held for longer than a frame, so the game's per-frame poll sees it.
-void HoldKey(const std::string& key) {
-  RunTool({"xdotool", "keydown", key});
-  std::this_thread::sleep_for(80ms);
-  RunTool({"xdotool", "keyup", key});
-  std::this_thread::sleep_for(60ms);
-}
-
 // Pixels of the upper half of a screenshot: grey panel, blue input text, red error text.
 struct Counts {
   int grey = 0, blue = 0, red = 0, all = 0;
@@ -89,11 +81,11 @@ TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) 
     PollUntil([&] { return shown(c = look(shot)); }, 15s, 50ms);
     return c;
   };
-  HoldKey("grave");
+  Key("grave", 80ms);
   const Counts open = waitFor("open.png", [&](const Counts& c) { return c.grey > closed.grey + c.all / 2; });
-  for (const char* key : {"h", "e", "l", "l", "o"}) HoldKey(key);
+  for (const char* key : {"h", "e", "l", "l", "o"}) Key(key, 80ms);
   const Counts typed = waitFor("typed.png", [](const Counts& c) { return c.blue > 10; });
-  HoldKey("Return");
+  Key("Return", 80ms);
   const Counts answered = waitFor("answered.png", [&](const Counts& c) { return c.red > typed.red + 10; });
   ASSERT_TRUE(GameRunning());
   // QT_E2E_SHOTS names a folder to keep the screenshots in, for looking at them.

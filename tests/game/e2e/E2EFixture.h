@@ -14,10 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +29,7 @@
 
 #include "platform/Pixmap.h"
 #include "support/TempDir.h"
+#include "tools/levels/BoardLayout.h"
 
 extern char** environ;
 
@@ -118,13 +123,21 @@ public:
   }
   // The window's picture as it is now (0: the whole screen); empty when there is no such
   // window (the game has ended, say).
-  platform::Pixmap Take(unsigned long window = 0) {
+  platform::Pixmap Take(unsigned long window = 0) { return TakeArea(window, 0, 0, 1 << 20, 1 << 20); }
+  // The part of the window's picture from (x, y), w x h pixels at most (cut at the window's edges).
+  platform::Pixmap TakeArea(unsigned long window, int x, int y, int width, int height) {
     platform::Pixmap shot;
     if (!display_) return shot;
     const Window w = window ? window : DefaultRootWindow(display_);
     XWindowAttributes attrs;
     if (!getAttributes_(display_, w, &attrs) || attrs.map_state != IsViewable) return shot;
-    XImage* image = getImage_(display_, w, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    x = std::clamp(x, 0, attrs.width - 1);
+    y = std::clamp(y, 0, attrs.height - 1);
+    width = std::min(width, attrs.width - x);
+    height = std::min(height, attrs.height - y);
+    if (width <= 0 || height <= 0) return shot;
+    XImage* image = getImage_(display_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
     if (!image) return shot;
     shot = platform::Pixmap(image->width, image->height);
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
@@ -193,6 +206,124 @@ inline bool SavePng(const platform::Pixmap& shot, const std::string& file) {
   return ok;
 }
 
+// A place in the game's virtual 1920 x 1080 (or another virtual size the caller names).
+struct Point {
+  int x, y;
+};
+
+// Places of the game's screens in virtual (1920 x 1080) coordinates, where the screen files put
+// them.
+inline constexpr Point kTitlePlay{760, 452};         // the title's Play button, left of its label
+inline constexpr Point kBonusGames{960, 820};        // the title's bonus games button
+inline constexpr Point kNameOk{836, 792};            // the name entry's Ok button
+inline constexpr Point kNamePanel{640, 540};         // inside the name entry's panel, left of the picture
+inline constexpr Point kEasy{780, 520};              // the easy pace's button
+inline constexpr Point kEasyLeft{700, 560};          // left in it, beside its picture
+inline constexpr Point kHardLeft{1060, 560};         // the same in the hard pace's button
+inline constexpr Point kMenuButton{1710, 962};       // the play screen's menu button
+inline constexpr Point kMenuButtonLeft{1620, 964};   // left in it, beside its label
+inline constexpr Point kMenuResume{804, 318};        // the in-game menu's Resume button, left of its label
+inline constexpr Point kMenuMainMenu{804, 766};      // its Main menu button, left of its label
+inline constexpr Point kTutorialSkip{760, 1022};     // the tutorial's Skip button, left of its label
+inline constexpr Point kSummaryPlay{1088, 796};      // the summary's Play button
+inline constexpr Point kSummaryPlayLeft{1022, 791};  // left in it, beside its arrow
+inline constexpr Point kInfoOkLeft{790, 636};        // the question's Ok button, left of its tick
+inline constexpr Point kContinue{960, 418};          // the continue question's Continue button
+inline constexpr Point kContinueLeft{791, 418};      // left in it, beside its label
+inline constexpr Point kDiaryPlayLeft{215, 980};     // the diary's Play button, left of its label
+inline constexpr Point kDiaryBackLeft{1660, 1010};   // its Back button, left of its label
+// The middle cell of the diary's first picture (the heart of level 1-1).
+inline constexpr Point kHeartMiddle{888, 372};
+inline constexpr Point kChooserClose{1598, 138};     // the mini-game chooser's red close button, above its cross
+inline constexpr Point kChooserPanel{770, 520};      // its cream panel between the tiles
+inline constexpr Point kMiniSummaryPanel{560, 300};  // a mini-game's summary: its cream panel
+inline constexpr Point kMiniSummaryMenu{1084, 764};  // and its blue Menu button
+
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The numbers after "<key> = " on the line of a level or profile file that holds it.
+inline std::vector<int> Numbers(const std::string& text, const std::string& key) {
+  std::vector<int> out;
+  const size_t at = text.find("\t" + key + " = ");
+  if (at == std::string::npos) return out;
+  std::string line = text.substr(at + key.size() + 4, text.find('\n', at) - at - key.size() - 4);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '"'; }, ' ');
+  std::istringstream in(line);
+  for (int n; in >> n;) out.push_back(n);
+  return out;
+}
+
+// What a level file says of its board on the play screen: where its cells are and what they hold.
+struct Board {
+  int x = 0, y = 0, tile = 0;
+  std::vector<int> colors;              // the palette numbers, in the colour panel's order
+  std::vector<std::vector<int>> cells;  // the palette number of every cell, 0 for an empty one
+  // The middle of a cell on the screen: a gap before the first cell and after every fifth.
+  Point Cell(int r, int c) const {
+    return {x + levels::kGroupGap * (c / 5 + 1) + c * tile + tile / 2,
+            y + levels::kGroupGap * (r / 5 + 1) + r * tile + tile / 2};
+  }
+};
+
+// The board of a level file's text; no cells when the file says no position or size.
+inline Board ReadBoard(const std::string& text) {
+  Board b;
+  const std::vector<int> pos = Numbers(text, "Position");
+  const std::vector<int> size = Numbers(text, "Size");
+  if (pos.size() != 2 || size.size() != 1 || size[0] < 0 || size[0] >= levels::kTileSizes) return b;
+  b.x = pos[0];
+  b.y = pos[1];
+  b.tile = levels::kTilePixels[size[0]];
+  b.colors = Numbers(text, "Colors");
+  for (int r = 0;; ++r) {
+    std::vector<int> row = Numbers(text, "Row" + std::to_string(r));
+    if (row.empty()) break;
+    b.cells.push_back(row);
+  }
+  return b;
+}
+
+// A shipped level's board.
+inline Board ShippedBoard(const std::string& level) {
+#ifdef QT_GAME_DATA_FOLDER
+  return ReadBoard(ReadAll(std::filesystem::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels" / (level + ".ml")));
+#else
+  (void)level;
+  return {};
+#endif
+}
+
+// The loudest 16-bit sample of a raw audio file (what SDL's "disk" driver writes) from byte
+// `from` on; the file's size goes to `size` when given.
+inline int AudioPeak(const std::string& file, size_t from = 0, size_t* size = nullptr) {
+  const std::string bytes = ReadAll(file);
+  if (size) *size = bytes.size();
+  int peak = 0;
+  for (size_t k = from & ~size_t{1}; k + 1 < bytes.size(); k += 2) {
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+  }
+  return peak;
+}
+
+// The colours the probes tell apart, as the game's pictures draw them.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+inline bool IsGreen(Rgb c) { return c.g > c.r + 50 && c.g > c.b + 50; }
+inline bool IsRed(Rgb c) { return c.r > c.g + 80 && c.r > c.b + 80; }
+inline bool IsBlue(Rgb c) { return c.b > c.r + 60; }
+inline bool IsLight(Rgb c) { return c.r > 200 && c.g > 190 && c.b > 160; }
+inline bool IsCream(Rgb c) { return c.r > 220 && c.g > 200 && c.b > 160; }
+inline bool IsOrange(Rgb c) { return c.r > 180 && c.g > 90 && c.g < 190 && c.b < 110; }
+inline bool IsGold(Rgb c) { return c.r > 200 && c.g > 140 && c.b < 120; }
+inline bool IsGrey(Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12; }
+inline bool IsBrown(Rgb c) { return c.r > 90 && c.r < 170 && c.r > c.g + 25 && c.g > c.b + 15; }
+
 class E2EFixture : public ::testing::Test {
 protected:
   void TearDown() override {
@@ -236,6 +367,9 @@ protected:
     ASSERT_GT(game_, 0);
     std::string window;
     window_.clear();
+    shot_ = platform::Pixmap();
+    pointer_ = {-1, -1};
+    parked_ = false;
     for (int i = 0; i < 300 && window.empty(); ++i) {
       ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened:\n" << dir_.Read("game.log");
       RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
@@ -282,6 +416,232 @@ protected:
   pid_t game_ = 0;
   // The game's window as it is now (`whole`: the whole screen); empty when it could not be taken.
   platform::Pixmap Shot(bool whole = false) { return shots_.Take(whole || window_.empty() ? 0 : std::stoul(window_)); }
+
+  // ---- Looking and acting as a player does. The probes read the last screenshot (`shot_`), in
+  // virtual units of 1920 x 1080 unless told another size.
+
+  // The game's window as it is now, kept as the last screenshot. The game draws its own pointer
+  // into the picture, so the pointer is first put aside, as a player's eye sees past it (`park`
+  // false: it stays, for a picture of a drag, say).
+  platform::Pixmap Look(bool park = true) {
+    if (park) ParkPointer();
+    shot_ = Shot();
+    return shot_;
+  }
+  // A virtual point of a w x h area in the window's pixels (the picture fills the window).
+  Point InWindow(Point p, int w = 1920, int h = 1080) const {
+    return {p.x * shot_.width / w, p.y * shot_.height / h};
+  }
+  Rgb ColourAt(Point p, int w = 1920, int h = 1080) const {
+    const Point at = InWindow(p, w, h);
+    const uint32_t argb = shot_.At(std::clamp(at.x, 0, shot_.width - 1), std::clamp(at.y, 0, shot_.height - 1));
+    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
+  }
+  // Whether the last screenshot's colour at the point passes `test`; false without a screenshot.
+  bool Is(Point p, const std::function<bool(Rgb)>& test, int w = 1920, int h = 1080) const {
+    return !shot_.Empty() && test(ColourAt(p, w, h));
+  }
+  bool Green(Point p, int w = 1920, int h = 1080) const { return Is(p, IsGreen, w, h); }
+  bool Red(Point p, int w = 1920, int h = 1080) const { return Is(p, IsRed, w, h); }
+  bool Blue(Point p, int w = 1920, int h = 1080) const { return Is(p, IsBlue, w, h); }
+  bool Light(Point p, int w = 1920, int h = 1080) const { return Is(p, IsLight, w, h); }
+  bool Cream(Point p, int w = 1920, int h = 1080) const { return Is(p, IsCream, w, h); }
+  bool Orange(Point p, int w = 1920, int h = 1080) const { return Is(p, IsOrange, w, h); }
+  bool Gold(Point p, int w = 1920, int h = 1080) const { return Is(p, IsGold, w, h); }
+  bool Grey(Point p, int w = 1920, int h = 1080) const { return Is(p, IsGrey, w, h); }
+  bool Brown(Point p, int w = 1920, int h = 1080) const { return Is(p, IsBrown, w, h); }
+
+  // The screens and pop-ups many runs pass through.
+  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
+  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
+
+  // Screenshots until `shows` holds, for `limit` at most; between them `between` (a click
+  // through a logo, say). Whether it came; when not, what showed instead is kept as
+  // "<failedShot_>-failed.png".
+  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = std::chrono::seconds(30),
+             const std::function<void()>& between = {}) {
+    const bool came = PollUntil(
+        [&] {
+          Look();
+          if (shows()) return true;
+          if (between && !shot_.Empty()) between();
+          return false;
+        },
+        limit);
+    if (!came && !shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
+    return came;
+  }
+  // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
+  // the clicks come often.
+  bool ThroughTheLogos(const std::function<bool()>& shows) {
+    return Until(shows, std::chrono::seconds(120), [this] { ClickAt(kAside); });
+  }
+  // A pop-up's hide (or a screen's show) has ended, and the last screenshot is taken after it.
+  void Settle(std::chrono::milliseconds wait = std::chrono::milliseconds(1200)) {
+    std::this_thread::sleep_for(wait);
+    Look();
+  }
+
+  // The pointer moved to the point of a w x h virtual area, the way a hand moves it.
+  void MoveTo(Point p, int w = 1920, int h = 1080) {
+    if (shot_.Empty()) shot_ = Shot();
+    const Point at = InWindow(p, w, h);
+    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
+    pointer_ = at;
+    parked_ = false;
+  }
+  // A press of `button` (1 left, 3 right) held for `hold_` and a release, at the point, after
+  // the pointer has rested there for `rest_`.
+  void Press(Point p, const char* button, int w = 1920, int h = 1080) {
+    MoveTo(p, w, h);
+    std::this_thread::sleep_for(rest_);
+    RunTool({"xdotool", "mousedown", button});
+    std::this_thread::sleep_for(hold_);
+    RunTool({"xdotool", "mouseup", button});
+  }
+  void ClickAt(Point p, int w = 1920, int h = 1080) { Press(p, "1", w, h); }
+  // The pointer moved off what is looked at, to the window's bottom-right corner, where the
+  // game's pointer picture lies almost wholly outside the window and nothing is hovered. The
+  // next picture is taken once the game has drawn a frame without the pointer where it was.
+  void ParkPointer() {
+    if (parked_ || window_.empty()) return;
+    if (shot_.Empty()) shot_ = Shot();
+    if (shot_.Empty()) return;
+    const Point at{shot_.width - 1, shot_.height - 1};
+    const Point was = pointer_;
+    // The pointer picture's square (64 virtual units) below and right of where it was.
+    const int side = 64 * shot_.width / 1920 + 1;
+    const unsigned long window = std::stoul(window_);
+    const platform::Pixmap before = was.x < 0 ? platform::Pixmap() : shots_.TakeArea(window, was.x, was.y, side, side);
+    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
+    parked_ = true;
+    pointer_ = at;
+    if (before.Empty()) return;
+    PollUntil(
+        [&] {
+          const platform::Pixmap now = shots_.TakeArea(window, was.x, was.y, side, side);
+          return now.Empty() || now.pixels != before.pixels;
+        },
+        std::chrono::milliseconds(500), std::chrono::milliseconds(10));
+  }
+  // A press at `from` carried to `to` in `steps` moves, as a hand drags; `whileHeld` runs before
+  // the release (a picture of the drag, say).
+  void Drag(Point from, Point to, const std::function<void()>& whileHeld = {}, int steps = 5) {
+    MoveTo(from);
+    std::this_thread::sleep_for(rest_);
+    RunTool({"xdotool", "mousedown", "1"});
+    for (int k = 1; k <= steps; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      MoveTo({from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (whileHeld) whileHeld();
+    RunTool({"xdotool", "mouseup", "1"});
+  }
+  // Whether the last screenshot shows the game's own pointer with its tip at the point: the gold
+  // of its vane and the cream of its tail where the pointer picture puts them.
+  bool PointerDrawnAt(Point p) const {
+    return Is({p.x + 5, p.y + 17}, IsGold) &&
+           Is({p.x + 15, p.y + 31}, [](Rgb c) { return c.r > 235 && c.g > 225 && c.b > 200; });
+  }
+  // The pointer moved to the point and left there, screenshots taken until the game has drawn its
+  // own pointer there (for `limit` at most); whether it did.
+  bool ShowPointerAt(Point p, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    MoveTo(p);
+    return PollUntil(
+        [&] {
+          Look(false);
+          return PointerDrawnAt(p);
+        },
+        limit);
+  }
+  // The pointer moved aside (kept for the callers that say so where they do it).
+  void PointAway() { ParkPointer(); }
+
+  // Keys held longer than a frame, pressed in turn and let go in the reverse order; `keys` as
+  // xdotool names them, joined by "+" ("a", "Return", "Alt_L+F4"). One xdotool run does it all: a
+  // machine slow to start the next program would otherwise hold a key into its auto-repeat.
+  void Key(const std::string& keys, std::chrono::milliseconds hold = std::chrono::milliseconds(120)) {
+    std::vector<std::string> parts;
+    std::istringstream in(keys);
+    for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
+    std::vector<std::string> run = {"xdotool"};
+    for (size_t k = 0; k < parts.size(); ++k) {
+      if (k > 0) run.insert(run.end(), {"sleep", "0.08"});
+      run.insert(run.end(), {"keydown", parts[k]});
+    }
+    run.insert(run.end(), {"sleep", std::to_string(static_cast<double>(hold.count()) / 1000.0)});
+    for (auto k = parts.rbegin(); k != parts.rend(); ++k) run.insert(run.end(), {"keyup", *k});
+    RunTool(run);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+
+  // The last screenshot (or `shot`) kept beside the game, for a person to look at.
+  void Keep(const std::string& name) { Keep(shot_, name); }
+  void Keep(const platform::Pixmap& shot, const std::string& name) {
+#ifdef QT_GAME_EXECUTABLE
+    const std::filesystem::path kept = std::filesystem::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
+    std::filesystem::create_directories(kept.parent_path());
+    EXPECT_TRUE(SavePng(shot, kept.string())) << kept;
+#else
+    (void)shot;
+    (void)name;
+#endif
+  }
+  // What the game printed so far.
+  std::string Log() { return dir_.Read("game.log"); }
+  // The game's per-user folder under the test's private home.
+  static std::filesystem::path UserFolder() {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return std::filesystem::path(home ? home : "") / "QuillmereTapestry";
+  }
+  // The first of the tools missing from the path (the caller skips the test), or null.
+  static const char* MissingTool(const std::vector<const char*>& tools = {"Xvfb", "xdotool"}) {
+    for (const char* tool : tools)
+      if (!OnPath(tool)) return tool;
+    return nullptr;
+  }
+  // A returning player, the current one, saved in the per-user folder: the players' list names
+  // `name`, and the player's own file holds `data` and `log` (the lines inside its "Data" and "Log"
+  // blocks) when `data` is given.
+  static void SavePlayer(const std::string& id, const std::string& name, const std::string& data = "",
+                         const std::string& log = "") {
+    const std::filesystem::path user = UserFolder();
+    std::filesystem::create_directories(user);
+    std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
+                                         << "\"\n\tId = \"" << id << "\"\n}\n";
+    if (!data.empty())
+      std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+  }
+  // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
+  void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    StartGame(executable, screen);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  // A copy of the game of its own beside a link to the shipped data folder, with the developer
+  // keys on when `cheats`; its executable.
+  std::filesystem::path CopyOfTheGame(bool cheats) {
+    const std::filesystem::path folder = dir_.Path() / "game";
+    std::filesystem::create_directories(folder);
+#if defined(QT_GAME_EXECUTABLE) && defined(QT_GAME_DATA_FOLDER)
+    std::filesystem::copy_file(QT_GAME_EXECUTABLE, folder / "QuillmereTapestry");
+    std::filesystem::create_directory_symlink(QT_GAME_DATA_FOLDER, folder / "DataFolder");
+#endif
+    if (cheats) std::ofstream(folder / "Cheats.txt") << "\n";
+    return folder / "QuillmereTapestry";
+  }
+
+  // Where the logos are clicked through: the sky of the title, a logo, the loading screen.
+  static constexpr Point kAside{40, 40};
+  platform::Pixmap shot_;
+  std::string failedShot_;  // the kept picture's name when an Until fails, before "-failed.png"
+  std::chrono::milliseconds rest_{120};  // the pointer's rest before a press
+  std::chrono::milliseconds hold_{120};  // a press's length
+  Point pointer_{-1, -1};  // where the test last put the pointer, in the window's pixels
+  bool parked_ = false;
 
   std::string window_;
   std::string screen_;  // of the running X server

@@ -22,8 +22,7 @@ using namespace e2e;
 class EndToEndTest : public E2EFixture {};
 
 TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
-  for (const char* tool : {"Xvfb", "xdotool", "import"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "import"})) GTEST_SKIP() << tool << " is not installed";
   ASSERT_TRUE(std::filesystem::exists(QT_GAME_EXECUTABLE));
   ASSERT_TRUE(std::filesystem::exists(std::string(QT_GAME_DATA_FOLDER) + "/App/Graphics.ini"));
 
@@ -73,14 +72,9 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
 // a click on the screen skips a logo and the loading screen that follows starts its music (the
 // title music its screen file names), so the file holds silence first and then music.
 TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
-  for (const char* tool : {"Xvfb", "xdotool"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
   const std::string raw = dir_.File("audio.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  StartGame(QT_GAME_EXECUTABLE);
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
+  StartGameHeard(QT_GAME_EXECUTABLE, raw);
   ASSERT_FALSE(HasFatalFailure());
 
   // Past the cross-fade to the first logo, then a click on it, each logo in turn, until sound
@@ -92,15 +86,7 @@ TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
     // The audio of the click's effect reaches the file in a moment.
     PollUntil(
         [&] {
-          std::ifstream in(raw, std::ios::binary);
-          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          int peak = 0;
-          for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
-            const int16_t v =
-                static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | static_cast<uint8_t>(bytes[k + 1]) << 8);
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
-          }
-          audible = peak > 300;
+          audible = AudioPeak(raw) > 300;
           return audible;
         },
         500ms);

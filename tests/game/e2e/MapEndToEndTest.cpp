@@ -1,8 +1,9 @@
 // The world map played under a virtual X server as a new player would: the tutorial's first
 // level won with the developer key W (the test lays "Cheats.txt" beside the game for its run), the
 // rest skipped, the map reached with the traveller on the first spot, its first-visit glide, and level 1-1
-// started with the map's Play and won. (The first win of a level goes on to the diary, which
-// leads back to the map.) Screenshots of the map are kept in the build folder.
+// started with the map's Play and won. The first win of a level goes on to the diary, whose Back
+// leads to the map, where the traveller walks from the first spot to the second. Screenshots of
+// the map and of the walk are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,10 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/game/e2e/E2EFixture.h"
 
@@ -23,29 +22,15 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
-constexpr Point kNowhere{40, 40};
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kNameOk{836, 792};
-constexpr Point kNamePanel{640, 540};
-constexpr Point kEasy{780, 520};
-constexpr Point kEasyLeft{700, 560};
-constexpr Point kHardLeft{1060, 560};
-constexpr Point kPlayMenuLeft{1620, 964};     // the play screen's menu button, beside its label
-constexpr Point kSummaryPlay{1088, 796};
-constexpr Point kSummaryPlayLeft{1022, 791};
 constexpr Point kMapPlay{1680, 892};          // the map's Play button
 constexpr Point kMapPlayLeft{1500, 870};      // left in it, beside its label
 constexpr Point kMapBar{300, 30};             // the map's top bar
-constexpr Point kTutorialSkip{760, 1022};     // the tutorial's Skip button, left of its label
-constexpr Point kInfoOkLeft{790, 636};        // the question's Ok button, left of its tick
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+constexpr Point kDiaryBack{1760, 1010};       // the diary's Back button
+// The first two spots of the map, where its positions file puts them (the map unscrolled).
+constexpr Point kSpot1{380, 150};
+constexpr Point kSpot2{655, 262};
+// Where the middle of the traveller's blue coat stands from its spot.
+constexpr Point kCoat{61, 7};
 
 int Number(const std::string& text, const std::string& key) {
   const size_t at = text.find("\t" + key + " = ");
@@ -55,9 +40,12 @@ int Number(const std::string& text, const std::string& key) {
 class MapEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    user_ = UserFolder();
+    failedShot_ = "map";
+    // Held over a few frames even on a loaded machine, so the press and the release are seen apart.
+    rest_ = 250ms;
+    hold_ = 350ms;
     fs::remove_all(user_);
     cheats_ = fs::path(QT_GAME_EXECUTABLE).parent_path() / "Cheats.txt";
     std::ofstream(cheats_) << "\n";
@@ -68,105 +56,50 @@ protected:
     fs::remove(cheats_, ec);
   }
 
-  platform::Pixmap Look() {
-    shot_ = Shot();
-    return shot_;
-  }
-  Point InWindow(Point p) const { return {p.x * shot_.width / 1920, p.y * shot_.height / 1080}; }
-  void Rgb(Point p, int& r, int& g, int& b) const {
-    const Point w = InWindow(p);
-    const uint32_t argb = shot_.At(std::clamp(w.x, 0, shot_.width - 1), std::clamp(w.y, 0, shot_.height - 1));
-    r = argb >> 16 & 0xFF;
-    g = argb >> 8 & 0xFF;
-    b = argb & 0xFF;
-  }
-  bool Green(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return g > r + 50 && g > b + 50;
-  }
-  bool Red(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > g + 80 && r > b + 80;
-  }
-  bool Light(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > 200 && g > 190 && b > 160;
-  }
-  bool Orange(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > 180 && g > 90 && g < 190 && b < 110;
-  }
-  bool Brown(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > 90 && r < 170 && r > g + 25 && g > b + 15;
-  }
-
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
-  bool PlayScreenShows() const { return Orange(kPlayMenuLeft) && !Green(kSummaryPlayLeft); }
+  bool PlayScreenShows() const { return Orange(kMenuButtonLeft) && !Green(kSummaryPlayLeft); }
   bool SummaryShows() const { return Green(kSummaryPlayLeft); }
   bool MapShows() const { return Brown(kMapBar) && Green(kMapPlayLeft); }
+  bool DiaryShows() const { return Green(kDiaryPlayLeft) && Red(kDiaryBackLeft); }
+  // The middle of the pixels that pass `test` in the band of the first two spots, from the top of
+  // the window to its bottom ({-1, -1} when fewer than `least` do).
+  Point Middle(int left, int right, int least, const std::function<bool(Rgb)>& test) const {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 70; y < 940; y += 3)
+      for (int x = left; x < right; x += 3)
+        if (Is({x, y}, test)) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+    if (n < least) return {-1, -1};
+    return {static_cast<int>(sx / n), static_cast<int>(sy / n)};
+  }
+  // Where the traveller stands: the middle of its blue coat.
+  Point Traveller() const {
+    return Middle(kSpot1.x - 60, kSpot2.x + 160, 20,
+                  [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.g < 145 && c.r < 110; });
+  }
+  // The first spot once won: its red medallion, which scrolls with the map.
+  Point WonSpot() const {
+    return Middle(kSpot1.x - 36, kSpot1.x + 36, 30,
+                  [](Rgb c) { return c.r > 190 && c.r > c.g + 90 && c.r > c.b + 90; });
+  }
 
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
-             const std::function<void()>& between = {}) {
-    const bool came = PollUntil(
-        [&] {
-          Look();
-          if (shows()) return true;
-          if (between && !shot_.Empty()) between();
-          return false;
-        },
-        limit);
-    if (!came && !shot_.Empty()) Keep("map-failed.png");
-    return came;
-  }
-  void ClickAt(Point p) {
-    const Point w = InWindow(p);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-    std::this_thread::sleep_for(250ms);
-    RunTool({"xdotool", "mousedown", "1"});
-    // Held over a few frames even on a loaded machine, so the press and the release are seen apart.
-    std::this_thread::sleep_for(350ms);
-    RunTool({"xdotool", "mouseup", "1"});
-  }
-  void Key(const std::string& key) {
-    RunTool({"xdotool", "keydown", key});
-    std::this_thread::sleep_for(120ms);
-    RunTool({"xdotool", "keyup", key});
-    std::this_thread::sleep_for(80ms);
-  }
   // The play screen won with W (pressed again while a slow frame missed it), up to the summary.
   bool WinWithW() {
     if (!Until([this] { return PlayScreenShows(); }, 40s)) return false;
     std::this_thread::sleep_for(1500ms);  // the board's tiles have come in
     return Until([this] { return SummaryShows(); }, 40s, [this] { Key("w"); });
   }
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
 
   fs::path user_;
   fs::path cheats_;
-  platform::Pixmap shot_;
 };
 
 TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirstLevelFromIt) {
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
-  ASSERT_TRUE(Until([this] { return NameEntryShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
   for (const char* k : {"m", "a", "p"}) Key(k);
   Key("Return");
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
@@ -189,6 +122,10 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   // Seen as it fades in, before the first-visit glide has moved it far.
   ASSERT_TRUE(Until([this] { return MapShows(); }, 40s)) << "the tutorial did not lead to the map:\n" << Log();
   Keep("map-first-visit.png");
+  // The traveller stands on the first spot (the glide has hardly begun).
+  const Point before = Traveller();
+  EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 25) << before.x << "," << before.y;
+  EXPECT_NEAR(before.y, kSpot1.y + kCoat.y, 40) << before.x << "," << before.y;
   std::string afterTutorial;
   for (const fs::directory_entry& file : fs::directory_iterator(user_))
     if (file.path().extension() == ".Profile") afterTutorial = ReadAll(file.path());
@@ -197,13 +134,72 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   std::this_thread::sleep_for(9s);  // the glide over the whole map
   Look();
   Keep("map-after-glide.png");
+  // The player wheels the map back up to the traveller on the first spot (where the map stands
+  // when the player comes back to it).
+  ASSERT_TRUE(Until(
+      [&] {
+        const Point coat = Traveller();
+        return MapShows() && std::abs(coat.x - (kSpot1.x + kCoat.x)) < 12 && std::abs(coat.y - (kSpot1.y + kCoat.y)) < 12;
+      },
+      30s, [] { RunTool({"xdotool", "click", "--repeat", "15", "--delay", "15", "4"}); }))
+      << "the wheel did not bring the map back to the first spot";
+  EXPECT_TRUE(ShowPointerAt({1000, 520})) << "our pointer is not drawn on the map";
+  Keep("map-pointer.png");
 
-  // Level 1-1 from the map's Play, won, played once more from the summary and won again.
+  // Level 1-1 from the map's Play, won.
   ClickAt(kMapPlay);
   ASSERT_TRUE(WinWithW()) << "level 1-1 was not won:\n" << Log();
   std::this_thread::sleep_for(1200ms);
   Look();
   Keep("map-level-1-1-won.png");
+
+  // The summary's Play opens the diary (a first win), whose Back, once its picture has come in,
+  // leads back to the map.
+  ClickAt(kSummaryPlay);
+  ASSERT_TRUE(Until([this] { return DiaryShows(); }, 30s)) << "no diary after the first win:\n" << Log();
+  ASSERT_TRUE(Until([this] { return Red(kHeartMiddle); }, 20s)) << "the diary's picture did not come in";
+  Settle();
+  // The traveller walks from the first spot to the second: seen between them, then standing on
+  // the second. Screenshots come often, so the walk's middle is caught even as the map fades in.
+  // Back is clicked again while the diary stays (a click during its opening effect is not taken).
+  const Point from{kSpot1.x + kCoat.x, kSpot1.y + kCoat.y}, to{kSpot2.x + kCoat.x, kSpot2.y + kCoat.y};
+  Point walking{-1, -1}, at{-1, -1};
+  auto clicked = std::chrono::steady_clock::now() - 1h;
+  const bool arrived = PollUntil(
+      [&] {
+        Look();
+        if (DiaryShows()) {
+          if (std::chrono::steady_clock::now() - clicked > 3s) {
+            ClickAt(kDiaryBack);
+            clicked = std::chrono::steady_clock::now();
+          }
+          return false;
+        }
+        // The map scrolls back to the spots while the traveller walks: where it stands is
+        // measured from the first spot's medallion in the same picture.
+        const Point coat = Traveller(), won = WonSpot();
+        if (coat.x < 0 || won.x < 0) return false;
+        at = {coat.x - won.x + kSpot1.x, coat.y - won.y + kSpot1.y};
+        if (walking.x < 0 && at.x > from.x + 60 && at.x < to.x - 60) {
+          walking = at;
+          Keep("map-traveller-walking.png");
+        }
+        return MapShows() && std::abs(coat.x - to.x) < 12 && std::abs(coat.y - to.y) < 12;
+      },
+      40s, 20ms);
+  if (!arrived) Keep("map-failed.png");
+  ASSERT_TRUE(arrived) << "the diary's Back did not lead to the traveller on the second spot (last seen at " << at.x
+                       << "," << at.y << "):\n" << Log();
+  EXPECT_GE(walking.x, 0) << "the traveller did not walk: no picture caught it between the spots";
+  // On the way: below the first spot and above the second, as the road runs.
+  EXPECT_GT(walking.y, from.y + 10) << walking.x << "," << walking.y;
+  EXPECT_LT(walking.y, to.y - 10) << walking.x << "," << walking.y;
+  // Standing still on the second spot.
+  Settle();
+  const Point after = Traveller();
+  Keep("map-traveller-on-spot-2.png");
+  EXPECT_NEAR(after.x, to.x, 12) << after.x << "," << after.y;
+  EXPECT_NEAR(after.y, to.y, 12) << after.x << "," << after.y;
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 // in the build folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,27 +21,12 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kNowhere{40, 40};
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kBonusGames{960, 820};
-constexpr Point kChooserClose{1598, 138};    // the chooser's red close button, above its cross
-constexpr Point kChooserPanel{770, 520};     // its cream panel between the tiles
 constexpr Point kBattleshipsTile{580, 300};  // the first tile's sky
 constexpr Point kPayOk{836, 764};            // the pay dialog's green Ok
 constexpr Point kPlacePanel{330, 640};       // the placement's cream panel over the enemy's board
 constexpr Point kPlaceOk{520, 878};          // its "To battle!" button, left of its label
 constexpr Point kPlayerBoard{1300, 630};     // the player's board, beside the placement panel
-constexpr Point kSummaryPanel{560, 300};     // the mini summary's cream panel
-constexpr Point kSummaryMenu{1084, 764};     // its blue Menu button
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The middle of a cell of the computer's board (top-left (320, 330), 60-pixel cells).
 Point EnemyCell(int r, int c) { return {320 + c * 60 + 30, 330 + r * 60 + 30}; }
@@ -51,95 +34,57 @@ Point EnemyCell(int r, int c) { return {320 + c * 60 + 30, 330 + r * 60 + 30}; }
 class MiniGamesEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    user_ = UserFolder();
+    failedShot_ = "minigames";
+    rest_ = hold_ = 100ms;
     fs::remove_all(user_);
     fs::create_directories(user_);
     // A returning player with 300 gold who has been asked about the battleships help before.
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
-    std::ofstream(user_ / "80-105-112.Profile")
-        << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-           "\tMiniGamesTutorialQuestion = \"1 0 0 0 0 0\"\n}\nLog{\n}\n";
+    SavePip("1 0 0 0 0 0");
     // The game's working folder is its own: a copy beside the data folder and "Cheats.txt".
-    game_dir_ = dir_.Path() / "game";
-    fs::create_directories(game_dir_);
-    fs::copy_file(QT_GAME_EXECUTABLE, game_dir_ / "QuillmereTapestry");
-    fs::create_directory_symlink(QT_GAME_DATA_FOLDER, game_dir_ / "DataFolder");
-    std::ofstream(game_dir_ / "Cheats.txt") << "\n";
+    exe_ = CopyOfTheGame(true).string();
     // The more-games panel is another test's: this one goes straight to the game.
-    std::ofstream(game_dir_ / "NoLauncher.txt") << "\n";
+    std::ofstream(fs::path(exe_).parent_path() / "NoLauncher.txt") << "\n";
   }
 
-  platform::Pixmap Look() { return shot_ = Shot(); }
-  Point InWindow(Point p) const { return {p.x * shot_.width / 1920, p.y * shot_.height / 1080}; }
-  void Rgb(Point p, int& r, int& g, int& b) const {
-    const Point w = InWindow(p);
-    const uint32_t argb = shot_.At(std::clamp(w.x, 0, shot_.width - 1), std::clamp(w.y, 0, shot_.height - 1));
-    r = argb >> 16 & 0xFF;
-    g = argb >> 8 & 0xFF;
-    b = argb & 0xFF;
+  // A returning player with 300 gold, asked about the help of the games `asked` marks.
+  static void SavePip(const std::string& asked) {
+    SavePlayer("80-105-112", "Pip",
+               "\tGold = 300\n\tLevel = 1\n\tStage = 1\n\tMiniGamesTutorialQuestion = \"" + asked + "\"\n");
   }
-  bool Is(Point p, const std::function<bool(int, int, int)>& test) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return test(r, g, b);
+  // The title's chooser opened, the game on `tile` bought and opened: whether `opens` came.
+  bool BuyAndOpen(Point tile, const std::function<bool()>& opens) {
+    ClickAt(kBonusGames);
+    if (!Until([this] { return ChooserShows(); })) return false;
+    Settle();
+    ClickAt(tile);
+    if (!Until([this] { return PayShows(); })) return false;
+    Settle();
+    ClickAt(kPayOk);
+    if (!Until([this] { return ChooserShows(); })) return false;
+    Settle();
+    ClickAt(tile);
+    return Until(opens, 30s);
   }
-  bool Green(Point p) const { return Is(p, [](int r, int g, int b) { return g > r + 50 && g > b + 50; }); }
-  bool Red(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 80 && r > b + 80; }); }
-  bool Blue(Point p) const { return Is(p, [](int r, int, int b) { return b > r + 60; }); }
-  bool Cream(Point p) const { return Is(p, [](int r, int g, int b) { return r > 220 && g > 200 && b > 160; }); }
+
   // A hit's fire: bright, not water.
-  bool Fire(Point p) const { return Is(p, [](int r, int g, int b) { return r > 200 && g > 150 && b < r - 20; }); }
+  bool Fire(Point p) const { return Is(p, [](Rgb c) { return c.r > 200 && c.g > 150 && c.b < c.r - 20; }); }
 
   bool TitleShows() const { return Green(kTitlePlay) && !Cream(kChooserPanel); }
   bool ChooserShows() const { return Red(kChooserClose) && Cream(kChooserPanel) && !PayShows(); }
   bool PayShows() const { return Green(kPayOk); }
   bool PlacementShows() const { return Cream(kPlacePanel) && Blue(kPlayerBoard); }
-  bool BattleShows() const { return Blue(kPlacePanel) && !Cream(kSummaryPanel); }
-  bool SummaryShows() const { return Cream(kSummaryPanel) && Blue(kSummaryMenu); }
-
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
-             const std::function<void()>& between = {}) {
-    const bool came = PollUntil(
-        [&] {
-          Look();
-          if (shows()) return true;
-          if (between && !shot_.Empty()) between();
-          return false;
-        },
-        limit);
-    if (!came && !shot_.Empty()) Keep("minigames-failed.png");
-    return came;
-  }
-  void ClickAt(Point p) {
-    const Point w = InWindow(p);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-    std::this_thread::sleep_for(100ms);
-    RunTool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(100ms);
-    RunTool({"xdotool", "mouseup", "1"});
-  }
-  void Settle() {
-    std::this_thread::sleep_for(900ms);
-    Look();
-  }
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
+  bool BattleShows() const { return Blue(kPlacePanel) && !Cream(kMiniSummaryPanel); }
+  bool SummaryShows() const { return Cream(kMiniSummaryPanel) && Blue(kMiniSummaryMenu); }
 
   fs::path user_;
-  fs::path game_dir_;
-  platform::Pixmap shot_;
+  std::string exe_;  // the game's copy
 };
 
 TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTheTitle) {
-  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
 
   ClickAt(kBonusGames);
@@ -160,15 +105,18 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(Until([this] { return BattleShows(); })) << "the placement did not close";
 
   // The hidden fleet while D is held.
+  // The key is pressed again while the fleet stays hidden, as a player would when a press went unseen.
   RunTool({"xdotool", "keydown", "d"});
   std::vector<Point> ships;
-  Until([&] {
-    ships.clear();
-    for (int r = 0; r < 10; ++r)
-      for (int c = 0; c < 10; ++c)
-        if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
-    return ships.size() == 20;
-  }, 10s);
+  Until(
+      [&] {
+        ships.clear();
+        for (int r = 0; r < 10; ++r)
+          for (int c = 0; c < 10; ++c)
+            if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
+        return ships.size() == 20;
+      },
+      20s, [] { RunTool({"xdotool", "keyup", "d", "sleep", "0.1", "keydown", "d"}); });
   RunTool({"xdotool", "keyup", "d"});
   ASSERT_EQ(ships.size(), 20u) << "the computer's fleet did not show with D held";
 
@@ -192,16 +140,11 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(Until([this] { return SummaryShows(); }, 20s)) << "no summary after the last ship sank";
   Settle();
   Keep("minigames-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 
   // Saved at the end: 300 - 50 for the game + 250 once for the win.
-  RunTool({"xdotool", "keydown", "Alt_L"});
-  std::this_thread::sleep_for(80ms);
-  RunTool({"xdotool", "keydown", "F4"});
-  std::this_thread::sleep_for(120ms);
-  RunTool({"xdotool", "keyup", "F4"});
-  RunTool({"xdotool", "keyup", "Alt_L"});
+  Key("Alt_L+F4");
   ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
   const std::string saved = ReadAll(user_ / "80-105-112.Profile");
   EXPECT_NE(saved.find("Gold = 500"), std::string::npos) << saved;
@@ -212,28 +155,16 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
 // pressed until the board is full and the summary shows; Menu leads back to the title.
 TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle) {
   // Asked about the marbles help before, too.
-  std::ofstream(user_ / "80-105-112.Profile")
-      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-         "\tMiniGamesTutorialQuestion = \"1 1 0 0 0 0\"\n}\nLog{\n}\n";
+  SavePip("1 1 0 0 0 0");
   constexpr Point kMarblesTile{960, 300};
   constexpr Point kMarblesPanel{150, 260};  // the score panel's cream
   constexpr Point kMarblesNext{200, 817};   // the green "Next" button, left of its label
   const auto cell = [](int r, int c) { return Point{623 + c * 86, 213 + r * 86}; };
   const auto marblesShow = [&] { return Cream(kMarblesPanel) && Green(kMarblesNext) && !Cream({560, 300}); };
-  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
-  Settle();
-  ClickAt(kMarblesTile);
-  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for marbles";
-  Settle();
-  ClickAt(kPayOk);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
-  Settle();
-  ClickAt(kMarblesTile);
-  ASSERT_TRUE(Until(marblesShow)) << "no marbles board";
+  ASSERT_TRUE(BuyAndOpen(kMarblesTile, marblesShow)) << "no marbles board (chooser, pay dialog and chooser again)";
   Settle();
 
   // A marble is a cell whose middle is not the board's cream.
@@ -257,43 +188,26 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   })) << "no summary once the board filled";
   Settle();
   Keep("minigames-marbles-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 }
 
 // Falling blocks bought from the chooser, a shape moved and turned by the keys, then dropped with
 // Down until the well is full and the summary shows; Menu leads back to the title.
 TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTitle) {
-  std::ofstream(user_ / "80-105-112.Profile")
-      << "Data{\n\tName = \"Pip\"\n\tGold = 300\n\tLevel = 1\n\tStage = 1\n"
-         "\tMiniGamesTutorialQuestion = \"1 0 0 1 0 0\"\n}\nLog{\n}\n";
+  SavePip("1 0 0 1 0 0");
   constexpr Point kBlocksTile{580, 606};
   constexpr Point kBlocksPanel{240, 260};  // the score panel's cream
   constexpr Point kWell{700, 900};         // the well's bottom-left cells
   // The well's empty cells are a deep indigo.
-  const auto indigo = [&](Point p) { return Is(p, [](int r, int g, int b) { return b > r + 40 && b > g + 40; }); };
+  const auto indigo = [&](Point p) { return Is(p, [](Rgb c) { return c.b > c.r + 40 && c.b > c.g + 40; }); };
   const auto blocksShow = [&] { return Cream(kBlocksPanel) && indigo(kWell) && !Cream({1400, 300}); };
   const auto summaryShows = [&] { return Cream({700, 300}) && Cream({1400, 300}); };
-  const auto key = [](const char* name) {
-    RunTool({"xdotool", "keydown", name});
-    std::this_thread::sleep_for(60ms);
-    RunTool({"xdotool", "keyup", name});
-    std::this_thread::sleep_for(60ms);
-  };
-  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+  const auto key = [this](const char* name) { Key(name, 60ms); };
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
-  Settle();
-  ClickAt(kBlocksTile);
-  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for falling blocks";
-  Settle();
-  ClickAt(kPayOk);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
-  Settle();
-  ClickAt(kBlocksTile);
-  ASSERT_TRUE(Until(blocksShow)) << "no well";
+  ASSERT_TRUE(BuyAndOpen(kBlocksTile, blocksShow)) << "no well (chooser, pay dialog and chooser again)";
   std::this_thread::sleep_for(1500ms);
   for (const char* k : {"Left", "Left", "space"}) key(k);
   std::this_thread::sleep_for(1500ms);
@@ -302,7 +216,7 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
   Settle();
   Keep("minigames-blocks-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
 }
 

@@ -7,20 +7,13 @@
 // folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/game/e2e/E2EFixture.h"
-#include "tools/levels/BoardLayout.h"
 
 namespace {
 
@@ -29,208 +22,33 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-struct Point {
-  int x, y;
-};
-constexpr Point kNowhere{40, 40};          // the sky of the title, a logo, the loading screen
-constexpr Point kTitlePlay{760, 452};      // the title's Play button, left of its label
 constexpr Point kTitlePlayers{960, 600};   // the title's Players button
-constexpr Point kNameOk{836, 792};         // the name entry's Ok button
-constexpr Point kNamePanel{640, 540};      // inside the name entry's panel, left of the picture
-constexpr Point kEasy{780, 520};           // the easy pace's button
-constexpr Point kEasyLeft{700, 560};       // left in it, beside its picture
-constexpr Point kHardLeft{1060, 560};      // the same in the hard pace's button
-constexpr Point kMenuButton{1710, 962};    // the play screen's menu button
-constexpr Point kMenuButtonLeft{1620, 964};  // left in it, beside its label
-constexpr Point kSummaryPlay{1088, 796};   // the summary's Play button
-constexpr Point kSummaryPlayLeft{1022, 791};  // left in it, beside its arrow
-constexpr Point kMenuResume{804, 318};     // the in-game menu's Resume button, left of its label
-constexpr Point kMenuMainMenu{804, 766};   // its Main menu button, left of its label
 constexpr Point kPlayersOk{1257, 886};     // the players' list's Ok button
 constexpr Point kPlayersOkLeft{1200, 886};  // left in it, beside its tick
 constexpr Point kPlayersMark{609, 311};    // the mark left of the current (first) player's row, under its tick
 constexpr Point kTitleOptions{960, 708};   // the title's Options button
 constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left of its label
 constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
-constexpr Point kContinue{960, 418};       // the continue question's Continue button
-constexpr Point kContinueLeft{791, 418};   // left in it, beside its label
-constexpr Point kTutorialSkip{760, 1022};  // the tutorial's Skip button, left of its label
-constexpr Point kInfoOkLeft{790, 636};     // the question's Ok button, left of its tick
 constexpr Point kFirstTipArrow{590, 426};  // the first tip's arrow, left of the top row's clue
 constexpr Point kSecondTipArrow{752, 270};  // the second tip's arrow, above the first column's clue
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The numbers after "<key> = " on the line of a level or profile file that holds it.
-std::vector<int> Numbers(const std::string& text, const std::string& key) {
-  std::vector<int> out;
-  const size_t at = text.find("\t" + key + " = ");
-  if (at == std::string::npos) return out;
-  std::string line = text.substr(at + key.size() + 4, text.find('\n', at) - at - key.size() - 4);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '"'; }, ' ');
-  std::istringstream in(line);
-  for (int n; in >> n;) out.push_back(n);
-  return out;
-}
-
-// What the game needs to be won from a level file: where its cells are and which to uncover.
-struct Board {
-  int x = 0, y = 0, tile = 0;
-  std::vector<int> colors;              // the palette numbers, in the colour panel's order
-  std::vector<std::vector<int>> cells;  // the palette number of every cell, 0 for an empty one
-  // The middle of a cell on the screen: a gap before the first cell and after every fifth.
-  Point Cell(int r, int c) const {
-    return {x + levels::kGroupGap * (c / 5 + 1) + c * tile + tile / 2,
-            y + levels::kGroupGap * (r / 5 + 1) + r * tile + tile / 2};
-  }
-};
-
-Board ReadBoard(const std::string& text) {
-  Board b;
-  const std::vector<int> pos = Numbers(text, "Position");
-  const std::vector<int> size = Numbers(text, "Size");
-  if (pos.size() != 2 || size.size() != 1 || size[0] < 0 || size[0] >= levels::kTileSizes) return b;
-  b.x = pos[0];
-  b.y = pos[1];
-  b.tile = levels::kTilePixels[size[0]];
-  b.colors = Numbers(text, "Colors");
-  for (int r = 0;; ++r) {
-    std::vector<int> row = Numbers(text, "Row" + std::to_string(r));
-    if (row.empty()) break;
-    b.cells.push_back(row);
-  }
-  return b;
-}
 
 class PlayThroughEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    user_ = UserFolder();
+    failedShot_ = "playthrough";
     // A new player: nothing saved yet (the tests of one run share the private home).
     fs::remove_all(user_);
   }
 
-  // The game's window as it is now, kept as the last screenshot; empty when it could not be taken.
-  platform::Pixmap Look() {
-    shot_ = Shot();
-    return shot_;
-  }
-  // A virtual point in the window's pixels (the picture fills the window: the aspects match).
-  Point InWindow(Point p) const { return {p.x * shot_.width / 1920, p.y * shot_.height / 1080}; }
-  void Rgb(Point p, int& r, int& g, int& b) const {
-    const Point w = InWindow(p);
-    const uint32_t argb = shot_.At(std::clamp(w.x, 0, shot_.width - 1), std::clamp(w.y, 0, shot_.height - 1));
-    r = argb >> 16 & 0xFF;
-    g = argb >> 8 & 0xFF;
-    b = argb & 0xFF;
-  }
-  bool Green(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return g > r + 50 && g > b + 50;
-  }
-  bool Red(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > g + 80 && r > b + 80;
-  }
-  bool Blue(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return b > r + 60;
-  }
-  bool Light(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > 200 && g > 190 && b > 160;
-  }
-
-  bool Orange(Point p) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return r > 180 && g > 90 && g < 190 && b < 110;
-  }
-
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
   bool OptionsShows() const { return Green(kOptionsBackLeft) && Green(kOptionsMusicTick) && !Green(kTitlePlay); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool MenuShows() const { return Green(kMenuResume) && Blue(kMenuMainMenu); }
   // The play screen, nothing over it, with the board's cell lit.
   bool PlayShows(Point cell) const { return Orange(kMenuButtonLeft) && Light(cell) && !Green(kSummaryPlayLeft) && !MenuShows(); }
 
-  // Screenshots until `shows` holds, for `limit` at most; between them `between` (a click
-  // through a logo, say). Whether it came.
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
-             const std::function<void()>& between = {}) {
-    const bool came = PollUntil(
-        [&] {
-          Look();
-          if (shows()) return true;
-          if (between && !shot_.Empty()) between();
-          return false;
-        },
-        limit);
-    if (!came && !shot_.Empty()) Keep("playthrough-failed.png");  // what showed instead
-    return came;
-  }
-  // A press held for a few frames and a release at the virtual point, as a hand would.
-  void ClickAt(Point p) {
-    const Point w = InWindow(p);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-    std::this_thread::sleep_for(120ms);
-    RunTool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(120ms);
-    RunTool({"xdotool", "mouseup", "1"});
-  }
-  // The pointer moved off the board, so that no hover tints the cell looked at.
-  void PointAway() {
-    const Point w = InWindow(kNowhere);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-  }
-  // A key held longer than a frame; `keys` as xdotool names them ("a", "Return", "Alt_L+F4").
-  void Key(const std::string& keys) {
-    std::vector<std::string> parts;
-    std::istringstream in(keys);
-    for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
-    for (const std::string& k : parts) {
-      RunTool({"xdotool", "keydown", k});
-      std::this_thread::sleep_for(80ms);
-    }
-    std::this_thread::sleep_for(80ms);
-    for (auto k = parts.rbegin(); k != parts.rend(); ++k) RunTool({"xdotool", "keyup", *k});
-    std::this_thread::sleep_for(80ms);
-  }
-  // A pop-up's hide (or a screen's show) has ended, and the last screenshot is taken after it.
-  void Settle() {
-    std::this_thread::sleep_for(1200ms);
-    Look();
-  }
-  // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
-  // the clicks come often.
-  bool ThroughTheLogos(const std::function<bool()>& shows) {
-    return Until(shows, 120s, [this] { ClickAt(kNowhere); });
-  }
-  // The last screenshot kept beside the game for a person to look at.
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
-
   fs::path user_;
-  platform::Pixmap shot_;
 };
 
 TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgressOnTheNextStart) {
@@ -239,7 +57,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   const Board board = ReadBoard(levelText);
   ASSERT_FALSE(board.cells.empty()) << levelText;
   ASSERT_FALSE(board.colors.empty());
-  const Board next = ReadBoard(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels/Tutorial-Level-2.ml"));
+  const Board next = ShippedBoard("Tutorial-Level-2");
   ASSERT_FALSE(next.cells.empty());
 
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
@@ -265,6 +83,9 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   EXPECT_EQ(Numbers(started, "TutorialLevel"), std::vector<int>{1});
   Settle();
   Keep("playthrough-play.png");
+  // Our own pointer over the board, as the player sees it.
+  EXPECT_TRUE(ShowPointerAt(board.Cell(2, 3))) << "our pointer is not drawn on the play screen";
+  Keep("playthrough-play-pointer.png");
 
   // The tips in turn: the top row, the first column, the second row, the second column, the last
   // cell; a tip lets only its own cells be played, so the next tip's cells wait until it shows. A
@@ -328,11 +149,8 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   // The current player's row holds a name (dark letters on the light field); the next row none.
   auto darkIn = [this](int y) {
     int dark = 0;
-    for (int x = 700; x < 1200; x += 2) {
-      int r, g, b;
-      Rgb({x, y}, r, g, b);
-      if (r < 120 && g < 90 && b < 70) ++dark;
-    }
+    for (int x = 700; x < 1200; x += 2)
+      if (Is({x, y}, [](Rgb c) { return c.r < 120 && c.g < 90 && c.b < 70; })) ++dark;
     return dark;
   };
   EXPECT_GT(darkIn(291), 5) << "no name in the first row";
@@ -359,7 +177,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
 // A new player's first tips: the top row lit with the arrow at its clue, then the first column
 // with the arrow above its clue, each screenshot kept; Skip, confirmed, leaves the tutorial.
 TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeavesTheTutorial) {
-  const Board board = ReadBoard(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels/Tutorial-Level-1.ml"));
+  const Board board = ShippedBoard("Tutorial-Level-1");
   ASSERT_FALSE(board.cells.empty());
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();

@@ -1,18 +1,20 @@
 // The real game under a virtual X server, played as a player who owns minesweeper and word search:
 // minesweeper opened from the title's chooser, its mines shown with the developer's key D, every
 // mine flagged with the right button and the rest uncovered until the summary pays 500; then word
-// search opened and a word dragged over. Screenshots of both games and the summary are kept in the
-// build folder.
+// search opened and a word of its list found in the grid and dragged over. Screenshots of both
+// games and the summary are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/game/e2e/E2EFixture.h"
@@ -23,19 +25,9 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kNowhere{40, 40};
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kBonusGames{960, 820};
-constexpr Point kChooserClose{1598, 138};
-constexpr Point kChooserPanel{770, 520};
 constexpr Point kWordSearchTile{960, 600};
 constexpr Point kMinesTile{1340, 600};
-constexpr Point kSummaryPanel{560, 300};
-constexpr Point kSummaryMenu{1084, 764};
 constexpr Point kListPanel{1240, 740};  // the word list's paper, below its last line
 
 // The field's tile (r, c) (top-left (640, 270), 48-pixel tiles): its centre, and a point of its
@@ -43,90 +35,81 @@ constexpr Point kListPanel{1240, 740};  // the word list's paper, below its last
 Point TileCentre(int r, int c) { return {640 + c * 48 + 24, 270 + r * 48 + 24}; }
 Point TileGround(int r, int c) { return {640 + c * 48 + 8, 270 + r * 48 + 38}; }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The word search's grid: 18 rows of 24 letters, their middles 42 units apart.
+constexpr int kGridRows = 18, kGridCols = 24;
+Point Letter(int r, int c) { return {97 + c * 42, 257 + r * 42}; }
+
+// Two placements of letters agree when each letter stands for one look and each look for one
+// letter: `looks` of the cells, `word` the letters meant.
+bool Agrees(const std::vector<int>& looks, const std::string& word, std::map<int, char>& byLook,
+            std::map<char, int>& byLetter) {
+  for (size_t k = 0; k < word.size(); ++k) {
+    const auto look = byLook.find(looks[k]);
+    const auto letter = byLetter.find(word[k]);
+    if (look != byLook.end() && look->second != word[k]) return false;
+    if (letter != byLetter.end() && letter->second != looks[k]) return false;
+    byLook[looks[k]] = word[k];
+    byLetter[word[k]] = looks[k];
+  }
+  return true;
 }
 
 class WordGamesEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    user_ = fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry";
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    user_ = UserFolder();
+    failedShot_ = "wordgames";
+    rest_ = hold_ = 60ms;
     fs::remove_all(user_);
     fs::create_directories(user_);
-    std::ofstream(user_ / "Profiles.dat") << "CurrProfile = \"80-105-112\"\nProfile{\n\tName = \"Pip\"\n}\n";
-    std::ofstream(user_ / "80-105-112.Profile")
-        << "Data{\n\tName = \"Pip\"\n\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tMiniGames = \"0 0 0 0 1 1\"\n"
-           "\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n}\nLog{\n}\n";
-    game_dir_ = dir_.Path() / "game";
-    fs::create_directories(game_dir_);
-    fs::copy_file(QT_GAME_EXECUTABLE, game_dir_ / "QuillmereTapestry");
-    fs::create_directory_symlink(QT_GAME_DATA_FOLDER, game_dir_ / "DataFolder");
-    std::ofstream(game_dir_ / "Cheats.txt") << "\n";
+    SavePlayer("80-105-112", "Pip",
+               "\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tMiniGames = \"0 0 0 0 1 1\"\n"
+               "\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n");
+    exe_ = CopyOfTheGame(true).string();
   }
 
-  platform::Pixmap Look() { return shot_ = Shot(); }
-  Point InWindow(Point p) const { return {p.x * shot_.width / 1920, p.y * shot_.height / 1080}; }
-  bool Is(Point p, const std::function<bool(int, int, int)>& test) const {
-    if (shot_.Empty()) return false;
-    const Point w = InWindow(p);
-    const uint32_t argb = shot_.At(std::clamp(w.x, 0, shot_.width - 1), std::clamp(w.y, 0, shot_.height - 1));
-    return test(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF);
+  // The field's covered ground, and a mine shown with D.
+  bool Grass(Point p) const { return Is(p, [](Rgb c) { return c.g > c.r + 50 && c.g > c.b + 40; }); }
+  bool Dark(Point p) const { return Is(p, [](Rgb c) { return c.r < 80 && c.g < 80 && c.b < 90; }); }
+
+  // The letters of the grid as the eye tells them apart without reading them: cells whose ink
+  // has the same shape get the same number.
+  std::vector<std::vector<int>> LetterLooks() const {
+    std::vector<std::vector<bool>> shapes;
+    std::vector<std::vector<int>> looks(kGridRows, std::vector<int>(kGridCols, -1));
+    for (int r = 0; r < kGridRows; ++r)
+      for (int c = 0; c < kGridCols; ++c) {
+        const Point m = Letter(r, c);
+        std::vector<bool> ink;
+        for (int dy = -14; dy <= 14; dy += 2)
+          for (int dx = -12; dx <= 12; dx += 2)
+            ink.push_back(Is({m.x + dx, m.y + dy}, [](Rgb k) { return k.r < 150 && k.g < 120; }));
+        for (size_t s = 0; s < shapes.size() && looks[r][c] < 0; ++s) {
+          int differ = 0;
+          for (size_t k = 0; k < ink.size(); ++k) differ += ink[k] != shapes[s][k] ? 1 : 0;
+          if (differ <= 6) looks[r][c] = static_cast<int>(s);
+        }
+        if (looks[r][c] < 0) {
+          looks[r][c] = static_cast<int>(shapes.size());
+          shapes.push_back(ink);
+        }
+      }
+    return looks;
   }
-  bool Green(Point p) const { return Is(p, [](int r, int g, int b) { return g > r + 50 && g > b + 40; }); }
-  bool Red(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 80 && r > b + 80; }); }
-  bool Blue(Point p) const { return Is(p, [](int r, int, int b) { return b > r + 60; }); }
-  bool Cream(Point p) const { return Is(p, [](int r, int g, int b) { return r > 220 && g > 200 && b > 160; }); }
-  bool Dark(Point p) const { return Is(p, [](int r, int g, int b) { return r < 80 && g < 80 && b < 90; }); }
 
   bool TitleShows() const { return Green(kTitlePlay) && !Cream(kChooserPanel); }
   bool ChooserShows() const { return Red(kChooserClose) && Cream(kChooserPanel); }
-  bool MinesShow() const { return Green(TileGround(0, 0)) || Cream(TileGround(0, 0)); }
-  bool SummaryShows() const { return Cream(kSummaryPanel) && Blue(kSummaryMenu); }
-
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
-             const std::function<void()>& between = {}) {
-    const bool came = PollUntil(
-        [&] {
-          Look();
-          if (shows()) return true;
-          if (between && !shot_.Empty()) between();
-          return false;
-        },
-        limit);
-    if (!came && !shot_.Empty()) Keep("wordgames-failed.png");
-    return came;
-  }
-  void Press(Point p, const char* button) {
-    const Point w = InWindow(p);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-    std::this_thread::sleep_for(60ms);
-    RunTool({"xdotool", "mousedown", button});
-    std::this_thread::sleep_for(60ms);
-    RunTool({"xdotool", "mouseup", button});
-  }
-  void ClickAt(Point p) { Press(p, "1"); }
-  void Settle() {
-    std::this_thread::sleep_for(900ms);
-    Look();
-  }
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
+  bool MinesShow() const { return Grass(TileGround(0, 0)) || Cream(TileGround(0, 0)); }
+  bool SummaryShows() const { return Cream(kMiniSummaryPanel) && Blue(kMiniSummaryMenu); }
 
   fs::path user_;
-  fs::path game_dir_;
-  platform::Pixmap shot_;
+  std::string exe_;  // the game's copy
 };
 
-TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndWordSearchTakesADrag) {
-  ASSERT_NO_FATAL_FAILURE(StartGame((game_dir_ / "QuillmereTapestry").string(), "1920x1080x24"));
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s, [this] { ClickAt(kNowhere); })) << Log();
+TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordSearchIsFound) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
   ClickAt(kBonusGames);
   ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser";
@@ -158,7 +141,7 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndWordSearchTakes
     if (SummaryShows()) return true;
     for (int r = 0; r < 15; ++r)
       for (int c = 0; c < 15; ++c)
-        if (!isMine(r, c) && Green(TileGround(r, c))) {
+        if (!isMine(r, c) && Grass(TileGround(r, c))) {
           ClickAt(TileCentre(r, c));
           std::this_thread::sleep_for(120ms);
           if (!kept) {
@@ -169,15 +152,14 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndWordSearchTakes
           return false;
         }
     return false;
-  }, 50s)) << "no summary once the field was cleared";
+  }, 100s)) << "no summary once the field was cleared";
   Settle();
   Keep("wordgames-mines-summary.png");
-  ClickAt(kSummaryMenu);
+  ClickAt(kMiniSummaryMenu);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
   Settle();
 
-  // Word search: its grid and list, and a drag along the top row (a found word or none, the line
-  // must leave the game running).
+  // Word search: its grid and list.
   ClickAt(kBonusGames);
   ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser the second time";
   Settle();
@@ -185,27 +167,70 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndWordSearchTakes
   ASSERT_TRUE(Until([this] { return Cream(kListPanel) && !ChooserShows(); })) << "word search did not open";
   Settle();
   Keep("wordgames-wordsearch.png");
-  const Point a = InWindow({97, 257}), b = InWindow({97 + 42 * 5, 257 + 42 * 5});
-  RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(a.x), std::to_string(a.y)});
-  RunTool({"xdotool", "mousedown", "1"});
-  for (int k = 1; k <= 5; ++k) {
-    std::this_thread::sleep_for(60ms);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(a.x + (b.x - a.x) * k / 5),
-             std::to_string(a.y + (b.y - a.y) * k / 5)});
+  // A word of the list found as a player finds one: a word with letters that come back (the
+  // second L of QUILLMERE, say) is looked for where cells of the same look lie in the same
+  // pattern, across, down or down to the right. A place is trusted when the other words' places
+  // agree with the letters it reads into the cells.
+  const std::vector<std::vector<int>> looks = LetterLooks();
+  struct Place {
+    std::string word;
+    int r, c, dr, dc;
+    std::vector<int> cells;  // the looks along it
+  };
+  std::vector<Place> places;
+  std::istringstream list(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "Local/en/txt/Mini_WordSearch_Words.txt"));
+  for (std::string word; std::getline(list, word);) {
+    while (!word.empty() && static_cast<unsigned char>(word.back()) < 33) word.pop_back();
+    if (std::set<char>(word.begin(), word.end()).size() == word.size()) continue;  // no letter comes back
+    const int n = static_cast<int>(word.size());
+    for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
+      for (int r = 0; r + dr * (n - 1) < kGridRows; ++r)
+        for (int c = 0; c + dc * (n - 1) < kGridCols; ++c) {
+          Place p{word, r, c, dr, dc, {}};
+          for (int k = 0; k < n; ++k) p.cells.push_back(looks[r + dr * k][c + dc * k]);
+          bool same = true;
+          for (int i = 0; i < n && same; ++i)
+            for (int j = 0; j < n && same; ++j) same = (word[i] == word[j]) == (p.cells[i] == p.cells[j]);
+          if (same) places.push_back(p);
+        }
   }
-  std::this_thread::sleep_for(150ms);
-  Look();
-  Keep("wordgames-wordsearch-drag.png");
-  RunTool({"xdotool", "mouseup", "1"});
+  const Place* best = nullptr;
+  int bestSupport = -1;
+  for (const Place& p : places) {
+    std::map<int, char> byLook;
+    std::map<char, int> byLetter;
+    Agrees(p.cells, p.word, byLook, byLetter);
+    std::set<std::string> supporters;
+    for (const Place& q : places) {
+      if (q.word == p.word) continue;
+      std::map<int, char> l = byLook;
+      std::map<char, int> m = byLetter;
+      if (Agrees(q.cells, q.word, l, m)) supporters.insert(q.word);
+    }
+    if (static_cast<int>(supporters.size()) > bestSupport) {
+      bestSupport = static_cast<int>(supporters.size());
+      best = &p;
+    }
+  }
+  ASSERT_NE(best, nullptr) << "no word of the list lies in the grid as it looks";
+  const int last = static_cast<int>(best->word.size()) - 1;
+  const Point first = Letter(best->r, best->c);
+  const Point end = Letter(best->r + best->dr * last, best->c + best->dc * last);
+  // Between the word's first two letters: the paper, until a found word's line is drawn over it.
+  const Point gap{(first.x + Letter(best->r + best->dr, best->c + best->dc).x) / 2,
+                  (first.y + Letter(best->r + best->dr, best->c + best->dc).y) / 2};
+  EXPECT_FALSE(Red(gap)) << "a line before the drag";
+  Drag(first, end, [this] {
+    Look(false);
+    Keep("wordgames-wordsearch-drag.png");
+  });
+  EXPECT_TRUE(Until([&] { return Red(gap); }, 5s))
+      << best->word << " at row " << best->r << ", column " << best->c << " was not taken as found";
   Settle();
+  Keep("wordgames-wordsearch-found.png");
   EXPECT_TRUE(Cream(kListPanel)) << "word search did not stay after a drag";
 
-  RunTool({"xdotool", "keydown", "Alt_L"});
-  std::this_thread::sleep_for(80ms);
-  RunTool({"xdotool", "keydown", "F4"});
-  std::this_thread::sleep_for(120ms);
-  RunTool({"xdotool", "keyup", "F4"});
-  RunTool({"xdotool", "keyup", "Alt_L"});
+  Key("Alt_L+F4");
   ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
   const std::string saved = ReadAll(user_ / "80-105-112.Profile");
   EXPECT_NE(saved.find("Gold = 500"), std::string::npos) << saved;

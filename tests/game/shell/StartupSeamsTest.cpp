@@ -10,6 +10,7 @@
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
+#include "engine/core/system/Mouse.h"
 #include "game/diary/Diary.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
@@ -27,6 +28,7 @@
 #include "game/title/TitleScreen.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "platform/ImageDecode.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -62,6 +64,7 @@ protected:
     MainLoop::SetProcessEndFunction({});
     MainLoop::ResetState();
     Loader::Clear();
+    Mouse::ResetState();
     platform::ShutdownDisplay();
     BaseDir = saved_[0];
     ScreensFolder = saved_[1];
@@ -248,4 +251,20 @@ TEST_F(StartupSeamsTest, TheMapAndTheMiniGamesAreWiredToWhatTheyOpen) {
   EXPECT_EQ(map.LevelMiniature(1).Get(), static_cast<Object*>(DiaryScreen()->GetLevelMiniature(1).Get()));
   GetMapSeams() = MapSeams{};
   GetMiniGamesSeams() = MiniGamesSeams{};
+}
+
+// The game's own pointer: named at start-up, loaded from the shipped data folder with the engine,
+// its hot spot on an opaque pixel of the arrow's tip.
+TEST_F(StartupSeamsTest, TheGameSetsItsOwnPointerAndTheEngineLoadsIt) {
+  StartUp();
+  EXPECT_EQ(platform::ToUtf8(Mouse::CursorPath), "App/Pointer.png");
+  LoadCursorImage();
+  ASSERT_TRUE(Mouse::CursorImage) << "the pointer picture did not load";
+  EXPECT_EQ(Mouse::CursorImage->HandleX(), 3);
+  EXPECT_EQ(Mouse::CursorImage->HandleY(), 3);
+  const platform::Pixmap pixels = platform::LoadImageFile(BaseDir + Mouse::CursorPath);
+  ASSERT_FALSE(pixels.Empty());
+  EXPECT_EQ(pixels.width, Mouse::CursorImage->Width());
+  EXPECT_GE(pixels.At(3, 3) >> 24, 0x80u) << "the hot spot lies off the arrow";
+  EXPECT_EQ(pixels.At(0, pixels.height - 1) >> 24, 0u) << "the arrow fills its picture's corner";
 }
