@@ -168,6 +168,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   Settle();
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
+  Settle();  // the question has opened: a click while it grows is not taken
   ClickAt(kContinue);
   EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(nextCovered) && !Green(kContinueLeft); }, 40s))
       << "Continue did not open the level reached";
