@@ -71,7 +71,7 @@ protected:
         fs::create_symlink(e.path(), data / "Branding" / "newsletter" / e.path().filename());
     std::ofstream(data / "Branding" / "newsletter" / "Server.BlockFile")
         << "Server{\n\tHost = \"127.0.0.1\"\n\tPort = " << port << "\n\tPath = \"/newsletter/subscribe\"\n}\n";
-    fs::copy_file(QT_GAME_EXECUTABLE, game / "QuillmereTapestry");
+    LinkOrCopy(QT_GAME_EXECUTABLE, game / "QuillmereTapestry");
     std::ofstream(game / "Cheats.txt") << "";
     std::ofstream(game / "NoLogos.txt") << "";
     return game / "QuillmereTapestry";

@@ -50,7 +50,7 @@ TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) 
   // The game's working folder is its executable's: a copy of it with the data folder beside it
   // and the console switch, so the shared build folder is left as it is.
   const fs::path game = dir_.Path() / "QuillmereTapestry";
-  fs::copy_file(QT_GAME_EXECUTABLE, game);
+  LinkOrCopy(QT_GAME_EXECUTABLE, game);
   fs::create_directory_symlink(QT_GAME_DATA_FOLDER, dir_.Path() / "DataFolder");
   dir_.Write("console.txt", "");
   dir_.Write("NoLauncher.txt", "");

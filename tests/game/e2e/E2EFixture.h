@@ -348,6 +348,16 @@ protected:
   // of the test, once that game has ended, serves the next one when its screen is the same.
   void StartGame(const std::string& executable, const std::string& screen = "1280x720x24") {
     ASSERT_FALSE(GameRunning()) << "a game is running already";
+#if defined(QT_GAME_EXECUTABLE)
+    // The shared build's game runs from a folder of the test's own, so the switches laid beside it
+    // (NoLauncher.txt, Cheats.txt) are seen by this test's game alone while other runs go on.
+    if (executable == QT_GAME_EXECUTABLE) {
+      const std::filesystem::path own = dir_.Path() / "game" / "QuillmereTapestry";
+      if (!std::filesystem::exists(own)) CopyOfTheGame(false);
+      StartGame(own.string(), screen);
+      return;
+    }
+#endif
     if (xvfb_ <= 0 || screen != screen_) {
       ASSERT_NO_FATAL_FAILURE(StartServer(screen));
     }
@@ -621,13 +631,20 @@ protected:
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
   }
+  // `to` as a hard link to `from` (the sanitizer's game is a few hundred megabytes), or a copy
+  // where the two folders lie on different file systems.
+  static void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to);
+  }
   // A copy of the game of its own beside a link to the shipped data folder, with the developer
   // keys on when `cheats`; its executable.
   std::filesystem::path CopyOfTheGame(bool cheats) {
     const std::filesystem::path folder = dir_.Path() / "game";
     std::filesystem::create_directories(folder);
 #if defined(QT_GAME_EXECUTABLE) && defined(QT_GAME_DATA_FOLDER)
-    std::filesystem::copy_file(QT_GAME_EXECUTABLE, folder / "QuillmereTapestry");
+    LinkOrCopy(QT_GAME_EXECUTABLE, folder / "QuillmereTapestry");
     std::filesystem::create_directory_symlink(QT_GAME_DATA_FOLDER, folder / "DataFolder");
 #endif
     if (cheats) std::ofstream(folder / "Cheats.txt") << "\n";

@@ -47,13 +47,7 @@ protected:
     rest_ = 250ms;
     hold_ = 350ms;
     fs::remove_all(user_);
-    cheats_ = fs::path(QT_GAME_EXECUTABLE).parent_path() / "Cheats.txt";
-    std::ofstream(cheats_) << "\n";
-  }
-  void TearDown() override {
-    E2EFixture::TearDown();
-    std::error_code ec;
-    fs::remove(cheats_, ec);
+    exe_ = CopyOfTheGame(true).string();
   }
 
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
@@ -94,11 +88,11 @@ protected:
   }
 
   fs::path user_;
-  fs::path cheats_;
+  std::string exe_;  // the game's own copy, beside "Cheats.txt"
 };
 
 TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirstLevelFromIt) {
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
   for (const char* k : {"m", "a", "p"}) Key(k);
   Key("Return");

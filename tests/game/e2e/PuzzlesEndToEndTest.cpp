@@ -58,7 +58,7 @@ protected:
            "\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n}\nLog{\n}\n";
     game_dir_ = dir_.Path() / "game";
     fs::create_directories(game_dir_);
-    fs::copy_file(QT_GAME_EXECUTABLE, game_dir_ / "QuillmereTapestry");
+    LinkOrCopy(QT_GAME_EXECUTABLE, game_dir_ / "QuillmereTapestry");
     fs::create_directory_symlink(QT_GAME_DATA_FOLDER, game_dir_ / "DataFolder");
     std::ofstream(game_dir_ / "NoLauncher.txt") << "\n";
   }
