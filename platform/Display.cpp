@@ -1,6 +1,7 @@
 #include "platform/Display.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +47,12 @@ namespace {
 
 bool StartVideo() {
   if (g.videoUp) return true;
+  // A software rasteriser takes and frees megabytes of vertex room at every large draw. Left to
+  // itself, the allocator hands such blocks back to the system and takes them again as fresh
+  // pages to fault in, every frame; kept, they serve the next frame. (A frame of 10,000 particles
+  // spent more than twice its time so.)
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   if (g.headless) {
     // Some SDL builds lack the offscreen driver; the dummy one has a framebuffer as well.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -169,6 +169,9 @@ Pass PassFor(Texture* texture) {
   if (texture) {
     p.texture = texture->Get();
     p.skip = !p.texture;
+    // An opaque picture at full alpha blends to a plain copy, which the renderer fills faster
+    // (it need not read what lies beneath).
+    if (p.blend == SDL_BLENDMODE_BLEND && p.color.a == 255 && texture->Opaque()) p.blend = SDL_BLENDMODE_NONE;
   }
   return p;
 }
@@ -310,9 +313,19 @@ void Cls() {
   Record(DrawOp::Cls, {});
   SDL_Renderer* r = Target();
   if (!r) return;
-  // SDL_RenderClear ignores the clip rectangle; the clear colour has to fill only the viewport.
   const SDL_Rect& c = g_d.clip;
   SDL_Color color{Channel(g_state.clsRed), Channel(g_state.clsGreen), Channel(g_state.clsBlue), 255};
+  // A viewport of the whole output is cleared as such: the renderer then only marks its pixels
+  // cleared instead of filling them, and whatever is still queued would be covered anyway.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(r, &width, &height);
+  if (c.x == 0 && c.y == 0 && c.w == width && c.h == height) {
+    g_batch.Discard();
+    SDL_SetRenderDrawColor(r, color.r, color.g, color.b, 255);
+    SDL_RenderClear(r);
+    return;
+  }
+  // SDL_RenderClear ignores the clip rectangle; the clear colour has to fill only the viewport.
   float x0 = static_cast<float>(c.x), y0 = static_cast<float>(c.y);
   float x1 = static_cast<float>(c.x + c.w), y1 = static_cast<float>(c.y + c.h);
   const SDL_Vertex v[4] = {SDL_Vertex{{x0, y0}, color, {0, 0}}, SDL_Vertex{{x1, y0}, color, {0, 0}},

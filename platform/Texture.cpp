@@ -21,6 +21,12 @@ SDL_Texture* NewStaticTexture(SDL_Renderer* renderer, int w, int h, bool filtere
   return t;
 }
 
+bool AllOpaque(const uint32_t* pixels, size_t count) {
+  uint32_t alpha = 0xFF000000u;
+  for (size_t i = 0; i < count; ++i) alpha &= pixels[i];
+  return alpha == 0xFF000000u;
+}
+
 int64_t g_liveBytes = 0;
 int g_liveCount = 0;
 
@@ -39,6 +45,7 @@ uint64_t Texture::CurrentGeneration() { return DisplayGeneration(); }
 
 Texture::Texture(Pixmap pixels, bool filtered)
     : pending_(std::move(pixels)), width_(pending_.width), height_(pending_.height), filtered_(filtered) {
+  opaque_ = !pending_.pixels.empty() && AllOpaque(pending_.pixels.data(), pending_.pixels.size());
   Make();
 }
 
@@ -133,6 +140,8 @@ void Texture::Write(int x, int y, int w, int h, const uint32_t* pixels) {
   int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t* first = pixels + static_cast<size_t>(y0 - y) * w + (x0 - x);
+  for (int row = y0; row < y1 && opaque_; ++row)
+    opaque_ = AllOpaque(first + static_cast<size_t>(row - y0) * w, static_cast<size_t>(x1 - x0));
   if (SDL_Texture* t = Get()) {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     // Draws still queued with it were asked for before the write and must show the old pixels.

@@ -21,6 +21,9 @@ public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Filtered() const { return filtered_; }
+  // Whether every pixel is fully opaque (a write of any other pixel ends it): drawn at full
+  // alpha, such a picture blends to what a plain copy gives.
+  bool Opaque() const { return opaque_; }
 
   // The texture on the current renderer; null while there is no renderer, or once the renderer it
   // was made on is gone.
@@ -53,6 +56,7 @@ private:
   int height_ = 0;
   bool filtered_ = false;
   bool lost_ = false;
+  bool opaque_ = false;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* masked_ = nullptr;
   int maskThreshold_ = -1;

@@ -42,6 +42,8 @@ class TDurezezTileCover : public TDurezezCover {
   virtual void SetTile(const Ref<TDurezezTile>& tile);
   virtual void OnFree() {}
   virtual int isSpecialTileCover() { return 0; }
+  // Whether it marks a tile of the held line (drawn over the tile's other covers).
+  virtual bool isHoldCover() const { return false; }
   void OnDraw() override;
   // The hover pulse, once per frame from the play screen.
   static void UpdateTileCoverA();
@@ -76,6 +78,7 @@ class TDurezezTileCover_Hold : public TDurezezTileCover {
   QT_CLASS(TDurezezTileCover_Hold);
   int OnUpdate() override;
   void OnDraw() override;
+  bool isHoldCover() const override { return true; }
 };
 
 // The cross over a done clue number.

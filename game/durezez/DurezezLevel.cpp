@@ -249,14 +249,22 @@ int TDurezezLevel::NumbersHeight() {
   return platform::FloatToInt(CurrY) - m;
 }
 
+// Done lines are cleared again every frame, so these walk the tiles in place.
 void TDurezezLevel::ClearRow(int layer, int row) {
-  for (int c = 0; c < Cols; ++c)
-    if (Ref<TDurezezTile> t = TileAt(layer, row, c)) t->ClearProperly();
+  if (layer < 0 || layer >= static_cast<int>(Tile.size())) return;
+  const Layer& l = Tile[static_cast<size_t>(layer)];
+  if (row < 0 || row >= static_cast<int>(l.size())) return;
+  const auto& cells = l[static_cast<size_t>(row)];
+  for (size_t c = 0; c < cells.size() && static_cast<int>(c) < Cols; ++c)
+    if (cells[c]) cells[c]->ClearProperly();
 }
 
 void TDurezezLevel::ClearColumn(int layer, int col) {
-  for (int r = 0; r < Rows; ++r)
-    if (Ref<TDurezezTile> t = TileAt(layer, r, col)) t->ClearProperly();
+  if (layer < 0 || layer >= static_cast<int>(Tile.size()) || col < 0) return;
+  const auto c = static_cast<size_t>(col);
+  const Layer& l = Tile[static_cast<size_t>(layer)];
+  for (size_t r = 0; r < l.size() && static_cast<int>(r) < Rows; ++r)
+    if (c < l[r].size() && l[r][c]) l[r][c]->ClearProperly();
 }
 
 namespace {
@@ -337,9 +345,12 @@ int TDurezezLevel::isColUncovered(int layer, int col) {
 }
 
 int TDurezezLevel::isTileColored(int row, int col) {
-  for (int i = 0; i < LayerCount(); ++i) {
-    Ref<TDurezezTile> t = TileAt(i, row, col);
-    if (t && t->isColor()) return t->isDone() ? i : -1;
+  if (row < 0 || col < 0) return -1;
+  const auto r = static_cast<size_t>(row), c = static_cast<size_t>(col);
+  for (size_t i = 0; i < Tile.size(); ++i) {
+    if (r >= Tile[i].size() || c >= Tile[i][r].size()) continue;
+    const Ref<TDurezezTile>& t = Tile[i][r][c];
+    if (t && t->isColor()) return t->isDone() ? static_cast<int>(i) : -1;
   }
   return -1;
 }

@@ -157,7 +157,7 @@ int TDurezezNumber::isDone() {
 }
 
 int TDurezezNumber::isDoneTileOnly() {
-  for (Ref<TDurezezTile> tile : Tiles)
+  for (const Ref<TDurezezTile>& tile : Tiles)
     if (!tile->isDone()) return 0;
   return 1;
 }

@@ -96,10 +96,17 @@ void TDurezezTile::Update() {
 
 void TDurezezTile::DrawCovers() {
   GetDurezezHost().DrawTutorialTileLighter(*this);
+  // The held line's covers go over the others; most tiles have none, and then one pass does.
+  bool held = false;
+  for (Ref<TDurezezTileCover> cover : Covers) {
+    if (cover->isHoldCover())
+      held = true;
+    else
+      cover->Draw();
+  }
+  if (!held) return;
   for (Ref<TDurezezTileCover> cover : Covers)
-    if (!Cast<TDurezezTileCover_Hold>(cover)) cover->Draw();
-  for (Ref<TDurezezTileCover> cover : Covers)
-    if (Cast<TDurezezTileCover_Hold>(cover)) cover->Draw();
+    if (cover->isHoldCover()) cover->Draw();
 }
 
 void TDurezezTile::DrawTile() {

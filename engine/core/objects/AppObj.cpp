@@ -298,7 +298,7 @@ void TAppObj::UpdateTheObject() {
   KeepAlive keep(this);
   OnUpdateStart();
   UpdateType();
-  if (auto* g = dynamic_cast<TGameObject*>(this)) g->UpdateComponents();
+  UpdateComponents();
   UpdateOwn();
   OnUpdate();
   UpdateChildren();

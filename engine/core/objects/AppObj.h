@@ -83,6 +83,8 @@ class TAppObj : public Object {
   virtual void UpdateChildren();
   virtual void UpdateOwn() {}
   virtual void UpdateType() {}
+  // A game object's components, updated between its own update and its type's (plain objects have none).
+  virtual void UpdateComponents() {}
   virtual void UpdateTheObject();
   virtual void Update() final;
   virtual void Update2() final;

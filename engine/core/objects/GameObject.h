@@ -57,7 +57,7 @@ class TGameObject : public TAppObj {
   virtual void AddTrigger(const Ref<Object>& trigger);
   virtual void RemoveTrigger(const Ref<Object>& trigger);
   virtual void UpdateVars();
-  virtual void UpdateComponents();
+  void UpdateComponents() override;
   virtual void CopyComponents(TGameObject& target);
   virtual void CopyVariables(TGameObject& target);
   virtual void CopyOwn(TGameObject&) {}

@@ -141,6 +141,10 @@ void TParticleList::Walk(F&& f) {
   TParticle* const outer = walkNext_;
   for (TParticle* p = first_; p; p = walkNext_) {
     walkNext_ = p->next_;
+    // Particles leave and rejoin the lists in any order, so the next one is rarely near this one
+    // in memory: its first lines are asked for now and arrive while this one is updated and drawn.
+    if (const char* next = reinterpret_cast<const char*>(walkNext_))
+      for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
     f(p);
   }
   walkNext_ = outer;

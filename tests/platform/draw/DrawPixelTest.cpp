@@ -183,6 +183,36 @@ TEST_F(DrawPixels, ViewportClipsDrawingAndCls) {
   EXPECT_TRUE(PixelIs(f, 15, 30, kBackground));
 }
 
+TEST_F(DrawPixels, ClsOfTheWholeDisplayCoversWhatWasDrawnBeforeIt) {
+  SetColor(255, 255, 255);
+  DrawRect(0, 0, 30, 30);
+  SetClsColor(0, 90, 0);
+  Cls();
+  SetColor(200, 0, 0);
+  DrawRect(20, 20, 10, 10);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 5, 5, {0, 90, 0}));
+  EXPECT_TRUE(PixelIs(f, 25, 25, {200, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 60, 60, {0, 90, 0}));
+}
+
+// An opaque picture at full alpha is copied; once a write leaves a pixel half see-through, that
+// pixel blends again with what lies beneath.
+TEST_F(DrawPixels, AWriteThatLetsThroughMakesAnOpaquePictureBlendAgain) {
+  Ref<Image> image = Image::Create(Pixmap(4, 4, Argb(255, 200, 0, 0)), 0);
+  SetClsColor(0, 0, 200);
+  Cls();
+  SetScale(8, 8);
+  DrawImage(image, 0, 0);
+  const uint32_t half = Argb(128, 200, 0, 0);
+  image->FrameTexture(0).Write(0, 0, 1, 1, &half);
+  DrawImage(image, 32, 0);
+  Pixmap f = ReadPixels();
+  EXPECT_TRUE(PixelIs(f, 4, 4, {200, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 36, 4, {100, 0, 100}, 2));
+  EXPECT_TRUE(PixelIs(f, 44, 4, {200, 0, 0}));
+}
+
 TEST_F(DrawPixels, AnEmptyViewportDrawsNothing) {
   SetViewport(10, 10, 0, 20);
   SetColor(255, 255, 255);
