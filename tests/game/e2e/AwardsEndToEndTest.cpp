@@ -56,8 +56,7 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   Key("Return");
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
   Settle();
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); })) << "no pace question after Play";
   ClickAt(kEasy);
   ASSERT_TRUE(Until([&] { return PlayShows() && Light(board.Cell(0, 0)); }, 40s)) << Log();
   Settle();

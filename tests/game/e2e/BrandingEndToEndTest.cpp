@@ -110,8 +110,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   ClickAt(kPanelPlay, 1024, 768);
   ASSERT_TRUE(Until([this] { return shot_.width != 1024 && Green(kTitlePlay); }, 60s)) << "no title after the panel:\n"
                                                                                        << Log();
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return PaceShows() || Orange(kMenuButtonLeft); })) << "no play after the title";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows() || Orange(kMenuButtonLeft); })) << "no play after the title";
   if (PaceShows()) ClickAt(kEasy);
   ASSERT_TRUE(Until([this] { return Orange(kMenuButtonLeft) && !PaceShows(); }, 40s)) << "no play screen";
   EXPECT_FALSE(SignUpShows());

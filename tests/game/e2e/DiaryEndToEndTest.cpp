@@ -47,8 +47,7 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   std::this_thread::sleep_for(1200ms);
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();  // the question has opened: a click while it grows is not taken
   ClickAt(kContinue);
   ASSERT_TRUE(Until([&] { return Orange(kMenuButtonLeft) && Light(cell(0, 0)); }, 40s)) << Log();

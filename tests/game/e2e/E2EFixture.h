@@ -481,6 +481,21 @@ protected:
     if (!came && !shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
     return came;
   }
+  // Clicks the title's Play until `shows` holds, for `limit` at most. A loaded machine can lose a
+  // click (the game then sees its press and release in one frame); as a player would, the click
+  // is given again after a few seconds while the title still shows with nothing over it.
+  bool PlayFromTheTitle(const std::function<bool()>& shows, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    const auto idle = [this] {
+      return Green(kTitlePlay) && !PaceShows() && !NameEntryShows() && !Green(kContinueLeft);
+    };
+    ClickAt(kTitlePlay);
+    auto last = std::chrono::steady_clock::now();
+    return Until(shows, limit, [&] {
+      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !idle()) return;
+      ClickAt(kTitlePlay);
+      last = std::chrono::steady_clock::now();
+    });
+  }
   // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
   // the clicks come often.
   bool ThroughTheLogos(const std::function<bool()>& shows) {

@@ -98,8 +98,7 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   Key("Return");
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
   std::this_thread::sleep_for(1200ms);
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); })) << "no pace question after Play";
   ClickAt(kEasy);
 
   // The first lesson won and left through its summary. W uncovers only what a tip allows, so the

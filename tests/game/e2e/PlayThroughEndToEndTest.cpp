@@ -72,8 +72,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   const std::string id = "87-65-82-80";
   EXPECT_NE(ReadAll(user_ / "Profiles.dat").find("CurrProfile = \"" + id + "\""), std::string::npos);
 
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); })) << "no pace question after Play";
   ClickAt(kEasy);
   // The play screen: its menu button and a covered (light) cell that no first tip lights.
   const Point first = board.Cell(4, 4);
@@ -166,8 +165,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   ClickAt(kOptionsBackLeft);
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the options' Back did not lead to the title";
   Settle();
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();  // the question has opened: a click while it grows is not taken
   ClickAt(kContinue);
   EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(nextCovered) && !Green(kContinueLeft); }, 40s))
@@ -186,8 +184,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeav
   Key("Return");
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
   Settle();
-  ClickAt(kTitlePlay);
-  ASSERT_TRUE(Until([this] { return PaceShows(); }));
+  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); }));
   ClickAt(kEasy);
 
   auto lit = [&](const std::vector<std::pair<int, int>>& cells) {
