@@ -54,7 +54,12 @@ String TSysParticle::GetClassString() const { return u"ParticleSysEmitter"; }
 
 float TSysParticle::Progress(int isSin) const {
   if (!isSin) return LifePer;
-  return static_cast<float>(std::sin(90.0 * static_cast<double>(LifePer) * std::numbers::pi / 180.0));
+  // Up to six properties ease by the same sine in one update; it is taken once.
+  if (!(LifePer == easedLife_)) {
+    eased_ = static_cast<float>(std::sin(90.0 * static_cast<double>(LifePer) * std::numbers::pi / 180.0));
+    easedLife_ = LifePer;
+  }
+  return eased_;
 }
 
 void TSysParticle::OnUpdate() {

@@ -2,6 +2,8 @@
 // The parametric particle of the particle-system emitter: every property runs from a start to an
 // end value over the particle's life, optionally eased by a sine, and the position follows a
 // straight line, a quadratic or cubic Bezier path, or a track.
+#include <limits>
+
 #include "engine/presentation/particles/Particle.h"
 
 class TSysParticle : public TTransGradParticle {
@@ -36,6 +38,8 @@ class TSysParticle : public TTransGradParticle {
 private:
   // LifePer, eased by sin(90 x LifePer) when the flag is set.
   float Progress(int isSin) const;
+  mutable float easedLife_ = std::numeric_limits<float>::quiet_NaN();  // the LifePer eased_ is of
+  mutable float eased_ = 0;
 };
 
 // Everything EmitSysParticle sets on a particle.
