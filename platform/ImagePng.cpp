@@ -39,7 +39,14 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t n) {
   job->pos += n;
 }
 
+// Apart from RunPng, whose frame a longjmp may leave: no string may live in it.
+[[gnu::noinline]] bool SizeAllowed(PngJob& job, png_uint_32 width, png_uint_32 height) {
+  job.error = ImageSizeProblem(width, height);
+  return job.error.empty();
+}
+
 // Runs libpng; false with job.error set when libpng gave up.
+
 bool RunPng(PngJob& job, Pixmap& out) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_set_read_fn(job.png, &job, ReadPngBytes);
@@ -49,8 +56,7 @@ bool RunPng(PngJob& job, Pixmap& out) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(job.png, job.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-  job.error = ImageSizeProblem(width, height);
-  if (!job.error.empty()) return false;
+  if (!SizeAllowed(job, width, height)) return false;
   // Deflate packs at most about 1032 bytes into one, so a picture bigger than that is a lie.
   const uint64_t rawBytes = uint64_t(height) * (1 + (uint64_t(width) * png_get_channels(job.png, job.info) * depth + 7) / 8);
   if (rawBytes > uint64_t(job.bytes.size()) * 1032 + 4096) png_error(job.png, "PNG size out of proportion to its data");

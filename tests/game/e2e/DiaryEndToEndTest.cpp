@@ -49,8 +49,7 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
   std::this_thread::sleep_for(1200ms);
   ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();  // the question has opened: a click while it grows is not taken
-  ClickAt(kContinue);
-  ASSERT_TRUE(Until([&] { return Orange(kMenuButtonLeft) && Light(cell(0, 0)); }, 40s)) << Log();
+  ASSERT_TRUE(ContinueFromTheQuestion([&] { return Orange(kMenuButtonLeft) && Light(cell(0, 0)); })) << Log();
   std::this_thread::sleep_for(1500ms);  // the board's build-up
 
   std::vector<Point> solution;

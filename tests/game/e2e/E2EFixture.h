@@ -496,6 +496,18 @@ protected:
       last = std::chrono::steady_clock::now();
     });
   }
+  // Continue on the open continue question until `shows` holds; a click a loaded machine lost
+  // leaves the question open, and a player clicks it again.
+  bool ContinueFromTheQuestion(const std::function<bool()>& shows,
+                               std::chrono::milliseconds limit = std::chrono::seconds(40)) {
+    ClickAt(kContinue);
+    auto last = std::chrono::steady_clock::now();
+    return Until(shows, limit, [&] {
+      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !Green(kContinueLeft)) return;
+      ClickAt(kContinue);
+      last = std::chrono::steady_clock::now();
+    });
+  }
   // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
   // the clicks come often.
   bool ThroughTheLogos(const std::function<bool()>& shows) {

@@ -167,8 +167,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
   Settle();
   ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();  // the question has opened: a click while it grows is not taken
-  ClickAt(kContinue);
-  EXPECT_TRUE(Until([&] { return PlayShows(nextOnly) && Light(nextCovered) && !Green(kContinueLeft); }, 40s))
+  EXPECT_TRUE(ContinueFromTheQuestion([&] { return PlayShows(nextOnly) && Light(nextCovered) && !Green(kContinueLeft); }))
       << "Continue did not open the level reached";
   Keep("playthrough-continued.png");
 }
