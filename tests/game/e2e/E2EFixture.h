@@ -11,6 +11,7 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,6 +325,44 @@ inline bool IsGold(Rgb c) { return c.r > 200 && c.g > 140 && c.b < 120; }
 inline bool IsGrey(Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12; }
 inline bool IsBrown(Rgb c) { return c.r > 90 && c.r < 170 && c.r > c.g + 25 && c.g > c.b + 15; }
 
+// A seat among the end-to-end runs that play at once on this machine, whichever build tree or test
+// run they belong to: QT_E2E_SEATS of them (3 unless set), each a lock file in the temporary folder.
+// A lock goes with its holder however the holder ends, so no seat is ever lost.
+class PlaySeat {
+public:
+  PlaySeat() = default;
+  PlaySeat(const PlaySeat&) = delete;
+  PlaySeat& operator=(const PlaySeat&) = delete;
+  ~PlaySeat() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Held() const { return fd_ >= 0; }
+  // Waits until a seat is free. Where no seat's file can be opened at all, plays without one.
+  void Take() {
+    const char* asked = std::getenv("QT_E2E_SEATS");
+    const int seats = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 3;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    while (fd_ < 0) {
+      int opened = 0;
+      for (int i = 0; i < seats && fd_ < 0; ++i) {
+        const std::string path = (dir / ("quillmere-e2e-seat-" + std::to_string(i))).string();
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        ++opened;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+          fd_ = fd;
+        else
+          close(fd);
+      }
+      if (opened == 0) return;
+      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  }
+
+private:
+  int fd_ = -1;
+};
+
 class E2EFixture : public ::testing::Test {
 protected:
   void TearDown() override {
@@ -390,6 +429,7 @@ protected:
   }
 
   void StartServer(const std::string& screen) {
+    if (!seat_.Held()) seat_.Take();
     shots_.Close();
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
@@ -422,6 +462,7 @@ protected:
   }
   bool GameRunning() { return WaitForGame(0ms) == -2; }
 
+  PlaySeat seat_;  // held from the first X server to the end of the test
   pid_t xvfb_ = 0;
   pid_t game_ = 0;
   // The game's window as it is now (`whole`: the whole screen); empty when it could not be taken.
