@@ -36,7 +36,7 @@ DrawState& g_state = *new DrawState;
 Derived& g_d = *new Derived;
 DrawBatch& g_batch = *new DrawBatch;
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 
 Uint8 Channel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
 
@@ -54,9 +54,10 @@ void Derive() {
     d.toPixelX = (w > 0 && s.virtualWidth > 0) ? w / s.virtualWidth : 1.0f;
     d.toPixelY = (h > 0 && s.virtualHeight > 0) ? h / s.virtualHeight : 1.0f;
     if (!(s.rotation == d.rotation)) {
-      double a = s.rotation * kRadiansPerDegree;
-      d.cosine = static_cast<float>(std::cos(a));
-      d.sine = static_cast<float>(std::sin(a));
+      // In single precision, as the corners are: every sprite that turns pays for it.
+      const float a = s.rotation * kRadiansPerDegree;
+      d.cosine = std::cos(a);
+      d.sine = std::sin(a);
       d.rotation = s.rotation;
     }
     const float c = d.cosine, sn = d.sine;

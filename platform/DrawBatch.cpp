@@ -17,11 +17,23 @@ constexpr int kFar = 1 << 28;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-int ToPixel(double v) { return static_cast<int>(std::clamp(v, -static_cast<double>(kFar), static_cast<double>(kFar))); }
+// Floor and ceiling to whole pixels, held within kFar. The values are finite, and so small after
+// the clamp that a truncation and a compare give both without the library's rounding.
+float Held(float v) { return std::clamp(v, -static_cast<float>(kFar), static_cast<float>(kFar)); }
+int FloorOf(float v) {
+  v = Held(v);
+  const int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v);
+}
+int CeilOf(float v) {
+  v = Held(v);
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v);
+}
 
 // The pixels the corners' triangles may cover. A hardware renderer lights the pixels whose centres
-// lie inside (the tolerance is far above its sub-pixel snapping); for SDL's software rasteriser a
-// pixel more on every side.
+// lie inside (the tolerance is far above its sub-pixel snapping and the rounding of the sums); for
+// SDL's software rasteriser a pixel more on every side.
 DrawBatch::Box BoxOf(const SDL_Vertex* v, size_t n, bool software) {
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
   bool bad = false;
@@ -34,12 +46,10 @@ DrawBatch::Box BoxOf(const SDL_Vertex* v, size_t n, bool software) {
     y1 = std::max(y1, y);
   }
   if (bad) return DrawBatch::Box{-kFar, -kFar, kFar, kFar};
-  if (software)
-    return DrawBatch::Box{ToPixel(std::floor(x0)) - 1, ToPixel(std::floor(y0)) - 1, ToPixel(std::ceil(x1)) + 1,
-                          ToPixel(std::ceil(y1)) + 1};
-  constexpr double kSlack = 1.0 / 16.0;
-  return DrawBatch::Box{ToPixel(std::ceil(x0 - 0.5 - kSlack)), ToPixel(std::ceil(y0 - 0.5 - kSlack)),
-                        ToPixel(std::floor(x1 - 0.5 + kSlack)), ToPixel(std::floor(y1 - 0.5 + kSlack))};
+  if (software) return DrawBatch::Box{FloorOf(x0) - 1, FloorOf(y0) - 1, CeilOf(x1) + 1, CeilOf(y1) + 1};
+  constexpr float kSlack = 1.0f / 16.0f;
+  return DrawBatch::Box{CeilOf(x0 - 0.5f - kSlack), CeilOf(y0 - 0.5f - kSlack), FloorOf(x1 - 0.5f + kSlack),
+                        FloorOf(y1 - 0.5f + kSlack)};
 }
 
 }  // namespace

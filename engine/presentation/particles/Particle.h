@@ -142,9 +142,13 @@ void TParticleList::Walk(F&& f) {
   for (TParticle* p = first_; p; p = walkNext_) {
     walkNext_ = p->next_;
     // Particles leave and rejoin the lists in any order, so the next one is rarely near this one
-    // in memory: its first lines are asked for now and arrive while this one is updated and drawn.
-    if (const char* next = reinterpret_cast<const char*>(walkNext_))
-      for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
+    // in memory: its lines are asked for now and arrive while this one is updated and drawn, and
+    // the link of the one after it, asked for a step ago, says where to look next.
+    if (TParticle* next = walkNext_) {
+      const char* bytes = reinterpret_cast<const char*>(next);
+      for (int line = 0; line < 6; ++line) __builtin_prefetch(bytes + 64 * line);
+      if (const TParticle* after = next->next_) __builtin_prefetch(&after->next_);
+    }
     f(p);
   }
   walkNext_ = outer;

@@ -56,7 +56,7 @@ float TSysParticle::Progress(int isSin) const {
   if (!isSin) return LifePer;
   // Up to six properties ease by the same sine in one update; it is taken once.
   if (!(LifePer == easedLife_)) {
-    eased_ = static_cast<float>(std::sin(90.0 * static_cast<double>(LifePer) * std::numbers::pi / 180.0));
+    eased_ = std::sin(LifePer * (std::numbers::pi_v<float> / 2));
     easedLife_ = LifePer;
   }
   return eased_;
