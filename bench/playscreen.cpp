@@ -162,8 +162,10 @@ Scene& GetScene() {
       // Pictures at their drawn size, rectangles at theirs, text as a glyph quad a character.
       for (const platform::DrawCall& call : rec.Calls()) {
         const float x = call.args.size() > 1 ? call.args[0] : 0, y = call.args.size() > 1 ? call.args[1] : 0;
-        if ((call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) && call.image)
+        if (call.op == platform::DrawOp::Image && call.image)
           s.rects.push_back({x, y, call.image->Width() * call.state.scaleX, call.image->Height() * call.state.scaleY});
+        if (call.op == platform::DrawOp::SubImage && call.args.size() > 3)
+          s.rects.push_back({x, y, call.args[2] * call.state.scaleX, call.args[3] * call.state.scaleY});
         if (call.op == platform::DrawOp::Rect && call.args.size() > 3) s.rects.push_back({x, y, call.args[2], call.args[3]});
         if (call.op == platform::DrawOp::Text)
           for (size_t i = 0; i < call.text.size(); ++i) s.rects.push_back({x + 16.0f * static_cast<float>(i), y, 16, 28});
