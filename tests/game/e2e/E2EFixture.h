@@ -522,32 +522,30 @@ protected:
     if (!came && !shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
     return came;
   }
-  // Clicks the title's Play until `shows` holds, for `limit` at most. A loaded machine can lose a
-  // click (the game then sees its press and release in one frame); as a player would, the click
-  // is given again after a few seconds while the title still shows with nothing over it.
-  bool PlayFromTheTitle(const std::function<bool()>& shows, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto idle = [this] {
-      return Green(kTitlePlay) && !PaceShows() && !NameEntryShows() && !Green(kContinueLeft);
-    };
-    ClickAt(kTitlePlay);
+  // Clicks `at` until `shows` holds, for `limit` at most. A loaded machine can lose a click (the
+  // game then sees its press and release in one frame); as a player would, the click is given
+  // again after a few seconds while `unanswered` says it went unseen.
+  bool ClickUntil(Point at, const std::function<bool()>& unanswered, const std::function<bool()>& shows,
+                  std::chrono::milliseconds limit) {
+    ClickAt(at);
     auto last = std::chrono::steady_clock::now();
     return Until(shows, limit, [&] {
-      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !idle()) return;
-      ClickAt(kTitlePlay);
+      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !unanswered()) return;
+      ClickAt(at);
       last = std::chrono::steady_clock::now();
     });
   }
-  // Continue on the open continue question until `shows` holds; a click a loaded machine lost
-  // leaves the question open, and a player clicks it again.
+  // The title's Play, clicked again while the title shows with nothing over it.
+  bool PlayFromTheTitle(const std::function<bool()>& shows, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    return ClickUntil(
+        kTitlePlay,
+        [this] { return Green(kTitlePlay) && !PaceShows() && !NameEntryShows() && !Green(kContinueLeft); }, shows,
+        limit);
+  }
+  // Continue on the continue question, clicked again while the question stays open.
   bool ContinueFromTheQuestion(const std::function<bool()>& shows,
                                std::chrono::milliseconds limit = std::chrono::seconds(40)) {
-    ClickAt(kContinue);
-    auto last = std::chrono::steady_clock::now();
-    return Until(shows, limit, [&] {
-      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !Green(kContinueLeft)) return;
-      ClickAt(kContinue);
-      last = std::chrono::steady_clock::now();
-    });
+    return ClickUntil(kContinue, [this] { return Green(kContinueLeft); }, shows, limit);
   }
   // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
   // the clicks come often.
