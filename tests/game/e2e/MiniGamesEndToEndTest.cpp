@@ -54,15 +54,22 @@ protected:
                "\tGold = 300\n\tLevel = 1\n\tStage = 1\n\tMiniGamesTutorialQuestion = \"" + asked + "\"\n");
   }
   // The title's chooser opened, the game on `tile` bought and opened: whether `opens` came.
+  // The bonus games' chooser from the title; a click a loaded machine lost is given again.
+  bool OpenTheChooser() {
+    return ClickUntil(kBonusGames, [this] { return TitleShows(); }, [this] { return ChooserShows(); }, 30s);
+  }
+  // A locked tile's pay dialog, and the chooser again once it is paid.
+  bool AskToPay(Point tile) {
+    return ClickUntil(tile, [this] { return ChooserShows(); }, [this] { return PayShows(); }, 30s);
+  }
+  bool Pay() { return ClickUntil(kPayOk, [this] { return PayShows(); }, [this] { return ChooserShows(); }, 30s); }
+
   bool BuyAndOpen(Point tile, const std::function<bool()>& opens) {
-    ClickAt(kBonusGames);
-    if (!Until([this] { return ChooserShows(); })) return false;
+    if (!OpenTheChooser()) return false;
     Settle();
-    ClickAt(tile);
-    if (!Until([this] { return PayShows(); })) return false;
+    if (!AskToPay(tile)) return false;
     Settle();
-    ClickAt(kPayOk);
-    if (!Until([this] { return ChooserShows(); })) return false;
+    if (!Pay()) return false;
     Settle();
     ClickAt(tile);
     return Until(opens, 30s);
@@ -87,15 +94,12 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
 
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser after the bonus games button";
+  ASSERT_TRUE(OpenTheChooser()) << "no chooser after the bonus games button";
   Settle();
   Keep("minigames-chooser.png");
-  ClickAt(kBattleshipsTile);
-  ASSERT_TRUE(Until([this] { return PayShows(); })) << "no pay dialog for an affordable game";
+  ASSERT_TRUE(AskToPay(kBattleshipsTile)) << "no pay dialog for an affordable game";
   Settle();
-  ClickAt(kPayOk);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "the chooser did not come back after paying";
+  ASSERT_TRUE(Pay()) << "the chooser did not come back after paying";
   Settle();
   ClickAt(kBattleshipsTile);
   ASSERT_TRUE(Until([this] { return PlacementShows(); }, 30s)) << "no fleet placement";
