@@ -2,18 +2,21 @@
 // updated and drawn (every property eased along its curve, half the particles alpha-blended and
 // half light-blended, the dead ones emitted again so 10,000 stay live), against a bare SDL loop
 // drawing the same 10,000 textured quads (SDL_RenderCopyExF, tinted, turned and scaled) with the
-// same picture on the same renderer. Needs an X display (run it under xvfb-run at 1920 x 1080);
-// the renderer is the one the game gets (OpenGL wherever one opens). The particle benchmark
-// reports its frame time over the bare loop's as "vs_bare", and the same for the time the drawing
-// thread itself spends (the software rasteriser of a virtual display works in threads of its own)
-// as "vs_bare_cpu".
+// same picture on the same renderer: the quads the pool draws once its particles have lived long
+// enough to be spread over every age, as they are while it runs. Needs an X display (run it under
+// xvfb-run at 1920 x 1080); the renderer is the one the game gets (OpenGL wherever one opens). The
+// two run in turns within one benchmark, which reports the pool's frame time over the bare loop's
+// as "vs_bare", and the same for the time the drawing thread itself spends (the software
+// rasteriser of a virtual display works in threads of its own) as "vs_bare_cpu".
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -85,7 +88,17 @@ void TopUp(Scene& s) {
   while (EmitSysParticle(s.emitter, s.params[s.next])) s.next = (s.next + 1) % s.params.size();
 }
 
-double g_bareSeconds = 0, g_bareCpuSeconds = 0;
+// Frames of updates without drawing, until the particles are of every age (the longest life is
+// 120 frames).
+void Settle(Scene& s) {
+  for (int frame = 0; frame < 240; ++frame) {
+    TopUp(s);
+    const auto update = [](TParticle* p) { p->Update(); };
+    s.emitter->Package->AlphaPart.Walk(update);
+    s.emitter->Package->LightPart.Walk(update);
+  }
+  TopUp(s);
+}
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -93,89 +106,107 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_ParticlesBareSdl(benchmark::State& state) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no window or no particle picture (run under xvfb-run, build data_folder)");
-    return;
-  }
-  struct Quad {
-    SDL_FRect dst;
-    double rotation;
-    Uint8 r, g, b, a;
-  };
+// What the pool draws of each particle, as the bare loop draws it: the picture about its middle,
+// scaled, turned and tinted; alpha-blended ones first, then light ones.
+struct Quad {
+  SDL_FRect dst;
+  double rotation;
+  Uint8 r, g, b, a;
+};
+using Quads = std::vector<Quad>[2];
+
+void TakeQuads(Scene& s, Quads& quads) {
   const float side = static_cast<float>(s.dot->Texture->Img->Width());
-  std::vector<Quad> quads;
-  for (const TSysParticleParams& v : s.params) {
-    const float scale = (v.sx1 + v.sx2) / 2;
-    quads.push_back({{static_cast<float>(v.x1) - side * scale / 2, static_cast<float>(v.y1) - side * scale / 2,
-                      side * scale, side * scale},
-                     v.rot2 / 2, static_cast<Uint8>(v.r1), static_cast<Uint8>(v.g1), static_cast<Uint8>(v.b1),
-                     static_cast<Uint8>(v.a2 * 255)});
-  }
-  SDL_Renderer* renderer = platform::DisplayRenderer();
-  SDL_Texture* texture = s.dot->Texture->Img->FrameTexture(0).Get();
-  platform::FlushDrawing();
-  SDL_RenderSetClipRect(renderer, nullptr);
-  const double cpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    // Alpha-blended first, light ones after, as the pool draws them.
-    for (int pass = 0; pass < 2; ++pass) {
-      SDL_SetTextureBlendMode(texture, pass ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      for (size_t i = static_cast<size_t>(pass); i < quads.size(); i += 2) {
-        const Quad& q = quads[i];
-        SDL_FPoint centre{q.dst.w / 2, q.dst.h / 2};
-        SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
-        SDL_SetTextureAlphaMod(texture, q.a);
-        SDL_RenderCopyExF(renderer, texture, nullptr, &q.dst, q.rotation, &centre, SDL_FLIP_NONE);
-      }
+  const auto take = [&](TParticle* p) {
+    const float w = side * p->ScaleX, h = side * p->ScaleY;
+    const float alpha = std::clamp(p->Alpha * s.emitter->Package->Alpha, 0.0f, 1.0f);
+    quads[p->Blend == kParticleBlendLight].push_back(
+        {{p->x - w / 2, p->y - h / 2, w, h}, p->Rotation, static_cast<Uint8>(std::clamp(p->Red, 0, 255)),
+         static_cast<Uint8>(std::clamp(p->Green, 0, 255)), static_cast<Uint8>(std::clamp(p->Blue, 0, 255)),
+         static_cast<Uint8>(std::lround(alpha * 255))});
+  };
+  s.emitter->Package->AlphaPart.Walk(take);
+  s.emitter->Package->LightPart.Walk(take);
+}
+
+void BareFrame(SDL_Renderer* renderer, SDL_Texture* texture, const Quads& quads) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  for (int pass = 0; pass < 2; ++pass) {
+    SDL_SetTextureBlendMode(texture, pass ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    for (const Quad& q : quads[pass]) {
+      SDL_FPoint centre{q.dst.w / 2, q.dst.h / 2};
+      SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
+      SDL_SetTextureAlphaMod(texture, q.a);
+      SDL_RenderCopyExF(renderer, texture, nullptr, &q.dst, q.rotation, &centre, SDL_FLIP_NONE);
     }
-    SDL_RenderPresent(renderer);
   }
-  g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                  static_cast<double>(state.iterations());
-  g_bareCpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+  SDL_RenderPresent(renderer);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  state.counters["quads"] = kParticles;
-  state.SetLabel(platform::DisplayRendererName());
 }
-BENCHMARK(BM_ParticlesBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void PoolFrame(Scene& s) {
+  platform::SetBlend(platform::kAlphaBlend);
+  platform::SetColor(255, 255, 255);
+  platform::SetAlpha(1);
+  platform::SetRotation(0);
+  platform::SetScale(1, 1);
+  platform::Cls();
+  s.emitter->Draw();
+  TopUp(s);
+  platform::Flip(0);
+}
+
+// Each iteration is a block of the pool's frames and a block of the bare loop's, so that whatever
+// else the machine does weighs on both alike; the first frame of a block, which may still wait on
+// the other's last, is not counted. The benchmark's time is the pool's frame.
 void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no window or no particle picture (run under xvfb-run, build data_folder)");
     return;
   }
-  TopUp(s);
-  int live = 0;
-  const double cpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
+  Settle(s);
+  Quads quads;
+  TakeQuads(s, quads);
+  SDL_Renderer* renderer = platform::DisplayRenderer();
+  SDL_Texture* texture = s.dot->Texture->Img->FrameTexture(0).Get();
+  constexpr int kBlock = 4;
+  double pool = 0, poolCpu = 0, bare = 0, bareCpu = 0;
+  int64_t counted = 0;
+  const auto timed = [](double& wall, double& cpu, const auto& frame) {
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ThreadCpuSeconds() - cpuStart;
+  };
+  double ignored = 0, ignoredCpu = 0;
   for (auto _ : state) {
-    platform::SetBlend(platform::kAlphaBlend);
-    platform::SetColor(255, 255, 255);
-    platform::SetAlpha(1);
-    platform::SetRotation(0);
-    platform::SetScale(1, 1);
-    platform::Cls();
-    s.emitter->Draw();
-    live = s.emitter->GetCounter();
-    TopUp(s);
-    platform::Flip(0);
+    double blockWall = 0, blockCpu = 0;
+    timed(ignored, ignoredCpu, [&] { PoolFrame(s); });
+    for (int k = 1; k < kBlock; ++k) timed(blockWall, blockCpu, [&] { PoolFrame(s); });
+    pool += blockWall;
+    poolCpu += blockCpu;
+    platform::FlushDrawing();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    timed(ignored, ignoredCpu, [&] { BareFrame(renderer, texture, quads); });
+    for (int k = 1; k < kBlock; ++k) timed(bare, bareCpu, [&] { BareFrame(renderer, texture, quads); });
+    counted += kBlock - 1;
+    state.SetIterationTime(blockWall / (kBlock - 1));
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
-  const double cpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
-  state.counters["live"] = live;
-  if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
-  if (g_bareCpuSeconds > 0) state.counters["vs_bare_cpu"] = cpuSeconds / g_bareCpuSeconds;
+  const double frames = static_cast<double>(std::max<int64_t>(counted, 1));
+  state.counters["live"] = s.emitter->GetCounter();
+  state.counters["quads"] = static_cast<double>(quads[0].size() + quads[1].size());
+  state.counters["cpu_ms"] = poolCpu / frames * 1e3;
+  state.counters["bare_ms"] = bare / frames * 1e3;
+  state.counters["bare_cpu_ms"] = bareCpu / frames * 1e3;
+  if (bare > 0) state.counters["vs_bare"] = pool / bare;
+  if (bareCpu > 0) state.counters["vs_bare_cpu"] = poolCpu / bareCpu;
   state.SetLabel(platform::DisplayRendererName());
 }
-BENCHMARK(BM_ParticlesUpdateAndDraw)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticlesUpdateAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
