@@ -40,6 +40,28 @@ constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 
 Uint8 Channel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
 
+// The rotation and scale of a draw, in pixels. The sine and cosine are kept with the rotation they
+// were taken of, so a run of draws at one angle takes them once.
+void DeriveTurn(Derived& d, float rotation, float scaleX, float scaleY) {
+  if (!(rotation == d.rotation)) {
+    // In single precision, as the corners are: every sprite that turns pays for it.
+    const float a = rotation * kRadiansPerDegree;
+    d.cosine = std::cos(a);
+    d.sine = std::sin(a);
+    d.rotation = rotation;
+  }
+  const float c = d.cosine, sn = d.sine;
+  d.ix = c * scaleX * d.toPixelX;
+  d.iy = -sn * scaleY * d.toPixelX;
+  d.jx = sn * scaleX * d.toPixelY;
+  d.jy = c * scaleY * d.toPixelY;
+}
+
+void DeriveColor(Derived& d, int red, int green, int blue, float alpha) {
+  d.alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+  d.color = SDL_Color{Channel(red), Channel(green), Channel(blue), static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
+}
+
 void Derive() {
   Derived& d = g_d;
   const DrawState& s = g_state;
@@ -53,24 +75,9 @@ void Derive() {
   if (d.dirty & kTransformDirty) {
     d.toPixelX = (w > 0 && s.virtualWidth > 0) ? w / s.virtualWidth : 1.0f;
     d.toPixelY = (h > 0 && s.virtualHeight > 0) ? h / s.virtualHeight : 1.0f;
-    if (!(s.rotation == d.rotation)) {
-      // In single precision, as the corners are: every sprite that turns pays for it.
-      const float a = s.rotation * kRadiansPerDegree;
-      d.cosine = std::cos(a);
-      d.sine = std::sin(a);
-      d.rotation = s.rotation;
-    }
-    const float c = d.cosine, sn = d.sine;
-    d.ix = c * s.scaleX * d.toPixelX;
-    d.iy = -sn * s.scaleY * d.toPixelX;
-    d.jx = sn * s.scaleX * d.toPixelY;
-    d.jy = c * s.scaleY * d.toPixelY;
+    DeriveTurn(d, s.rotation, s.scaleX, s.scaleY);
   }
-  if (d.dirty & kColorDirty) {
-    d.alpha = std::isnan(s.alpha) ? 0.0f : std::clamp(s.alpha, 0.0f, 1.0f);
-    d.color = SDL_Color{Channel(s.red), Channel(s.green), Channel(s.blue),
-                        static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
-  }
+  if (d.dirty & kColorDirty) DeriveColor(d, s.red, s.green, s.blue, s.alpha);
   if (d.dirty & kClipDirty) {
     // The viewport's edges land on the nearest pixel edges, inside the display.
     const Viewport& v = s.viewport;
@@ -145,23 +152,24 @@ int MaskThreshold(float alpha) {
   return t;
 }
 
-Pass PassFor(Texture* texture) {
+// How a texture is drawn with the derived state `d` under blend mode `blend`.
+Pass PassFor(const Derived& d, int blend, Texture* texture) {
   Pass p;
-  p.color = g_d.color;
-  if (g_state.blend == kMaskBlend) {
+  p.color = d.color;
+  if (blend == kMaskBlend) {
     p.color.a = 255;
     if (!texture) {
       p.blend = SDL_BLENDMODE_NONE;
-      p.skip = g_d.alpha < 0.5f;
+      p.skip = d.alpha < 0.5f;
       return p;
     }
-    int threshold = MaskThreshold(g_d.alpha);
+    int threshold = MaskThreshold(d.alpha);
     p.skip = threshold > 255;
     if (!p.skip) p.texture = texture->GetMasked(threshold);
     p.skip = p.skip || !p.texture;
     return p;
   }
-  p.blend = ModeOf(g_state.blend);
+  p.blend = ModeOf(blend);
   // Blending or adding at alpha 0 changes nothing; such draws (faded-out objects) cost no fill.
   if (p.color.a == 0 && (p.blend == SDL_BLENDMODE_BLEND || p.blend == SDL_BLENDMODE_ADD)) {
     p.skip = true;
@@ -176,12 +184,12 @@ Pass PassFor(Texture* texture) {
   }
   return p;
 }
+Pass PassFor(Texture* texture) { return PassFor(g_d, g_state.blend, texture); }
 
 // A quad given by its corners in local units (before rotation and scale) about the draw point
 // (tx, ty) in virtual units, origin included.
-void Quad(SDL_Renderer* r, const Pass& p, float x0, float y0, float x1, float y1, float tx, float ty, float u0,
-          float v0, float u1, float v1) {
-  const Derived& d = g_d;
+[[gnu::always_inline]] inline void Quad(SDL_Renderer* r, const Derived& d, const Pass& p, float x0, float y0, float x1,
+                                        float y1, float tx, float ty, float u0, float v0, float u1, float v1) {
   float bx = tx * d.toPixelX, by = ty * d.toPixelY;
   SDL_Vertex v[4];
   auto corner = [&](SDL_Vertex& out, float lx, float ly, float u, float w) {
@@ -204,7 +212,7 @@ void FrameQuad(const Ref<Image>& image, int frame, float x0, float y0, float x1,
   if (!r) return;
   Pass p = PassFor(&image->FrameTexture(frame));
   if (p.skip) return;
-  Quad(r, p, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+  Quad(r, g_d, p, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
 }
 
 }  // namespace
@@ -340,7 +348,7 @@ void DrawRect(float x, float y, float w, float h) {
   if (!r) return;
   Pass p = PassFor(nullptr);
   if (p.skip) return;
-  Quad(r, p, 0, 0, w, h, x + g_state.originX, y + g_state.originY, 0, 0, 0, 0);
+  Quad(r, g_d, p, 0, 0, w, h, x + g_state.originX, y + g_state.originY, 0, 0, 0, 0);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
@@ -436,7 +444,7 @@ void DrawText(StringView text, float x, float y) {
       Pass p = PassFor(&atlas.Page(g.page));
       if (!p.skip) {
         float x0 = static_cast<float>(penX + g.bearingX), y0 = static_cast<float>(penY + ascent - g.bearingY);
-        Quad(r, p, x0, y0, x0 + g.width, y0 + g.height, tx, ty, g.u0, g.v0, g.u1, g.v1);
+        Quad(r, g_d, p, x0, y0, x0 + g.width, y0 + g.height, tx, ty, g.u0, g.v0, g.u1, g.v1);
       }
     }
     penX += g.advance;
@@ -453,6 +461,54 @@ void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
   float x0 = -img.HandleX(), y0 = -img.HandleY();
   FrameQuad(image, frame, x0, y0, x0 + img.Width(), y0 + img.Height(), x + g_state.originX, y + g_state.originY, 0,
             0, 1, 1);
+}
+
+void DrawImages(const Ref<Image>& image, int frame, int blend, const Sprite* sprites, size_t count) {
+  if (count == 0) return;
+  Image& img = *image;
+  if (frame < 0 || frame >= img.FrameCount()) ThrowArrayIndex();
+  SetBlend(blend);
+  // A recorder logs every draw with its state, and a mask cuts the texture at each sprite's alpha:
+  // those go one at a time.
+  if (DrawRecorder::Active() || blend == kMaskBlend) {
+    for (size_t i = 0; i < count; ++i) {
+      const Sprite& s = sprites[i];
+      SetAlpha(s.alpha);
+      SetRotation(s.rotation);
+      SetScale(s.scaleX, s.scaleY);
+      SetColor(s.red, s.green, s.blue);
+      DrawImage(image, s.x, s.y, frame);
+    }
+    return;
+  }
+  SDL_Renderer* r = Target();
+  Texture& texture = img.FrameTexture(frame);
+  if (SDL_Texture* const sdl = r ? texture.Get() : nullptr) {
+    // Each sprite's turn and colour are worked out on a copy by the steps DrawImage takes, so the
+    // corners come out the same to the bit; PassFor's choices, with the texture looked up once.
+    Derived d = g_d;
+    const SDL_BlendMode mode = ModeOf(blend);
+    const bool fades = mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD;
+    const bool opaque = mode == SDL_BLENDMODE_BLEND && texture.Opaque();
+    const float x0 = -img.HandleX(), y0 = -img.HandleY(), x1 = x0 + img.Width(), y1 = y0 + img.Height();
+    const float ox = g_state.originX, oy = g_state.originY;
+    for (size_t i = 0; i < count; ++i) {
+      const Sprite& s = sprites[i];
+      DeriveColor(d, s.red, s.green, s.blue, s.alpha);
+      if (fades && d.color.a == 0) continue;
+      Pass p;
+      p.texture = sdl;
+      p.blend = opaque && d.color.a == 255 ? SDL_BLENDMODE_NONE : mode;
+      p.color = d.color;
+      DeriveTurn(d, s.rotation, s.scaleX, s.scaleY);
+      Quad(r, d, p, x0, y0, x1, y1, s.x + ox, s.y + oy, 0, 0, 1, 1);
+    }
+  }
+  const Sprite& last = sprites[count - 1];
+  SetAlpha(last.alpha);
+  SetRotation(last.rotation);
+  SetScale(last.scaleX, last.scaleY);
+  SetColor(last.red, last.green, last.blue);
 }
 
 void DrawSubImageRect(const Ref<Image>& image, float x, float y, float w, float h, float sx, float sy, float sw,

@@ -6,6 +6,8 @@
 // resolution is stretched over the whole display, and the origin is added to every position.
 // Rotation and scale turn a shape about its draw point (an image about its handle). With no
 // display open the state still works and nothing is drawn (see DrawRecorder). Main thread only.
+#include <cstddef>
+
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Object.h"
@@ -95,6 +97,18 @@ int TextWidth(StringView text);
 int TextHeight(StringView text);
 // A whole frame with its top-left at (x, y) minus the image's handle.
 void DrawImage(const Ref<Image>& image, float x, float y, int frame = 0);
+// One draw of an image among many: where, scaled, turned, tinted and faded.
+struct Sprite {
+  float x = 0, y = 0;
+  float scaleX = 1, scaleY = 1;
+  float rotation = 0;
+  float alpha = 1;
+  int red = 255, green = 255, blue = 255;
+};
+// For each sprite in turn: SetAlpha, SetRotation, SetScale and SetColor from it, then DrawImage at
+// its place, all under `blend`; the same pictures and the same drawing state after, in one call
+// for what draws thousands of them a frame.
+void DrawImages(const Ref<Image>& image, int frame, int blend, const Sprite* sprites, size_t count);
 // The source rectangle (sx, sy, sw, sh) of a frame stretched over the target w x h placed at
 // (x, y); the handle (hx, hy) is the point of the target, in target units, drawn at (x, y).
 void DrawSubImageRect(const Ref<Image>& image, float x, float y, float w, float h, float sx, float sy, float sw,

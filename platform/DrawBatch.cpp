@@ -15,6 +15,9 @@ constexpr size_t kBoxesKept = 16;
 
 constexpr int kFar = 1 << 28;
 
+// A quad's two triangles over its corners in order around it.
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 // Floor and ceiling to whole pixels, held within kFar. The values are finite, and so small after
@@ -34,22 +37,30 @@ int CeilOf(float v) {
 // The pixels the corners' triangles may cover. A hardware renderer lights the pixels whose centres
 // lie inside (the tolerance is far above its sub-pixel snapping and the rounding of the sums); for
 // SDL's software rasteriser a pixel more on every side.
-DrawBatch::Box BoxOf(const SDL_Vertex* v, size_t n, bool software) {
+[[gnu::always_inline]] inline DrawBatch::Box BoxOf(const SDL_Vertex* v, size_t n, bool software) {
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-  bool bad = false;
+  // Zero times a coordinate is zero, unless the coordinate is infinite or not a number: the sum
+  // finds those without a branch per corner.
+  float zero = 0.0f;
   for (size_t i = 0; i < n; ++i) {
     const float x = v[i].position.x, y = v[i].position.y;
-    bad |= !std::isfinite(x) || !std::isfinite(y);
+    zero += x * 0.0f + y * 0.0f;
     x0 = std::min(x0, x);
     x1 = std::max(x1, x);
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
   }
-  if (bad) return DrawBatch::Box{-kFar, -kFar, kFar, kFar};
+  if (!(zero == 0.0f)) return DrawBatch::Box{-kFar, -kFar, kFar, kFar};
   if (software) return DrawBatch::Box{FloorOf(x0) - 1, FloorOf(y0) - 1, CeilOf(x1) + 1, CeilOf(y1) + 1};
   constexpr float kSlack = 1.0f / 16.0f;
   return DrawBatch::Box{CeilOf(x0 - 0.5f - kSlack), CeilOf(y0 - 0.5f - kSlack), FloorOf(x1 - 0.5f + kSlack),
                         FloorOf(y1 - 0.5f + kSlack)};
+}
+
+// Whether any pixel the box may cover lies inside the clip rectangle: a draw wholly outside it
+// changes nothing and is not sent.
+bool Inside(const DrawBatch::Box& b, const SDL_Rect& clip) {
+  return b.left < clip.x + clip.w && b.right >= clip.x && b.top < clip.y + clip.h && b.bottom >= clip.y;
 }
 
 }  // namespace
@@ -77,14 +88,23 @@ void DrawBatch::Commit(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMo
 
 void DrawBatch::AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
                         const SDL_Vertex (&corners)[4]) {
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   if (software_ && !texture) {
     SDL_Vertex moved[4] = {corners[0], corners[1], corners[2], corners[3]};
     moved[1].position.x += 1.0f / 1024.0f;
-    Queue(renderer, texture, blend, clip, moved, 4, kQuad, 6);
+    Queue(renderer, texture, blend, clip, moved, 4, kQuadIndices, 6);
     return;
   }
-  Queue(renderer, texture, blend, clip, corners, 4, kQuad, 6);
+  // Sprites come by the thousand: the newest group of their kind takes them without the search,
+  // and the copies are of a known size.
+  if (used_ > 0 && queuedVertices_ + 4 <= kMaxVertices) {
+    Group& g = groups_[used_ - 1];
+    if (g.texture == texture && g.blend == blend && SameRect(g.clip, clip)) {
+      const Box box = BoxOf(corners, 4, software_);
+      if (Inside(box, clip)) Append(g, corners, 4, kQuadIndices, 6, box);
+      return;
+    }
+  }
+  Queue(renderer, texture, blend, clip, corners, 4, kQuadIndices, 6);
 }
 
 DrawBatch::Group& DrawBatch::Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
@@ -105,6 +125,7 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
   if (vertexCount == 0) return;
   if (queuedVertices_ + vertexCount > kMaxVertices) Flush(renderer);
   const Box box = BoxOf(vertices, vertexCount, software_);
+  if (!Inside(box, clip)) return;
   // The newest group of the same kind that no later group overlaps takes the draw; a later group
   // on any of its pixels must stay drawn after it, so the search ends there.
   Group* target = nullptr;
@@ -118,13 +139,16 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
     if (g.Covers(box)) break;
   }
   if (!target) target = &Open(texture, blend, clip);
-  Group& g = *target;
+  Append(*target, vertices, vertexCount, indices, indexCount, box);
+}
+
+[[gnu::always_inline]] inline void DrawBatch::Append(Group& g, const SDL_Vertex* vertices, size_t vertexCount,
+                                                   const int* indices, size_t indexCount, const Box& box) {
   const int base = static_cast<int>(g.vertices.size());
-  g.vertices.insert(g.vertices.end(), vertices, vertices + vertexCount);
-  const size_t first = g.indices.size();
-  g.indices.resize(first + indexCount);
-  int* out = g.indices.data() + first;
-  for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
+  // One at a time: the vectors keep their room from frame to frame, so each is a store, and a
+  // quad's copies unroll where the counts are known.
+  for (size_t i = 0; i < vertexCount; ++i) g.vertices.push_back(vertices[i]);
+  for (size_t i = 0; i < indexCount; ++i) g.indices.push_back(base + indices[i]);
   queuedVertices_ += vertexCount;
   if (g.bounds.right < g.bounds.left) {
     g.bounds = box;

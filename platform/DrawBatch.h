@@ -54,6 +54,9 @@ private:
   void Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
              const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount);
   Group& Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
+  // Adds the draw to g; `box` is the pixels it may cover.
+  void Append(Group& g, const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+              const Box& box);
 
   std::vector<Group> groups_;  // the first `used_` are queued, in drawing order; the rest keep their room
   size_t used_ = 0;

@@ -433,6 +433,12 @@ void TAppImage::DrawSub(float px, float py, float pw, float ph, float sx, float 
                              sh, static_cast<float>(Handle_X), static_cast<float>(Handle_Y), Frame);
 }
 
+const Ref<platform::Image>* TAppImage::WholePicture() const {
+  if (GetClass() != &TAppImage::StaticClass() || !Texture || !isSingle || !Texture->Img) return nullptr;
+  if (Frame < 0 || Frame >= Texture->Img->FrameCount()) return nullptr;
+  return &Texture->Img;
+}
+
 void TAppImage::Draw(float px, float py, int, int flag) {
   ScaleRestorer scale;
   platform::SetScale(scale.X() * DrawScaleX, scale.Y() * DrawScaleY);

@@ -124,6 +124,9 @@ class TAppImage : public TAppAsset {
   // The image's Frame at (px, py), scaled by the draw scale on top of the drawing scale; frame is
   // not used, and a non-zero flag draws no rectangle image.
   virtual void Draw(float px, float py, int frame = 0, int flag = 0);
+  // The picture Draw draws whole, at Frame and from the handle, for callers that draw many at once;
+  // null where Draw does anything else (an animation, a cut-out, a picture not loaded, no frame).
+  const Ref<platform::Image>* WholePicture() const;
   // w and h, times the draw scale unless raw.
   virtual int GetWidth(int raw = 0);
   virtual int GetHeight(int raw = 0);

@@ -73,45 +73,71 @@ QT_REGISTER_CLASS(TSimpleParticle, TParticle) {}
 
 bool TParticleList::Contains(const TParticle* p) const { return p && p->list_ == this; }
 
+TParticle* TParticleList::First() const {
+  while (head_ < items_.size() && !items_[head_]) ++head_;
+  return head_ < items_.size() ? items_[head_] : nullptr;
+}
+
 void TParticleList::AddLast(TParticle* p) {
   if (!p) return;
   if (p->list_) p->list_->Remove(p);
+  if (walks_ == 0) Tidy();
   p->list_ = this;
-  p->prev_ = last_;
-  p->next_ = nullptr;
-  if (last_)
-    last_->next_ = p;
-  else
-    first_ = p;
-  last_ = p;
+  p->place_ = base_ + items_.size();
+  items_.push_back(p);
   ++count_;
 }
 
 void TParticleList::Remove(TParticle* p) {
   if (!p || p->list_ != this) return;
-  if (walkNext_ == p) walkNext_ = p->next_;
-  if (p->prev_)
-    p->prev_->next_ = p->next_;
-  else
-    first_ = p->next_;
-  if (p->next_)
-    p->next_->prev_ = p->prev_;
-  else
-    last_ = p->prev_;
-  p->prev_ = p->next_ = nullptr;
+  items_[p->place_ - base_] = nullptr;
   p->list_ = nullptr;
   --count_;
+  if (count_ == 0 && walks_ == 0) {
+    items_.clear();
+    head_ = 0;
+  }
 }
 
 TParticle* TParticleList::TakeFirst() {
-  TParticle* p = first_;
+  TParticle* p = First();
   Remove(p);
   return p;
 }
 
+void TParticleList::Tidy() {
+  First();
+  // Taking from the front (the free list's way) moves the front on: its holes go at once, and the
+  // places after them stay right as the base moves with them.
+  if (head_ >= 32 && head_ * 2 >= items_.size()) {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+    base_ += head_;
+    head_ = 0;
+  }
+  const size_t holes = items_.size() - static_cast<size_t>(count_);
+  if (holes < 32 || holes <= static_cast<size_t>(count_)) return;
+  size_t kept = 0;
+  for (TParticle* p : items_)
+    if (p) {
+      p->place_ = base_ + kept;
+      items_[kept++] = p;
+    }
+  items_.resize(kept);
+  head_ = 0;
+}
+
 void TParticleList::Clear() {
-  while (first_) Remove(first_);
-  walkNext_ = nullptr;
+  for (TParticle*& p : items_)
+    if (p) {
+      p->list_ = nullptr;
+      p = nullptr;
+    }
+  count_ = 0;
+  // A walk that is running goes on over the holes; the items go with the last walk.
+  if (walks_ == 0) {
+    items_.clear();
+    head_ = 0;
+  }
 }
 
 // ---- TParticlePackage
@@ -161,8 +187,45 @@ void TParticlePackage::Pass(bool drawDelayed) {
   const auto step = [drawDelayed](TParticle* p) {
     if (p->Update() == 1 || drawDelayed) p->Draw();
   };
-  AlphaPart.Walk(step);
-  LightPart.Walk(step);
+  const bool outer = !run_.open;
+  run_.open = true;
+  try {
+    AlphaPart.Walk(step);
+    LightPart.Walk(step);
+  } catch (...) {
+    // What was gathered before the fault is drawn, as it would have been one by one.
+    run_.open = !outer;
+    DrawSprites();
+    if (outer) run_.image = nullptr;
+    throw;
+  }
+  run_.open = !outer;
+  DrawSprites();
+  // Between passes the image may change; the next pass looks at it again.
+  if (outer) run_.image = nullptr;
+}
+
+void TParticlePackage::AddSprite(const Ref<TAppImage>& image, int blend, const platform::Sprite& s, float scaleX,
+                                 float scaleY) {
+  if (run_.image.Get() != image.Get() || run_.blend != blend) {
+    DrawSprites();
+    run_.image = image;
+    run_.blend = blend;
+  }
+  run_.sprites.push_back(s);
+  run_.scaleX = scaleX;
+  run_.scaleY = scaleY;
+}
+
+void TParticlePackage::DrawSprites() {
+  if (run_.sprites.empty()) return;
+  const TAppImage& image = *run_.image;
+  const Ref<platform::Image>& picture = image.Texture->Img;
+  // As TAppImage::Draw does: its handle on the picture, then back to the particle's own scale.
+  picture->SetHandle(static_cast<float>(image.Handle_X), static_cast<float>(image.Handle_Y));
+  platform::DrawImages(picture, image.Frame, run_.blend, run_.sprites.data(), run_.sprites.size());
+  run_.sprites.clear();
+  SetScale(run_.scaleX, run_.scaleY);
 }
 
 void TParticlePackage::Draw() { Pass(false); }
@@ -229,6 +292,17 @@ void TParticle::Draw() {
     py += lock->y;
   } else if (Package) {
     alpha *= Package->Alpha;
+  }
+  if (Package && Package->run_.open) {
+    // The run's image was found to draw whole when it joined; nothing in a pass changes that.
+    if (Img && (Img.Get() == Package->run_.image.Get() || Img->WholePicture())) {
+      Package->AddSprite(Img, Blend,
+                         platform::Sprite{px, py, sx * Img->DrawScaleX, sy * Img->DrawScaleY, Rotation, alpha, Red,
+                                          Green, Blue},
+                         sx, sy);
+      return;
+    }
+    Package->DrawSprites();
   }
   SetBlend(Blend);
   SetAlpha(alpha);

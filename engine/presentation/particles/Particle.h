@@ -11,6 +11,7 @@
 #include "engine/presentation/curves/Track.h"
 #include "engine/presentation/curves/Transform.h"
 #include "engine/presentation/media/AppImage.h"
+#include "platform/Draw.h"
 #include "platform/Rtti.h"
 
 class TParticle;
@@ -19,8 +20,11 @@ class TParticlePackage;
 inline constexpr int kParticleBlendAlpha = 3;
 inline constexpr int kParticleBlendLight = 4;
 
-// A list of particles linked through the particles themselves. A walk may free the particle it
-// stands on or any other: removing the particle the walk goes to next moves the walk past it.
+// A list of particles in order, kept in an array: a walk reads its particles from consecutive
+// memory and asks for the lines of those a few places ahead, where a linked walk would wait on
+// every particle's link. A particle leaving leaves a hole, which the next walk closes as it passes.
+// A walk may free the particle it stands on or any other: a particle taken out before the walk
+// reaches it is not visited, and one added during the walk is visited at the end.
 class TParticleList {
 public:
   TParticleList() = default;
@@ -29,7 +33,7 @@ public:
 
   int Count() const { return count_; }
   bool IsEmpty() const { return count_ == 0; }
-  TParticle* First() const { return first_; }
+  TParticle* First() const;
   bool Contains(const TParticle* p) const;
   void AddLast(TParticle* p);
   void Remove(TParticle* p);
@@ -42,10 +46,14 @@ public:
   void Clear();
 
 private:
-  TParticle* first_ = nullptr;
-  TParticle* last_ = nullptr;
-  TParticle* walkNext_ = nullptr;  // where the running walk goes next
+  // Outside a walk: drops the holes at the front, and all of them once they outnumber the particles.
+  void Tidy();
+
+  std::vector<TParticle*> items_;  // in order, null where a particle left
+  size_t base_ = 0;                // the place of items_[0]; a particle knows its place
+  mutable size_t head_ = 0;        // every item before it is a hole
   int count_ = 0;
+  int walks_ = 0;                  // walks running (nested ones included)
 };
 
 // The fixed pool of one emitter.
@@ -86,8 +94,23 @@ class TParticlePackage : public Object {
   int MadeCount() const { return static_cast<int>(made_.size()); }
   TParticle* Made(int i) const { return made_[static_cast<size_t>(i)].Get(); }
 
+  // Draws what the running pass has gathered (see TParticle::Draw); a particle that draws in a
+  // way of its own calls it first.
+  void DrawSprites();
+
 private:
+  friend class TParticle;
+  // Inside a pass, the particles drawn whole with one image and one blend, drawn in one call.
+  struct SpriteRun {
+    bool open = false;
+    Ref<TAppImage> image;
+    int blend = 0;
+    float scaleX = 1, scaleY = 1;  // the last particle's own scale, which its drawing leaves set
+    std::vector<platform::Sprite> sprites;
+  };
+  void AddSprite(const Ref<TAppImage>& image, int blend, const platform::Sprite& s, float scaleX, float scaleY);
   void Pass(bool drawDelayed);
+  SpriteRun run_;
   TParticleList* LiveList(int blend);
   std::vector<Ref<TParticle>> made_;
 };
@@ -115,6 +138,9 @@ class TParticle : public Object {
 
   virtual Ref<TParticle> MakeNewInstance() const;
   virtual void Free();
+  // Inside the pool's pass, a particle whose image draws whole joins the pass's sprites, drawn
+  // together (in the same order, to the same pixels) when the image or blend changes, another
+  // particle draws otherwise, or the pass ends.
   virtual void Draw();
   virtual void UpdateLife();
   // 1 when the particle is live (past its delay).
@@ -131,27 +157,44 @@ class TParticle : public Object {
 
 private:
   friend class TParticleList;
-  TParticle* prev_ = nullptr;
-  TParticle* next_ = nullptr;
+  size_t place_ = 0;  // in list_, whose items_[place_ - base_] it is
   TParticleList* list_ = nullptr;
 };
 
 template <typename F>
 void TParticleList::Walk(F&& f) {
-  TParticle* const outer = walkNext_;
-  for (TParticle* p = first_; p; p = walkNext_) {
-    walkNext_ = p->next_;
-    // Particles leave and rejoin the lists in any order, so the next one is rarely near this one
-    // in memory: its lines are asked for now and arrive while this one is updated and drawn, and
-    // the link of the one after it, asked for a step ago, says where to look next.
-    if (TParticle* next = walkNext_) {
-      const char* bytes = reinterpret_cast<const char*>(next);
-      for (int line = 0; line < 6; ++line) __builtin_prefetch(bytes + 64 * line);
-      if (const TParticle* after = next->next_) __builtin_prefetch(&after->next_);
+  // The outermost walk closes the holes behind it: each particle moves down to the next free
+  // item as it is reached (its place is written while its lines are at hand anyway).
+  const bool closing = walks_ == 0;
+  struct Running {
+    int& walks;
+    ~Running() { --walks; }
+  } running{++walks_};
+  if (closing) head_ = 0;
+  size_t kept = 0;
+  // Lines asked for this many particles ahead arrive in time; five lines hold a parametric
+  // particle, whichever line it starts in.
+  constexpr size_t kAhead = 8, kLines = 5;
+  for (size_t i = closing ? 0 : head_; i < items_.size(); ++i) {
+    if (i + kAhead < items_.size())
+      if (const TParticle* ahead = items_[i + kAhead]) {
+        const char* bytes = reinterpret_cast<const char*>(ahead);
+        for (size_t line = 0; line < kLines; ++line) __builtin_prefetch(bytes + 64 * line);
+      }
+    TParticle* p = items_[i];
+    if (!p) continue;
+    if (closing) {
+      if (kept != i) {
+        items_[kept] = p;
+        items_[i] = nullptr;
+        p->place_ = base_ + kept;
+      }
+      ++kept;
     }
     f(p);
   }
-  walkNext_ = outer;
+  // Every item past the kept ones is a hole now.
+  if (closing && kept < items_.size()) items_.resize(kept);
 }
 
 // A particle coloured by a gradient and scaled and turned by a transform over its life.

@@ -6,7 +6,7 @@
 
 #include "engine/presentation/particles/Particle.h"
 
-class TSysParticle : public TTransGradParticle {
+class TSysParticle final : public TTransGradParticle {
   QT_CLASS(TSysParticle);
   Ref<TTrack> Track;
   float a1 = 0, a2 = 0;

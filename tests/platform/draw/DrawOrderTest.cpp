@@ -6,11 +6,14 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Texture.h"
 #include "tests/platform/draw/PixelTestSupport.h"
@@ -194,6 +197,115 @@ TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
     FlushDrawing();
     EXPECT_EQ(DrawBatchesFlushed() - before, c.calls) << c.what;
   }
+}
+
+// Sprites of every kind: blends 1 to 5, alphas outside 0..1 and not a number, turned, mirrored,
+// tinted past 255, some wholly off the viewport.
+std::vector<Sprite> MixedSprites(uint32_t seed, size_t count) {
+  Lcg rnd(seed);
+  std::vector<Sprite> sprites(count);
+  for (Sprite& s : sprites) {
+    s.x = rnd.Between(-40, kWidth + 40);
+    s.y = rnd.Between(-40, kHeight + 40);
+    s.scaleX = rnd.Between(0.3f, 2.5f);
+    s.scaleY = rnd.Below(6) == 0 ? -s.scaleX : s.scaleX;
+    s.rotation = rnd.Below(3) == 0 ? 0 : rnd.Between(-720, 720);
+    const int a = rnd.Below(12);
+    s.alpha = a == 0 ? 0.0f : a == 1 ? 1.5f : a == 2 ? std::nanf("") : a == 3 ? 1.0f : rnd.Between(0, 1);
+    s.red = rnd.Below(300) - 20;
+    s.green = rnd.Below(256);
+    s.blue = rnd.Below(256);
+  }
+  return sprites;
+}
+
+// A run of sprites in one call gives the frame, the drawing state after it and the recorded calls
+// that the same sprites give set and drawn one by one.
+TEST(DrawOrder, DrawImagesDrawsWhatEachSpriteDrawnInTurnDraws) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  const Pictures p = MakePictures();
+  struct Drawn {
+    Pixmap frame;
+    DrawState after;
+    std::vector<DrawCall> calls;
+  };
+  const auto draw = [&](int blend, const std::vector<Sprite>& sprites, bool inTurn, bool recorded) {
+    ResetDrawState();
+    SetClsColor(40, 60, 80);
+    Cls();
+    SetViewport(10, 5, kWidth - 30, kHeight - 20);
+    SetOrigin(1.5f, -2.25f);
+    const Ref<Image>& image = p.images[static_cast<size_t>(blend) % p.images.size()];
+    image->MidHandle();
+    std::optional<DrawRecorder> recorder;
+    if (recorded) recorder.emplace();
+    // Two runs, the state between them left as the first ended.
+    for (size_t half = 0; half < 2; ++half) {
+      const size_t from = half * sprites.size() / 2, to = (half + 1) * sprites.size() / 2;
+      if (inTurn) {
+        for (size_t i = from; i < to; ++i) {
+          const Sprite& s = sprites[i];
+          SetBlend(blend);
+          SetAlpha(s.alpha);
+          SetRotation(s.rotation);
+          SetScale(s.scaleX, s.scaleY);
+          SetColor(s.red, s.green, s.blue);
+          DrawImage(image, s.x, s.y);
+        }
+      } else {
+        DrawImages(image, 0, blend, sprites.data() + from, to - from);
+      }
+    }
+    FlushDrawing();
+    Drawn d{ReadPixels(), GetDrawState(), recorder ? recorder->Calls() : std::vector<DrawCall>()};
+    return d;
+  };
+  for (int blend = 1; blend <= 5; ++blend) {
+    const std::vector<Sprite> sprites = MixedSprites(static_cast<uint32_t>(blend), 200);
+    const Drawn inTurn = draw(blend, sprites, true, false), atOnce = draw(blend, sprites, false, false);
+    size_t differ = 0;
+    for (size_t i = 0; i < inTurn.frame.pixels.size(); ++i) differ += inTurn.frame.pixels[i] != atOnce.frame.pixels[i];
+    EXPECT_EQ(differ, 0u) << "blend " << blend;
+    const DrawState &a = inTurn.after, &b = atOnce.after;
+    EXPECT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue && a.blend == b.blend &&
+                a.rotation == b.rotation && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
+                (a.alpha == b.alpha || (std::isnan(a.alpha) && std::isnan(b.alpha))))
+        << "blend " << blend << ": the state after differs";
+
+    const Drawn recordedInTurn = draw(blend, sprites, true, true), recordedAtOnce = draw(blend, sprites, false, true);
+    ASSERT_EQ(recordedAtOnce.calls.size(), recordedInTurn.calls.size()) << "blend " << blend;
+    for (size_t i = 0; i < recordedInTurn.calls.size(); ++i) {
+      const DrawCall &x = recordedInTurn.calls[i], &y = recordedAtOnce.calls[i];
+      EXPECT_TRUE(x.op == y.op && x.args == y.args && x.image.Get() == y.image.Get() &&
+                  x.state.rotation == y.state.rotation && x.state.scaleX == y.state.scaleX &&
+                  x.state.red == y.state.red && x.state.blend == y.state.blend)
+          << "blend " << blend << ", call " << i;
+    }
+  }
+}
+
+// A draw wholly outside the viewport is not sent to the renderer; one that reaches a single pixel
+// of it is.
+TEST(DrawOrder, ADrawOutsideTheViewportIsNotSent) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  Ref<Image> image = Image::Create(Pixmap(10, 10, Argb(255, 255, 0, 0)), 0);
+  SetViewport(50, 50, 40, 40);
+  FlushDrawing();
+  int64_t before = DrawBatchesFlushed();
+  for (const float x : {30.0f, 95.0f, 60.0f}) DrawImage(image, x, x == 60.0f ? 95.0f : 60.0f);
+  SetRotation(45);
+  DrawImage(image, 38, 38);  // its corner stops short of the viewport's
+  SetRotation(0);
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 0);
+  before = DrawBatchesFlushed();
+  DrawImage(image, 81, 81);  // its top-left pixel is the viewport's last
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 1);
+  EXPECT_TRUE(drawtest::PixelIs(ReadPixels(), 89, 89, {255, 0, 0}));
 }
 
 // A picture written over while draws of it are still queued: those draws show what it held when

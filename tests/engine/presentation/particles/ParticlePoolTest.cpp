@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -102,6 +103,94 @@ TEST_F(ParticlePoolTest, RandomEmitBlendChangeAndFreeNeverHandOutALiveParticleNo
       EXPECT_EQ(pool->Count(), static_cast<int>(live.size()));
     }
     pool->Free();
+  }
+}
+
+// Lists under random adds, removals, takes from the front and walks whose steps move, remove and
+// add particles (the walked one and others, in this list and the others) and walk a list again
+// inside: each list keeps its particles in the order they were added, and a walk visits, in that
+// order, every particle still there when it comes to its place, those added during the walk
+// included.
+TEST_F(ParticlePoolTest, ListsKeepTheirOrderAndWalksVisitWhatIsThereWhenTheyComeToIt) {
+  std::vector<Ref<TParticle>> made;
+  for (int i = 0; i < 48; ++i) made.push_back(New<TParticle>());
+  for (int seed = 1; seed <= 30; ++seed) {
+    platform::SeedRnd(seed);
+    TParticleList lists[3];
+    std::map<uint64_t, TParticle*> models[3];  // by the number of the add that put it there
+    uint64_t adds = 0;
+    const auto pick = [&] { return made[static_cast<size_t>(platform::Rand(0, 47))].Get(); };
+    const auto forget = [&](TParticle* p) {
+      for (auto& m : models)
+        for (auto it = m.begin(); it != m.end(); ++it)
+          if (it->second == p) {
+            m.erase(it);
+            return;
+          }
+    };
+    const auto addLast = [&](int l, TParticle* p) {
+      forget(p);
+      lists[l].AddLast(p);
+      models[l][++adds] = p;
+    };
+    const auto remove = [&](TParticle* p) {
+      for (TParticleList& list : lists) list.Remove(p);  // only the list that holds it takes it out
+      forget(p);
+    };
+    const auto inOrder = [&](int l) {
+      std::vector<TParticle*> order;
+      for (const auto& [n, p] : models[l]) order.push_back(p);
+      return order;
+    };
+    const auto walked = [&](int l) {
+      std::vector<TParticle*> order;
+      lists[l].Walk([&](TParticle* p) { order.push_back(p); });
+      return order;
+    };
+    for (int step = 0; step < 300; ++step) {
+      const int op = platform::Rand(0, 9);
+      const int l = platform::Rand(0, 2);
+      if (op <= 4) {
+        addLast(l, pick());
+      } else if (op == 5) {
+        remove(pick());
+      } else if (op == 6) {
+        TParticle* first = lists[l].TakeFirst();
+        ASSERT_EQ(first, models[l].empty() ? nullptr : models[l].begin()->second);
+        if (first) forget(first);
+      } else {
+        uint64_t at = 0;  // the add number of the place the walk stands on
+        bool lost = false;
+        lists[l].Walk([&](TParticle* p) {
+          const auto expected = models[l].upper_bound(at);
+          if (expected == models[l].end() || expected->second != p) lost = true;
+          if (lost) return;
+          at = expected->first;
+          switch (platform::Rand(0, 9)) {
+            case 0: remove(p); break;
+            case 1: addLast(l, p); break;
+            case 2: remove(pick()); break;
+            case 3: addLast(platform::Rand(0, 2), pick()); break;
+            case 4: addLast(l, pick()); break;
+            case 5: {
+              const int other = platform::Rand(0, 2);
+              if (walked(other) != inOrder(other)) lost = true;
+              break;
+            }
+            default: break;
+          }
+        });
+        ASSERT_FALSE(lost) << "seed " << seed << " step " << step << ": the walk went astray";
+        ASSERT_EQ(models[l].upper_bound(at), models[l].end()) << "seed " << seed << " step " << step
+                                                                << ": the walk stopped short";
+      }
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(lists[k].Count(), static_cast<int>(models[k].size())) << "seed " << seed << " step " << step;
+        ASSERT_EQ(walked(k), inOrder(k)) << "seed " << seed << " step " << step;
+        ASSERT_EQ(lists[k].First(), models[k].empty() ? nullptr : models[k].begin()->second);
+      }
+    }
+    for (TParticleList& list : lists) list.Clear();
   }
 }
 
