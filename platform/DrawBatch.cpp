@@ -145,10 +145,9 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
 [[gnu::always_inline]] inline void DrawBatch::Append(Group& g, const SDL_Vertex* vertices, size_t vertexCount,
                                                    const int* indices, size_t indexCount, const Box& box) {
   const int base = static_cast<int>(g.vertices.size());
-  // One at a time: the vectors keep their room from frame to frame, so each is a store, and a
-  // quad's copies unroll where the counts are known.
-  for (size_t i = 0; i < vertexCount; ++i) g.vertices.push_back(vertices[i]);
-  for (size_t i = 0; i < indexCount; ++i) g.indices.push_back(base + indices[i]);
+  std::copy_n(vertices, vertexCount, g.vertices.Extend(vertexCount));
+  int* out = g.indices.Extend(indexCount);
+  for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
   queuedVertices_ += vertexCount;
   if (g.bounds.right < g.bounds.left) {
     g.bounds = box;

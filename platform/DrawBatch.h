@@ -6,10 +6,40 @@
 // what the calls' order draws while texture changes (clue numbers between tiles) cost no call.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
+
+// A growable array of plain values, for the queue's corners and indices: an append is a copy, and
+// the room stays from frame to frame (a standard vector's appends are calls that fill first).
+template <typename T>
+class PlainArray {
+public:
+  // Room for n more at the end, to be written.
+  T* Extend(size_t n) {
+    if (size_ + n > capacity_) Grow(size_ + n);
+    T* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  const T* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+private:
+  void Grow(size_t need) {
+    const size_t capacity = std::max(need, capacity_ * 2 + 64);
+    std::unique_ptr<T[]> fresh(new T[capacity]);
+    std::copy_n(data_.get(), size_, fresh.get());
+    data_ = std::move(fresh);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0, capacity_ = 0;
+};
 
 class DrawBatch {
 public:
@@ -43,8 +73,8 @@ private:
     SDL_Texture* texture = nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Rect clip{0, 0, 0, 0};
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    PlainArray<SDL_Vertex> vertices;
+    PlainArray<int> indices;
     Box bounds{0, 0, -1, -1};
     // The boxes of its draws while there are few; past that only `bounds` answers.
     std::vector<Box> boxes;
