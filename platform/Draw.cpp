@@ -152,24 +152,23 @@ int MaskThreshold(float alpha) {
   return t;
 }
 
-// How a texture is drawn with the derived state `d` under blend mode `blend`.
-Pass PassFor(const Derived& d, int blend, Texture* texture) {
+Pass PassFor(Texture* texture) {
   Pass p;
-  p.color = d.color;
-  if (blend == kMaskBlend) {
+  p.color = g_d.color;
+  if (g_state.blend == kMaskBlend) {
     p.color.a = 255;
     if (!texture) {
       p.blend = SDL_BLENDMODE_NONE;
-      p.skip = d.alpha < 0.5f;
+      p.skip = g_d.alpha < 0.5f;
       return p;
     }
-    int threshold = MaskThreshold(d.alpha);
+    int threshold = MaskThreshold(g_d.alpha);
     p.skip = threshold > 255;
     if (!p.skip) p.texture = texture->GetMasked(threshold);
     p.skip = p.skip || !p.texture;
     return p;
   }
-  p.blend = ModeOf(blend);
+  p.blend = ModeOf(g_state.blend);
   // Blending or adding at alpha 0 changes nothing; such draws (faded-out objects) cost no fill.
   if (p.color.a == 0 && (p.blend == SDL_BLENDMODE_BLEND || p.blend == SDL_BLENDMODE_ADD)) {
     p.skip = true;
@@ -184,7 +183,6 @@ Pass PassFor(const Derived& d, int blend, Texture* texture) {
   }
   return p;
 }
-Pass PassFor(Texture* texture) { return PassFor(g_d, g_state.blend, texture); }
 
 // A quad given by its corners in local units (before rotation and scale) about the draw point
 // (tx, ty) in virtual units, origin included.

@@ -433,10 +433,9 @@ void TAppImage::DrawSub(float px, float py, float pw, float ph, float sx, float 
                              sh, static_cast<float>(Handle_X), static_cast<float>(Handle_Y), Frame);
 }
 
-const Ref<platform::Image>* TAppImage::WholePicture() const {
-  if (GetClass() != &TAppImage::StaticClass() || !Texture || !isSingle || !Texture->Img) return nullptr;
-  if (Frame < 0 || Frame >= Texture->Img->FrameCount()) return nullptr;
-  return &Texture->Img;
+bool TAppImage::DrawsWhole() const {
+  return GetClass() == &TAppImage::StaticClass() && Texture && isSingle && Texture->Img && Frame >= 0 &&
+         Frame < Texture->Img->FrameCount();
 }
 
 void TAppImage::Draw(float px, float py, int, int flag) {

@@ -124,9 +124,10 @@ class TAppImage : public TAppAsset {
   // The image's Frame at (px, py), scaled by the draw scale on top of the drawing scale; frame is
   // not used, and a non-zero flag draws no rectangle image.
   virtual void Draw(float px, float py, int frame = 0, int flag = 0);
-  // The picture Draw draws whole, at Frame and from the handle, for callers that draw many at once;
-  // null where Draw does anything else (an animation, a cut-out, a picture not loaded, no frame).
-  const Ref<platform::Image>* WholePicture() const;
+  // Whether Draw draws the texture's whole picture at Frame from the handle (so a caller drawing many
+  // at once may draw it the same way); not where Draw does anything else (an animation, a cut-out,
+  // a picture not loaded, no such frame).
+  bool DrawsWhole() const;
   // w and h, times the draw scale unless raw.
   virtual int GetWidth(int raw = 0);
   virtual int GetHeight(int raw = 0);

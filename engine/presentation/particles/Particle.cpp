@@ -106,7 +106,7 @@ TParticle* TParticleList::TakeFirst() {
 }
 
 void TParticleList::Tidy() {
-  First();
+  First();  // moves the front past its holes
   // Taking from the front (the free list's way) moves the front on: its holes go at once, and the
   // places after them stay right as the base moves with them.
   if (head_ >= 32 && head_ * 2 >= items_.size()) {
@@ -295,7 +295,7 @@ void TParticle::Draw() {
   }
   if (Package && Package->run_.open) {
     // The run's image was found to draw whole when it joined; nothing in a pass changes that.
-    if (Img && (Img.Get() == Package->run_.image.Get() || Img->WholePicture())) {
+    if (Img && (Img.Get() == Package->run_.image.Get() || Img->DrawsWhole())) {
       Package->AddSprite(Img, Blend,
                          platform::Sprite{px, py, sx * Img->DrawScaleX, sy * Img->DrawScaleY, Rotation, alpha, Red,
                                           Green, Blue},

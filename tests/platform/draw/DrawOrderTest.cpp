@@ -199,8 +199,8 @@ TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
   }
 }
 
-// Sprites of every kind: blends 1 to 5, alphas outside 0..1 and not a number, turned, mirrored,
-// tinted past 255, some wholly off the viewport.
+// Sprites of every kind: alphas outside 0..1 and not a number, turned, mirrored, tinted past 255,
+// some wholly off the viewport.
 std::vector<Sprite> MixedSprites(uint32_t seed, size_t count) {
   Lcg rnd(seed);
   std::vector<Sprite> sprites(count);
@@ -219,8 +219,8 @@ std::vector<Sprite> MixedSprites(uint32_t seed, size_t count) {
   return sprites;
 }
 
-// A run of sprites in one call gives the frame, the drawing state after it and the recorded calls
-// that the same sprites give set and drawn one by one.
+// A run of sprites in one call, under every blend, gives the frame, the drawing state after it and
+// the recorded calls that the same sprites give set and drawn one by one.
 TEST(DrawOrder, DrawImagesDrawsWhatEachSpriteDrawnInTurnDraws) {
   SetHeadlessDisplay(true);
   ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
@@ -230,13 +230,15 @@ TEST(DrawOrder, DrawImagesDrawsWhatEachSpriteDrawnInTurnDraws) {
     DrawState after;
     std::vector<DrawCall> calls;
   };
+  // An opaque picture too: at full alpha it blends as a plain copy.
+  const Ref<Image> opaque = Image::Create(Pixmap(9, 7, Argb(255, 30, 200, 90)), 0);
   const auto draw = [&](int blend, const std::vector<Sprite>& sprites, bool inTurn, bool recorded) {
     ResetDrawState();
     SetClsColor(40, 60, 80);
     Cls();
     SetViewport(10, 5, kWidth - 30, kHeight - 20);
     SetOrigin(1.5f, -2.25f);
-    const Ref<Image>& image = p.images[static_cast<size_t>(blend) % p.images.size()];
+    const Ref<Image>& image = blend == 3 ? opaque : p.images[static_cast<size_t>(blend) % p.images.size()];
     image->MidHandle();
     std::optional<DrawRecorder> recorder;
     if (recorded) recorder.emplace();
@@ -261,7 +263,7 @@ TEST(DrawOrder, DrawImagesDrawsWhatEachSpriteDrawnInTurnDraws) {
     Drawn d{ReadPixels(), GetDrawState(), recorder ? recorder->Calls() : std::vector<DrawCall>()};
     return d;
   };
-  for (int blend = 1; blend <= 5; ++blend) {
+  for (int blend = 1; blend <= 6; ++blend) {  // 6 draws as alpha blending, with a soft picture
     const std::vector<Sprite> sprites = MixedSprites(static_cast<uint32_t>(blend), 200);
     const Drawn inTurn = draw(blend, sprites, true, false), atOnce = draw(blend, sprites, false, false);
     size_t differ = 0;
