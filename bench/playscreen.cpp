@@ -4,12 +4,13 @@
 // board's tile picture, tinted) on the same renderer in the same run. Needs an X display (run it
 // under xvfb-run at 1920 x 1080); each bare quad has the place and size of one picture,
 // rectangle or glyph the screen draws. The renderer is the one the game gets (OpenGL wherever one
-// opens). The screen's benchmark reports its frame time over the bare loop's as "vs_bare", the same
-// for the time the drawing thread itself spends (the software rasteriser of a virtual display
-// works in threads of its own) as "vs_bare_cpu", the ratio of the median frames as
-// "vs_bare_median" (each loop also gives its median and 10th/90th percentile frame), the drawing
-// batches a frame sends, the process's peak resident memory with the play screen loaded as
-// "peak_MB" and the pixel bytes of the textures alive then as "textures_MB". A last benchmark
+// opens). The two loops take turns in blocks of frames within one benchmark, which reports the
+// screen's frame time over the bare loop's as "vs_bare", the same for the time the drawing thread
+// itself spends (the software rasteriser of a virtual display works in threads of its own) as
+// "vs_bare_cpu", the ratio of the median frames as "vs_bare_median" (each loop also gives its
+// median and 10th/90th percentile frame), the drawing batches a frame sends, the process's peak
+// resident memory with the play screen loaded as "peak_MB" and the pixel bytes of the textures
+// alive then as "textures_MB". A last benchmark
 // runs the real game to the play screen for its peak memory there and at the title.
 #include <benchmark/benchmark.h>
 
@@ -338,110 +339,98 @@ void BM_RealGamePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RealGamePeakMemory)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double g_bareSeconds = 0, g_bareCpuSeconds = 0, g_bareMedianMs = 0;
-
-// The wall time of each frame, for the median and the spread (10th and 90th percentiles) that a
-// machine shared with other work needs beside the mean.
+// The wall and thread CPU time of each frame, for the totals, the median and the spread (10th and
+// 90th percentiles) that a machine shared with other work needs beside the mean.
 class FrameTimes {
 public:
-  void Start() { start_ = std::chrono::steady_clock::now(); }
-  void Stop() {
-    ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+  template <typename F>
+  void Time(const F& frame) {
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    cpu_ += ThreadCpuSeconds() - cpuStart;
+    wall_ += ms / 1e3;
+    ms_.push_back(ms);
   }
+  double Wall() const { return wall_; }
+  double Cpu() const { return cpu_; }
+  double Frames() const { return static_cast<double>(std::max<size_t>(ms_.size(), 1)); }
   double Percentile(double p) {
     if (ms_.empty()) return 0;
     std::sort(ms_.begin(), ms_.end());
     return ms_[static_cast<size_t>(p * static_cast<double>(ms_.size() - 1) + 0.5)];
   }
-  void Report(benchmark::State& state) {
-    state.counters["median_ms"] = Percentile(0.5);
-    state.counters["p10_ms"] = Percentile(0.1);
-    state.counters["p90_ms"] = Percentile(0.9);
+  void Report(benchmark::State& state, const std::string& prefix) {
+    state.counters[prefix + "median_ms"] = Percentile(0.5);
+    state.counters[prefix + "p10_ms"] = Percentile(0.1);
+    state.counters[prefix + "p90_ms"] = Percentile(0.9);
   }
 
 private:
-  std::chrono::steady_clock::time_point start_;
+  static double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  double wall_ = 0, cpu_ = 0;
   std::vector<double> ms_;
 };
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+// The bare loop: the screen's quads as copies of the tile picture, each tinted, on the same renderer.
+void BareFrame(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<SDL_FRect>& quads) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(i * 37), static_cast<Uint8>(i * 91), 200);
+    SDL_RenderCopyF(renderer, texture, nullptr, &quads[i]);
+  }
+  SDL_RenderPresent(renderer);
 }
 
-void BM_PlayScreenBareSdl(benchmark::State& state) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
-    return;
-  }
-  const Ref<TAppImage> tile = GetTileImage(-1);
-  SDL_Renderer* renderer = platform::DisplayRenderer();
-  SDL_Texture* texture = tile->Texture->Img->FrameTexture(0).Get();
-  const std::vector<SDL_FRect>& quads = s.rects;
-  platform::FlushDrawing();
-  SDL_RenderSetClipRect(renderer, nullptr);
-  auto frame = [&] {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    for (size_t i = 0; i < quads.size(); ++i) {
-      SDL_SetTextureColorMod(texture, static_cast<Uint8>(i * 37), static_cast<Uint8>(i * 91), 200);
-      SDL_RenderCopyF(renderer, texture, nullptr, &quads[i]);
-    }
-    SDL_RenderPresent(renderer);
-  };
-  for (int i = 0; i < 20; ++i) frame();
-  const double cpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  FrameTimes times;
-  for (auto _ : state) {
-    times.Start();
-    frame();
-    times.Stop();
-  }
-  g_bareCpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
-  g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                  static_cast<double>(state.iterations());
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  g_bareMedianMs = times.Percentile(0.5);
-  times.Report(state);
-  state.counters["quads"] = s.quads;
-  state.SetLabel(platform::DisplayRendererName());
-}
-BENCHMARK(BM_PlayScreenBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
-
+// Each iteration is a block of the screen's frames and a block of the bare loop's, so that whatever
+// else the machine does weighs on both alike; the first frame of a block, which may still wait on
+// the other's last, is not counted. The benchmark's time is the screen's frame.
 void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
     return;
   }
-  const double cpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  const int64_t batches = platform::DrawBatchesFlushed();
-  FrameTimes times;
+  SDL_Renderer* renderer = platform::DisplayRenderer();
+  SDL_Texture* texture = GetTileImage(-1)->Texture->Img->FrameTexture(0).Get();
+  constexpr int kBlock = 4;
+  FrameTimes screen, bare, ignored;
+  int64_t batches = 0;
   for (auto _ : state) {
-    times.Start();
-    Frame();
-    times.Stop();
+    ignored.Time(Frame);
+    const int64_t before = platform::DrawBatchesFlushed();
+    const double wall = screen.Wall();
+    for (int k = 1; k < kBlock; ++k) screen.Time(Frame);
+    batches += platform::DrawBatchesFlushed() - before;
+    state.SetIterationTime((screen.Wall() - wall) / (kBlock - 1));
+    platform::FlushDrawing();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    ignored.Time([&] { BareFrame(renderer, texture, s.rects); });
+    for (int k = 1; k < kBlock; ++k) bare.Time([&] { BareFrame(renderer, texture, s.rects); });
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
-  const double cpuSeconds = (ThreadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
   if (s.game->State != TMainGame::kGame) state.SkipWithError("the screen left its GAME state");
   state.counters["quads"] = s.quads;
   state.counters["peak_MB"] = std::max(s.peakMB, PeakResidentMB());
   state.counters["textures_MB"] = s.textureMB;
-  if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
-  if (g_bareCpuSeconds > 0) state.counters["vs_bare_cpu"] = cpuSeconds / g_bareCpuSeconds;
-  if (g_bareMedianMs > 0) state.counters["vs_bare_median"] = times.Percentile(0.5) / g_bareMedianMs;
-  state.counters["batches"] =
-      static_cast<double>(platform::DrawBatchesFlushed() - batches) / static_cast<double>(state.iterations());
-  times.Report(state);
+  state.counters["batches"] = static_cast<double>(batches) / screen.Frames();
+  state.counters["cpu_ms"] = screen.Cpu() / screen.Frames() * 1e3;
+  state.counters["bare_ms"] = bare.Wall() / bare.Frames() * 1e3;
+  state.counters["bare_cpu_ms"] = bare.Cpu() / bare.Frames() * 1e3;
+  if (bare.Wall() > 0) state.counters["vs_bare"] = screen.Wall() / bare.Wall();
+  if (bare.Cpu() > 0) state.counters["vs_bare_cpu"] = screen.Cpu() / bare.Cpu();
+  if (bare.Percentile(0.5) > 0) state.counters["vs_bare_median"] = screen.Percentile(0.5) / bare.Percentile(0.5);
+  screen.Report(state, "");
+  bare.Report(state, "bare_");
   state.SetLabel(platform::DisplayRendererName());
 }
-BENCHMARK(BM_PlayScreenUpdateAndDraw)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayScreenUpdateAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,8 +8,9 @@ namespace {
 
 // This many queued corners go out at once, so a frame of many sprites does not hold all of them.
 constexpr size_t kMaxVertices = 1 << 16;
-// How far back a draw looks for a group of its kind, and how many boxes a group keeps: enough for
-// the groups a board's pictures make, few enough that a draw with nowhere to go stays cheap.
+// How far back a draw looks for a group of its kind, and how many boxes a group keeps for the
+// pixels its draws cover: enough for the groups a board's pictures make, few enough that a draw
+// with nowhere to go stays cheap.
 constexpr size_t kLookBack = 32;
 constexpr size_t kBoxesKept = 16;
 
@@ -57,6 +58,11 @@ int CeilOf(float v) {
                         FloorOf(y1 - 0.5f + kSlack)};
 }
 
+DrawBatch::Box Around(const DrawBatch::Box& a, const DrawBatch::Box& b) {
+  return DrawBatch::Box{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+}
+
 // Whether any pixel the box may cover lies inside the clip rectangle: a draw wholly outside it
 // changes nothing and is not sent.
 bool Inside(const DrawBatch::Box& b, const SDL_Rect& clip) {
@@ -67,8 +73,6 @@ bool Inside(const DrawBatch::Box& b, const SDL_Rect& clip) {
 
 bool DrawBatch::Group::Covers(const Box& b) const {
   if (!bounds.Meets(b)) return false;
-  // Past the boxes kept, the bounds are all that is known.
-  if (boxes.size() >= kBoxesKept) return true;
   for (const Box& own : boxes)
     if (own.Meets(b)) return true;
   return false;
@@ -149,15 +153,14 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
   int* out = g.indices.Extend(indexCount);
   for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
   queuedVertices_ += vertexCount;
-  if (g.bounds.right < g.bounds.left) {
-    g.bounds = box;
-  } else {
-    g.bounds.left = std::min(g.bounds.left, box.left);
-    g.bounds.top = std::min(g.bounds.top, box.top);
-    g.bounds.right = std::max(g.bounds.right, box.right);
-    g.bounds.bottom = std::max(g.bounds.bottom, box.bottom);
+  g.bounds = g.bounds.right < g.bounds.left ? box : Around(g.bounds, box);
+  if (g.boxes.size() == kBoxesKept) {
+    // Draws one after another mostly lie close together (a line of clues, a row of tiles): pairs of
+    // neighbours in drawing order become one box around both.
+    for (size_t i = 0; i < kBoxesKept / 2; ++i) g.boxes[i] = Around(g.boxes[2 * i], g.boxes[2 * i + 1]);
+    g.boxes.resize(kBoxesKept / 2);
   }
-  if (g.boxes.size() < kBoxesKept) g.boxes.push_back(box);
+  g.boxes.push_back(box);
 }
 
 bool DrawBatch::Uses(SDL_Texture* texture) const {

@@ -76,7 +76,8 @@ private:
     PlainArray<SDL_Vertex> vertices;
     PlainArray<int> indices;
     Box bounds{0, 0, -1, -1};
-    // The boxes of its draws while there are few; past that only `bounds` answers.
+    // Boxes around its draws, together covering every pixel they may cover: one a draw while there
+    // are few, then each around a run of draws in order.
     std::vector<Box> boxes;
     bool Covers(const Box& b) const;
   };

@@ -1,5 +1,6 @@
 #include "game/durezez/DurezezSettings.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/appcore/Loader.h"
@@ -98,6 +99,16 @@ void DurezezSettings::SetupNumbers(int loadLater) {
         }
     }
   }
+  // A board's clues are drawn one by one among its tiles: one texture per set and size, light and
+  // dark, lets them go to the renderer in a few batches instead of one per picture.
+  for (int s = 0; s < NumberSetsCounter; ++s)
+    for (int z = 0; z < kDurezezNumberSizes; ++z) {
+      std::vector<Ref<TAppImage>> all;
+      for (int d = 0; d < 2; ++d) all.insert(all.end(), NumberImg[d][s][z].begin(), NumberImg[d][s][z].end());
+      const std::vector<Ref<TAppImage>> packed = PackAppImages(all);
+      for (int d = 0; d < 2; ++d)
+        std::copy_n(packed.begin() + d * kDurezezNumberValues, kDurezezNumberValues, NumberImg[d][s][z].begin());
+    }
 }
 
 void DurezezSettings::Setup(StringView folder, int loadLater) {

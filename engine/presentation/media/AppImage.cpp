@@ -623,6 +623,94 @@ std::vector<Ref<TAppImage>> CutAppImage(StringView url, int cols, int rows) {
   return image->CutInto(cols, rows);
 }
 
+namespace {
+
+bool Packable(const Ref<TAppImage>& image) {
+  return image && image->DrawsWhole() && image->Frame == 0 && image->Texture->Img->FrameCount() == 1 &&
+         image->HoldsTexture();
+}
+
+// Copies the picture to (x + 1, y + 1) of the page with a frame of its edge pixels around it.
+void CopyFramed(const platform::Pixmap& picture, platform::Pixmap& page, int x, int y) {
+  const int w = picture.width, h = picture.height;
+  for (int row = -1; row <= h; ++row)
+    for (int col = -1; col <= w; ++col)
+      page.At(x + 1 + col, y + 1 + row) = picture.At(std::clamp(col, 0, w - 1), std::clamp(row, 0, h - 1));
+}
+
+}  // namespace
+
+std::vector<Ref<TAppImage>> PackAppImages(const std::vector<Ref<TAppImage>>& images) {
+  std::vector<Ref<TAppImage>> out = images;
+  struct Placed {
+    size_t index;
+    platform::Pixmap pixels;
+    int x = 0, y = 0;
+  };
+  std::vector<Placed> placed;
+  const platform::Image* first = nullptr;
+  long long area = 0;
+  int widest = 0;
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (!Packable(images[i])) continue;
+    const Ref<platform::Image>& img = images[i]->Texture->Img;
+    if (first && (img->Filtered() != first->Filtered() || img->Flags() != first->Flags())) continue;
+    platform::Pixmap pixels = img->GetPixmap(0);
+    if (pixels.Empty() || pixels.width != img->Width() || pixels.height != img->Height()) continue;
+    if (!first) first = img.Get();
+    area += static_cast<long long>(pixels.width + 2) * (pixels.height + 2);
+    widest = std::max(widest, pixels.width + 2);
+    placed.push_back(Placed{i, std::move(pixels)});
+  }
+  if (placed.size() < 2) return out;
+  // Shelves of a page about as wide as it is high.
+  int width = widest;
+  while (static_cast<long long>(width) * width < area) width += widest;
+  int x = 0, y = 0, shelf = 0;
+  for (Placed& p : placed) {
+    if (x + p.pixels.width + 2 > width) {
+      x = 0;
+      y += shelf;
+      shelf = 0;
+    }
+    p.x = x;
+    p.y = y;
+    x += p.pixels.width + 2;
+    shelf = std::max(shelf, p.pixels.height + 2);
+  }
+  platform::Pixmap page(width, y + shelf);
+  for (const Placed& p : placed) CopyFramed(p.pixels, page, p.x, p.y);
+  Ref<TAppTexture> texture = New<TAppTexture>();
+  texture->Flags = first->Flags();
+  texture->Img = platform::Image::Create(std::move(page), first->Flags());
+  if (!texture->Img) return out;
+  texture->isLoaded = 1;
+  for (const Placed& p : placed) {
+    const Ref<TAppImage>& from = images[p.index];
+    Ref<TAppImage> sub = New<TAppImage>();
+    sub->Url = from->Url;
+    sub->Texture = texture;
+    sub->Flags = from->Flags;
+    sub->x = p.x + 1;
+    sub->y = p.y + 1;
+    sub->w = p.pixels.width;
+    sub->h = p.pixels.height;
+    sub->Handle_X = from->Handle_X;
+    sub->Handle_Y = from->Handle_Y;
+    sub->isMidHandled = from->isMidHandled;
+    sub->DrawScaleX = from->DrawScaleX;
+    sub->DrawScaleY = from->DrawScaleY;
+    // No file holds the page, so nothing could load it again.
+    sub->isLoaded = 1;
+    sub->isFreeable = 0;
+    sub->HoldTexture();
+    texture->images.push_back(sub);
+    out[p.index] = sub;
+    from->Free();
+  }
+  return out;
+}
+
 // ---- Null-safe drawing and measuring
 
 void DrawAppImage(const Ref<TAppImage>& image, float x, float y, int frame, int flag) {

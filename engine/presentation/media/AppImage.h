@@ -191,6 +191,14 @@ Ref<TAppImageAnim> CreateImageAnim(StringView url, int cols, int rows, StringVie
                                    int flags = platform::kImageDefaultFlags, int loadLater = 0, float scaleX = 1.0f,
                                    float scaleY = 1.0f);
 std::vector<Ref<TAppImage>> CutAppImage(StringView url, int cols, int rows);
+// The loaded whole pictures among images copied side by side onto one new texture, so that draws of
+// them can share a batch: the same images as sub-images, in order, with their handles, draw scales
+// and flags. Each copy is framed by its own edge pixels, so smooth scaling reads at its edges what
+// the picture's own texture gives there. An entry that is Null, not a plain one-frame picture or
+// not loaded, or whose scaling differs from the first picture's, is kept as it is; the pictures
+// moved are freed (their pixels stay while another image draws from them). The new images are
+// never freed: no file holds their page.
+std::vector<Ref<TAppImage>> PackAppImages(const std::vector<Ref<TAppImage>>& images);
 
 // ---- Null-safe drawing and measuring
 

@@ -181,19 +181,31 @@ TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
   struct Case {
     const char* what;
     std::vector<int> pictures;  // 0: a, 1: b, in drawing order
-    std::vector<float> xs;      // where each goes (y is 20)
+    std::vector<float> xs;      // where each goes
+    std::vector<float> ys;      // (20 when not given)
     int64_t calls;
   };
+  // Twenty places, ten along a row and ten back along the row below, each with an a under a b:
+  // every new place lies within the box around those before it, but on none of their pixels.
+  Case turns{"a under b at each of twenty places, back and forth", {}, {}, {}, 2};
+  for (int i = 0; i < 20; ++i) {
+    const float x = static_cast<float>(i < 10 ? i * 19 : (19 - i) * 19), y = i < 10 ? 20.0f : 60.0f;
+    turns.pictures.insert(turns.pictures.end(), {0, 1});
+    turns.xs.insert(turns.xs.end(), {x, x});
+    turns.ys.insert(turns.ys.end(), {y, y});
+  }
   const Case cases[] = {
-      {"a and b taking turns, all apart", {0, 1, 0, 1, 0, 1}, {0, 30, 60, 90, 120, 150}, 2},
-      {"a and b taking turns on one spot", {0, 1, 0, 1}, {10, 10, 10, 10}, 4},
-      {"b over the first a, a again apart", {0, 1, 0}, {10, 12, 100}, 2},
-      {"b over the first a, a again over b", {0, 1, 0}, {10, 12, 14}, 3},
+      {"a and b taking turns, all apart", {0, 1, 0, 1, 0, 1}, {0, 30, 60, 90, 120, 150}, {}, 2},
+      {"a and b taking turns on one spot", {0, 1, 0, 1}, {10, 10, 10, 10}, {}, 4},
+      {"b over the first a, a again apart", {0, 1, 0}, {10, 12, 100}, {}, 2},
+      {"b over the first a, a again over b", {0, 1, 0}, {10, 12, 14}, {}, 3},
+      turns,
   };
   for (const Case& c : cases) {
     FlushDrawing();
     const int64_t before = DrawBatchesFlushed();
-    for (size_t i = 0; i < c.pictures.size(); ++i) DrawImage(c.pictures[i] ? b : a, c.xs[i], 20);
+    for (size_t i = 0; i < c.pictures.size(); ++i)
+      DrawImage(c.pictures[i] ? b : a, c.xs[i], c.ys.empty() ? 20 : c.ys[i]);
     FlushDrawing();
     EXPECT_EQ(DrawBatchesFlushed() - before, c.calls) << c.what;
   }
