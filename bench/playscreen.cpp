@@ -185,9 +185,9 @@ Scene& GetScene() {
 }
 
 // The real game's start-up and loop in a child process (its globals and singletons are made once
-// a process): the logos skipped, the title's first presented frame, then a new player sent to
-// "Level-20-3" by the map's flow; the peak resident memory at the title and once the play screen
-// has been in its GAME state for 30 frames. Argument 1: the window's renderer (OpenGL wherever one
+// a process): the more-games panel off and the logos skipped, the title's first presented frame,
+// then a new player sent to "Level-20-3" by the map's flow; the peak resident memory at the title
+// and once the play screen has been in its GAME state for 30 frames. Argument 1: the window's renderer (OpenGL wherever one
 // opens, like the game); 0: the headless software renderer the start-up benchmark uses. Runs
 // first, before this process has a display of its own for the children to inherit.
 struct RealPeaks {
@@ -247,7 +247,14 @@ void ListTextures(const char* moment) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     platform::SetHeadlessDisplay(true);
   }
-  if (chdir(QT_BINARY_DIR) != 0) _exit(3);
+  // A working folder of its own: the game's data folder, and the file that keeps the more-games
+  // panel (a loop of its own, waiting for a click) from opening at the start.
+  const std::string work = userDir + "/work";
+  std::error_code made;
+  std::filesystem::create_directories(work, made);
+  std::filesystem::create_directory_symlink(QT_BINARY_DIR "/DataFolder", work + "/DataFolder", made);
+  if (made || chdir(work.c_str()) != 0) _exit(3);
+  if (FILE* f = std::fopen("NoLauncher.txt", "w")) std::fclose(f);
   static int out = fd;
   static int frames = 0, titleFrame = 0, gameFrames = 0;
   static RealPeaks peaks;
