@@ -11,6 +11,7 @@
 #include "engine/presentation/media/Atlas.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
+#include "platform/ImageDecode.h"
 
 using platform::S;
 
@@ -655,7 +656,11 @@ std::vector<Ref<TAppImage>> PackAppImages(const std::vector<Ref<TAppImage>>& ima
     if (!Packable(images[i])) continue;
     const Ref<platform::Image>& img = images[i]->Texture->Img;
     if (first && (img->Filtered() != first->Filtered() || img->Flags() != first->Flags())) continue;
-    platform::Pixmap pixels = img->GetPixmap(0);
+    // The picture's file again where it has one: reading a texture back from the renderer costs a
+    // round trip through the driver for each picture.
+    const String& file = images[i]->Texture->Url;
+    platform::Pixmap pixels = file.empty() ? platform::Pixmap() : platform::LoadImageFile(ExpandPath(file));
+    if (pixels.Empty()) pixels = img->GetPixmap(0);
     if (pixels.Empty() || pixels.width != img->Width() || pixels.height != img->Height()) continue;
     if (!first) first = img.Get();
     area += static_cast<long long>(pixels.width + 2) * (pixels.height + 2);
@@ -703,8 +708,9 @@ std::vector<Ref<TAppImage>> PackAppImages(const std::vector<Ref<TAppImage>>& ima
     // No file holds the page, so nothing could load it again.
     sub->isLoaded = 1;
     sub->isFreeable = 0;
+    // Not listed in the texture's images: nobody looks them up by name, and the page goes with
+    // its last image.
     sub->HoldTexture();
-    texture->images.push_back(sub);
     out[p.index] = sub;
     from->Free();
   }
