@@ -115,10 +115,12 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   // Seen as it fades in, before the first-visit glide has moved it far.
   ASSERT_TRUE(Until([this] { return MapShows(); }, 40s)) << "the tutorial did not lead to the map:\n" << Log();
   Keep("map-first-visit.png");
-  // The traveller stands on the first spot (the glide has hardly begun).
+  // The traveller stands on the first spot: in its column, and nowhere below where it stands with
+  // the map unscrolled (the first-visit glide scrolls the map up from there, and a slow build can
+  // see it begin before the map has faded in).
   const Point before = Traveller();
   EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 25) << before.x << "," << before.y;
-  EXPECT_NEAR(before.y, kSpot1.y + kCoat.y, 40) << before.x << "," << before.y;
+  EXPECT_LT(before.y, kSpot1.y + kCoat.y + 40) << before.x << "," << before.y;
   std::string afterTutorial;
   for (const fs::directory_entry& file : fs::directory_iterator(user_))
     if (file.path().extension() == ".Profile") afterTutorial = ReadAll(file.path());
