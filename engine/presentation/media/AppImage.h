@@ -195,9 +195,9 @@ std::vector<Ref<TAppImage>> CutAppImage(StringView url, int cols, int rows);
 // them can share a batch: the same images as sub-images, in order, with their handles, draw scales
 // and flags. Each copy is framed by its own edge pixels, so smooth scaling reads at its edges what
 // the picture's own texture gives there. An entry that is Null, not a plain one-frame picture or
-// not loaded, or whose scaling differs from the first picture's, is kept as it is; the pictures
-// moved are freed (their pixels stay while another image draws from them). The new images are
-// never freed: no file holds their page.
+// not loaded, or whose flags differ from the first picture's, is kept as it is, and so is a list
+// with fewer than two pictures to move. The pictures moved are freed (their pixels stay while
+// another image draws from them); the new images are never freed: no file holds their page.
 std::vector<Ref<TAppImage>> PackAppImages(const std::vector<Ref<TAppImage>>& images);
 
 // ---- Null-safe drawing and measuring
