@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -366,6 +367,11 @@ private:
 class E2EFixture : public ::testing::Test {
 protected:
   void TearDown() override {
+    // A failed run says whether the game was still there and what it printed (a sanitizer's
+    // report, say), whatever the failed check printed itself.
+    if (HasFailure())
+      std::cerr << "the game " << (GameRunning() ? "was still running" : "had ended") << "; it printed:\n"
+                << Log() << "\n";
     if (GameRunning()) {
       kill(game_, SIGKILL);
       waitpid(game_, nullptr, 0);

@@ -31,6 +31,8 @@ constexpr Point kSpot1{380, 150};
 constexpr Point kSpot2{655, 262};
 // Where the middle of the traveller's blue coat stands from its spot.
 constexpr Point kCoat{61, 7};
+// The middle of the second spot's stone medallion while it is locked (the map unscrolled).
+constexpr Point kStone2{656, 271};
 
 int Number(const std::string& text, const std::string& key) {
   const size_t at = text.find("\t" + key + " = ");
@@ -55,11 +57,11 @@ protected:
   bool SummaryShows() const { return Green(kSummaryPlayLeft); }
   bool MapShows() const { return Brown(kMapBar) && Green(kMapPlayLeft); }
   bool DiaryShows() const { return Green(kDiaryPlayLeft) && Red(kDiaryBackLeft); }
-  // The middle of the pixels that pass `test` in the band of the first two spots, from the top of
-  // the window to its bottom ({-1, -1} when fewer than `least` do).
-  Point Middle(int left, int right, int least, const std::function<bool(Rgb)>& test) const {
+  // The middle of the pixels that pass `test` in the band from `left` to `right`, below the top
+  // bar and down to `bottom` ({-1, -1} when fewer than `least` do).
+  Point Middle(int left, int right, int least, const std::function<bool(Rgb)>& test, int bottom = 940) const {
     long sx = 0, sy = 0, n = 0;
-    for (int y = 70; y < 940; y += 3)
+    for (int y = 70; y < bottom; y += 3)
       for (int x = left; x < right; x += 3)
         if (Is({x, y}, test)) {
           sx += x;
@@ -73,6 +75,12 @@ protected:
   Point Traveller() const {
     return Middle(kSpot1.x - 60, kSpot2.x + 160, 20,
                   [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.g < 145 && c.r < 110; });
+  }
+  // The second spot while locked: its grey stone medallion, which scrolls with the map (no other
+  // stone lies in its column near the map's top).
+  Point Stone2() const {
+    return Middle(kStone2.x - 40, kStone2.x + 40, 100,
+                  [](Rgb c) { return IsGrey(c) && c.r > 120 && c.r < 225; }, 500);
   }
   // The first spot once won: its red medallion, which scrolls with the map.
   Point WonSpot() const {
@@ -112,15 +120,33 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   ClickAt(kTutorialSkip);
   ASSERT_TRUE(Until([this] { return Green(kInfoOkLeft); })) << "no question after Skip";
   ClickAt(kInfoOkLeft);
-  // Seen as it fades in, before the first-visit glide has moved it far.
-  ASSERT_TRUE(Until([this] { return MapShows(); }, 40s)) << "the tutorial did not lead to the map:\n" << Log();
+  // Seen as soon as it has faded in, in pictures taken as fast as they come: the first-visit
+  // glide starts then.
+  PointAway();
+  const bool mapCame = PollUntil(
+      [this] {
+        Look();
+        return MapShows();
+      },
+      40s, 20ms);
+  if (!mapCame) Keep("map-failed.png");
+  ASSERT_TRUE(mapCame) << "the tutorial did not lead to the map:\n" << Log();
   Keep("map-first-visit.png");
-  // The traveller stands on the first spot: in its column, and nowhere below where it stands with
-  // the map unscrolled (the first-visit glide scrolls the map up from there, and a slow build can
-  // see it begin before the map has faded in).
+  // The glide scrolls the map up from its top, slowly at first; a slow build's first picture can
+  // come a few tenths of a second into it. How far it has gone is read off the second spot.
+  const Point stone = Stone2();
+  ASSERT_GE(stone.x, 0) << "the second spot is not in the first picture of the map: it opened scrolled";
+  const int scrolled = kStone2.y - stone.y;
+  EXPECT_NEAR(stone.x, kStone2.x, 12) << stone.x << "," << stone.y;
+  EXPECT_GE(scrolled, -6) << "the map opened below its top: " << stone.x << "," << stone.y;
+  EXPECT_LT(scrolled, 240) << "the map opened far from its top";
+  // The traveller stands on the first spot, scrolled with it. Once the map has scrolled more than
+  // about 60 pixels, the top bar hides it; the wheel below brings it back to be seen there.
   const Point before = Traveller();
-  EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 25) << before.x << "," << before.y;
-  EXPECT_LT(before.y, kSpot1.y + kCoat.y + 40) << before.x << "," << before.y;
+  if (scrolled < 60) {
+    EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 12) << before.x << "," << before.y;
+    EXPECT_NEAR(before.y, kSpot1.y + kCoat.y - scrolled, 12) << before.x << "," << before.y << " scrolled " << scrolled;
+  }
   std::string afterTutorial;
   for (const fs::directory_entry& file : fs::directory_iterator(user_))
     if (file.path().extension() == ".Profile") afterTutorial = ReadAll(file.path());
