@@ -530,15 +530,21 @@ protected:
   }
   // Clicks `at` until `shows` holds, for `limit` at most. A loaded machine can lose a click (the
   // game then sees its press and release in one frame); as a player would, the click is given
-  // again after a few seconds while `unanswered` says it went unseen.
+  // again after a few seconds while `unanswered` says it went unseen. The seconds count from the
+  // frame that took the click, the first to draw the game's pointer where the pointer went after
+  // it: a frame that loads what the click opens can take seconds on a loaded machine, and a click
+  // given again meanwhile would land on what the first one opened.
   bool ClickUntil(Point at, const std::function<bool()>& unanswered, const std::function<bool()>& shows,
                   std::chrono::milliseconds limit) {
-    ClickAt(at);
-    auto last = std::chrono::steady_clock::now();
+    const auto click = [&] {
+      ClickAt(at);
+      ShowPointerAt({at.x + 24, at.y + 8}, std::min(limit, std::chrono::milliseconds(20000)));
+      return std::chrono::steady_clock::now();
+    };
+    auto last = click();
     return Until(shows, limit, [&] {
       if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !unanswered()) return;
-      ClickAt(at);
-      last = std::chrono::steady_clock::now();
+      last = click();
     });
   }
   // The title's Play, clicked again while the title shows with nothing over it.
