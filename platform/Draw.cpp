@@ -57,9 +57,14 @@ void DeriveTurn(Derived& d, float rotation, float scaleX, float scaleY) {
   d.jy = c * scaleY * d.toPixelY;
 }
 
-void DeriveColor(Derived& d, int red, int green, int blue, float alpha) {
+// A value of 0 or more rounded to the nearest whole number, halves away from zero: what lround
+// gives, without its call (the sum is exact in double precision, and truncation is the floor).
+int RoundNonNegative(float v) { return static_cast<int>(static_cast<double>(v) + 0.5); }
+
+// Inline: every sprite of a run derives its own colour.
+[[gnu::always_inline]] inline void DeriveColor(Derived& d, int red, int green, int blue, float alpha) {
   d.alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-  d.color = SDL_Color{Channel(red), Channel(green), Channel(blue), static_cast<Uint8>(std::lround(d.alpha * 255.0f))};
+  d.color = SDL_Color{Channel(red), Channel(green), Channel(blue), static_cast<Uint8>(RoundNonNegative(d.alpha * 255.0f))};
 }
 
 void Derive() {

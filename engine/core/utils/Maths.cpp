@@ -19,33 +19,6 @@ float Truncated(float v) { return static_cast<float>(platform::FloatToInt(v)); }
 
 }  // namespace
 
-// ---- Approach and timing
-
-float Approach(float value, float target, float step, float factor) {
-  // Checked before the factor: infinity times a zero frame factor would be no step at all.
-  if (std::isinf(step) && step > 0) return target;
-  const float move = step * (factor < 0 ? FrameFactor() : factor);
-  if (value < target) {
-    value += move;
-    if (value > target) value = target;
-  } else if (value > target) {
-    value -= move;
-    if (value < target) value = target;
-  }
-  return value;
-}
-
-float StepPerFrame(float ms, float fps) {
-  const float frames = fps * ms / 1000.0f;
-  // No frame at all in the time (no time, or no rate): the whole way at once.
-  if (!(frames > 0)) return std::numeric_limits<float>::infinity();
-  return 1.0f / frames;
-}
-
-float ApproachInTime(float value, float target, float ms) {
-  return Approach(value, target, StepPerFrame(ms, 60), FrameFactor());
-}
-
 // ---- Blends of numbers
 
 float LerpValue(float a, float b, float t) { return a + t * (b - a); }

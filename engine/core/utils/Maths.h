@@ -3,20 +3,44 @@
 // and linear blends of numbers and key values, distances, angles and point tests. Angles are in
 // degrees. An operation ending in Into writes into the object it is given; its twin without Into
 // makes a new one.
+#include <cmath>
+#include <limits>
 #include <vector>
 
+#include "engine/core/system/AppTime.h"
 #include "engine/core/utils/KeyValues.h"
 
 // ---- Approach and timing
 
+// Inline: every particle and timer takes such a step every frame.
+
 // Moves value toward target by step times factor (the frame factor when factor is negative),
 // never past the target. An infinite step reaches the target whatever the factor.
-float Approach(float value, float target, float step, float factor = -1.0f);
+inline float Approach(float value, float target, float step, float factor = -1.0f) {
+  // Checked before the factor: infinity times a zero frame factor would be no step at all.
+  if (std::isinf(step) && step > 0) return target;
+  const float move = step * (factor < 0 ? FrameFactor() : factor);
+  if (value < target) {
+    value += move;
+    if (value > target) value = target;
+  } else if (value > target) {
+    value -= move;
+    if (value < target) value = target;
+  }
+  return value;
+}
 // The per-frame step covering 0 to 1 in ms milliseconds at fps frames per second. No time at all
 // (ms or fps of 0 or less) gives an infinite step, so approaching with it arrives at once.
-float StepPerFrame(float ms, float fps);
+inline float StepPerFrame(float ms, float fps) {
+  const float frames = fps * ms / 1000.0f;
+  // No frame at all in the time (no time, or no rate): the whole way at once.
+  if (!(frames > 0)) return std::numeric_limits<float>::infinity();
+  return 1.0f / frames;
+}
 // Approach at the step that covers 0 to 1 in ms at 60 frames per second, times the frame factor.
-float ApproachInTime(float value, float target, float ms);
+inline float ApproachInTime(float value, float target, float ms) {
+  return Approach(value, target, StepPerFrame(ms, 60), FrameFactor());
+}
 
 // ---- Blends of numbers (a start, b end, t from 0 to 1)
 

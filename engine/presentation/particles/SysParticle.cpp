@@ -62,32 +62,9 @@ float TSysParticle::Progress(int isSin) const {
   return eased_;
 }
 
-void TSysParticle::OnUpdate() {
-  if (Transform) {
-    UpdateTransform();
-  } else {
-    UpdateRotation();
-    UpdateScale();
-  }
-  if (Gradient) {
-    UpdateRGB();
-  } else {
-    UpdateAlpha();
-    UpdateColor();
-  }
-  if (Track)
-    UpdateTrack();
-  else
-    UpdatePosition();
-}
-
-void TSysParticle::OnReset() {
-  Track = nullptr;
-  Transform = nullptr;
-  Gradient = nullptr;
-}
-
-void TSysParticle::UpdateAlpha() {
+// The steps of an update, each from its own progress. Inline, so that an update without curves
+// runs as one function; the virtual steps below are the same code.
+inline void TSysParticle::StepAlpha() {
   const float t = Progress(isAlphaSin);
   if (!isAlphaBack)
     Alpha = a1 + (a2 - a1) * t;
@@ -99,21 +76,21 @@ void TSysParticle::UpdateAlpha() {
     Alpha = a1 + (a2 - a1) * (1.0f - (t - 0.75f) / 0.25f);
 }
 
-void TSysParticle::UpdateScale() {
+inline void TSysParticle::StepScale() {
   ScaleX = sx1 + (sx2 - sx1) * Progress(isScaleXSin);
   ScaleY = sy1 + (sy2 - sy1) * Progress(isScaleYSin);
 }
 
-void TSysParticle::UpdateColor() {
+inline void TSysParticle::StepColor() {
   const float t = Progress(isColorSin);
   Red = static_cast<int>(r1 + (r2 - r1) * t);
   Green = static_cast<int>(g1 + (g2 - g1) * t);
   Blue = static_cast<int>(b1 + (b2 - b1) * t);
 }
 
-void TSysParticle::UpdateRotation() { Rotation = rot1 + (rot2 - rot1) * Progress(isRotationSin); }
+inline void TSysParticle::StepRotation() { Rotation = rot1 + (rot2 - rot1) * Progress(isRotationSin); }
 
-void TSysParticle::UpdatePosition() {
+inline void TSysParticle::StepPosition() {
   const float t = Progress(isRouteSin);
   const float u = 1.0f - t;
   if (isUsingBothPoints == 1) {
@@ -127,6 +104,38 @@ void TSysParticle::UpdatePosition() {
     y = y1 + 2 * t * (my1 - y1) + t * t * (y1 + y2 - 2 * my1);
   }
 }
+
+void TSysParticle::OnUpdate() {
+  // The class is final: the steps are its own, called without the table.
+  if (Transform) {
+    UpdateTransform();
+  } else {
+    StepRotation();
+    StepScale();
+  }
+  if (Gradient) {
+    UpdateRGB();
+  } else {
+    StepAlpha();
+    StepColor();
+  }
+  if (Track)
+    UpdateTrack();
+  else
+    StepPosition();
+}
+
+void TSysParticle::OnReset() {
+  Track = nullptr;
+  Transform = nullptr;
+  Gradient = nullptr;
+}
+
+void TSysParticle::UpdateAlpha() { StepAlpha(); }
+void TSysParticle::UpdateScale() { StepScale(); }
+void TSysParticle::UpdateColor() { StepColor(); }
+void TSysParticle::UpdateRotation() { StepRotation(); }
+void TSysParticle::UpdatePosition() { StepPosition(); }
 
 void TSysParticle::UpdateTrack() {
   const Ref<TDim>& d = ScratchDim();

@@ -38,6 +38,11 @@ class TSysParticle final : public TTransGradParticle {
 private:
   // LifePer, eased by sin(90 x LifePer) when the flag is set.
   float Progress(int isSin) const;
+  void StepAlpha();
+  void StepScale();
+  void StepColor();
+  void StepRotation();
+  void StepPosition();
   mutable float easedLife_ = std::numeric_limits<float>::quiet_NaN();  // the LifePer eased_ is of
   mutable float eased_ = 0;
 };
