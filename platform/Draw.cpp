@@ -64,7 +64,8 @@ int RoundNonNegative(float v) { return static_cast<int>(static_cast<double>(v) +
 // Inline: every sprite of a run derives its own colour.
 [[gnu::always_inline]] inline void DeriveColor(Derived& d, int red, int green, int blue, float alpha) {
   d.alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-  d.color = SDL_Color{Channel(red), Channel(green), Channel(blue), static_cast<Uint8>(RoundNonNegative(d.alpha * 255.0f))};
+  d.color = SDL_Color{Channel(red), Channel(green), Channel(blue),
+                      static_cast<Uint8>(RoundNonNegative(d.alpha * 255.0f))};
 }
 
 void Derive() {
