@@ -299,10 +299,15 @@ int PeekChar() {
   return s.charCount ? s.chars[static_cast<size_t>(s.charHead)] : 0;
 }
 
-void FlushKeys() {
+void FlushKeyPresses() {
   InputState& s = State();
   s.keyHits.fill(0);
   s.keyDown.fill(false);
+}
+
+void FlushKeys() {
+  FlushKeyPresses();
+  InputState& s = State();
   s.charHead = 0;
   s.charCount = 0;
 }

@@ -20,6 +20,7 @@ bool KeyDown(int vk);  // held now
 int GetChar();   // takes the next one; 0 when none
 int PeekChar();  // the next one without taking it; 0 when none
 void FlushKeys();  // hit counts, held keys and typed characters forgotten
+void FlushKeyPresses();  // hit counts and held keys forgotten; the typed characters stay queued
 
 inline constexpr int kCharQueueSize = 256;
 

@@ -181,7 +181,9 @@ void TNewsletter::OnUpdate() {
     const int typed = platform::PeekChar();
     if (platform::KeyHit(platform::VK_TAB) > 0 || typed == platform::VK_TAB || typed == platform::VK_RETURN) {
       CurrEnter = CurrEnter.Get() == EntName.Get() ? EntAdress : EntName;
-      platform::FlushKeys();
+      // What was typed after the key belongs to the field it moved to: a slow frame can hold both.
+      if (typed == platform::VK_TAB || typed == platform::VK_RETURN) platform::GetChar();
+      platform::FlushKeyPresses();
     }
   }
   const bool typing = !isAnswered && !Sending;

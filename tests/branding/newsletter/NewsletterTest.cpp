@@ -351,6 +351,45 @@ TEST_F(NewsletterTest, TypedTextIsPrintableAndCapped) {
   EXPECT_EQ(field->CurrText.size(), TEnterTextObject::kMaxLength - 1);
 }
 
+TEST_F(NewsletterTest, TheFocusKeyMovesOnAndWhatFollowsItInTheSameFrameGoesToTheOtherField) {
+  const auto key = [](SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = code;
+    platform::HandleEvent(e);
+  };
+  const auto text = [](const char* t) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::string(t).copy(e.text.text, 1);
+    platform::HandleEvent(e);
+  };
+  // A frame as the game runs it: the pop-up, then its fields.
+  const auto frame = [](TNewsletter& p) {
+    p.OnUpdate();
+    p.EntName->OnUpdate();
+    p.EntAdress->OnUpdate();
+  };
+  InitNewsletter();
+  for (SDL_Scancode focus : {SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN}) {
+    SCOPED_TRACE(focus);
+    platform::FlushKeys();
+    Ref<TNewsletter> p = Shown();
+    text("b");
+    frame(*p);
+    // A slow frame: the key and the next letter arrive together.
+    key(focus);
+    text("r");
+    frame(*p);
+    text("o");
+    frame(*p);
+    EXPECT_EQ(platform::ToUtf8(p->EntName->CurrText), "b");
+    EXPECT_EQ(platform::ToUtf8(p->EntAdress->CurrText), "ro");
+    EXPECT_EQ(platform::PeekChar(), 0);
+  }
+}
+
 TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
   const std::vector<std::tuple<bool, std::string, SignUpResult>> rows = {
       {true, "HTTP/1.0 200 OK\r\n\r\nDone", SignUpResult::Subscribed},
