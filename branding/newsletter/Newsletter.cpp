@@ -80,10 +80,13 @@ void TEnterTextObject::OnDraw() {
   if (!style) return;
   ClassManager::SetTextClass(style);
   const float alpha = platform::GetAlpha();
-  DrawClassText(CurrText, x, y);
+  const float space = static_cast<float>(std::max(ClassTextWidth(u" "), 4));
+  // The field's width (its placement's) holds the text and the caret after it.
+  const float room = Dim && Dim->w > 0 ? Dim->w * ScaleX - space - 2 : 0;
+  const StringView shown = StringView(CurrText).substr(ShownFrom(CurrText, room, &ClassTextWidth));
+  DrawClassText(shown, x, y);
   if (isTurnedOn && isSwitch) {
-    const float w = static_cast<float>(ClassTextWidth(CurrText));
-    const float space = static_cast<float>(std::max(ClassTextWidth(u" "), 4));
+    const float w = static_cast<float>(ClassTextWidth(shown));
     const float h = static_cast<float>(ClassTextHeight(u"A"));
     int r, g, b;
     platform::GetColor(r, g, b);
@@ -92,6 +95,13 @@ void TEnterTextObject::OnDraw() {
     platform::DrawRect(x + w + 2, y, space, h);
     platform::SetColor(r, g, b);
   }
+}
+
+size_t TEnterTextObject::ShownFrom(StringView text, float room, int (*width)(StringView)) {
+  if (room <= 0) return 0;
+  size_t from = 0;
+  while (from < text.size() && static_cast<float>(width(text.substr(from))) > room) ++from;
+  return from;
 }
 
 void TEnterTextObject::OnPrepare() { CurrText.clear(); }

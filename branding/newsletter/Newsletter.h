@@ -31,6 +31,9 @@ class TEnterTextObject : public TGameObject {
 
   // Whether the character may go into a field: printable, no control or line characters.
   static bool IsTypable(int c);
+  // Where the shown part of `text` starts: the longest tail that `width` measures within `room`
+  // pixels (the whole text without a room), so the end being typed stays in the field.
+  static size_t ShownFrom(StringView text, float room, int (*width)(StringView));
 
   void OnDraw() override;
   void OnUpdate() override;

@@ -390,6 +390,27 @@ TEST_F(NewsletterTest, TheFocusKeyMovesOnAndWhatFollowsItInTheSameFrameGoesToThe
   }
 }
 
+TEST(TEnterTextObject, AFieldShowsTheLongestTailThatFitsItsWidth) {
+  // Ten pixels a character, but a "W" is thirty.
+  const auto width = [](StringView text) {
+    int w = 0;
+    for (char16_t c : text) w += c == u'W' ? 30 : 10;
+    return w;
+  };
+  struct Case {
+    const char16_t* text;
+    float room;
+    size_t from;
+  } cases[] = {
+      {u"", 50, 0},        {u"abcde", 50, 0},  {u"abcdef", 50, 1},   {u"abcdefghij", 50, 5},
+      {u"abcdefghij", 0, 0}, {u"abWcd", 50, 2}, {u"abcdW", 35, 4},   {u"W", 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.text));
+    EXPECT_EQ(TEnterTextObject::ShownFrom(c.text, c.room, +width), c.from);
+  }
+}
+
 TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
   const std::vector<std::tuple<bool, std::string, SignUpResult>> rows = {
       {true, "HTTP/1.0 200 OK\r\n\r\nDone", SignUpResult::Subscribed},
