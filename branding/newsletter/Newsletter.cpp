@@ -99,9 +99,16 @@ void TEnterTextObject::OnDraw() {
 
 size_t TEnterTextObject::ShownFrom(StringView text, float room, int (*width)(StringView)) {
   if (room <= 0) return 0;
-  size_t from = 0;
-  while (from < text.size() && static_cast<float>(width(text.substr(from))) > room) ++from;
-  return from;
+  // A shorter tail is never wider, so the first that fits is found by halving.
+  size_t lo = 0, hi = text.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (static_cast<float>(width(text.substr(mid))) > room)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 void TEnterTextObject::OnPrepare() { CurrText.clear(); }
