@@ -199,7 +199,8 @@ void TNewsletter::OnUpdate() {
     if (platform::KeyHit(platform::VK_TAB) > 0 || typed == platform::VK_TAB || typed == platform::VK_RETURN) {
       CurrEnter = CurrEnter.Get() == EntName.Get() ? EntAdress : EntName;
       // What was typed after the key belongs to the field it moved to: a slow frame can hold both.
-      if (typed == platform::VK_TAB || typed == platform::VK_RETURN) platform::GetChar();
+      // Only Enter queues a character of its own.
+      if (typed == platform::VK_RETURN) platform::GetChar();
       platform::FlushKeyPresses();
     }
   }
