@@ -14,9 +14,9 @@
 #include "game/hud/Summary.h"
 #include "game/maingame/MainGame.h"
 #include "game/maingame/MainGameSeams.h"
-#include "game/profiles/Profile.h"
 #include "game/shell/GameStartup.h"
 #include "game/title/TitleScreen.h"
+#include "gamebase/profiles/Profile.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(TAward, Object) {

@@ -5,7 +5,7 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "game/awards/Awards.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 QT_REGISTER_CLASS(TAwardsScreen, TPopUp) {
   c.Field("ButtonOK", &TAwardsScreen::ButtonOK);

@@ -6,7 +6,7 @@
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIText.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 // The pop-up "Awards", opened from the title.
 class TAwardsScreen : public TPopUp {

@@ -17,8 +17,8 @@
 #include "game/diary/LevelPics.h"
 #include "game/durezez/DurezezSettings.h"
 #include "game/hud/Summary.h"
-#include "game/profiles/Profile.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/sound/GameSounds.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 

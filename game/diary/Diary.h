@@ -8,7 +8,7 @@
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIText.h"
 #include "game/diary/DiaryPics.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 class TAppImage;
 class TDiary;

@@ -9,8 +9,8 @@
 #include "engine/presentation/media/AppImage.h"
 #include "game/diary/Diary.h"
 #include "game/diary/LevelPics.h"
-#include "game/sound/GameSounds.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/sound/GameSounds.h"
 #include "platform/Draw.h"
 #include "platform/Random.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/datafiles/Folders.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 namespace {
 

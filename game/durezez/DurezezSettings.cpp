@@ -11,8 +11,8 @@
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezNumber.h"
 #include "game/durezez/DurezezTile.h"
-#include "game/profiles/Profile.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/sound/GameSounds.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(DurezezSettings, Object) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/presentation/media/AppImage.h"
-#include "game/hud/PopUp.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/screens/PopUp.h"
 
 class TDurezezLevel;
 

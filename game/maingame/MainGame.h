@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/durezez/DurezezHost.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 class TBackground;
 class TDurezezLevel;

@@ -6,7 +6,7 @@
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/maingame/MainGame.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 #include "platform/Random.h"
 
 QT_REGISTER_CLASS(TColorButton, TUIObject) {

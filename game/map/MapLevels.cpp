@@ -11,7 +11,7 @@
 #include "engine/core/utils/TextUtils.h"
 #include "game/map/MapScreen.h"
 #include "game/map/MapSeams.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIText.h"
-#include "game/hud/PopUp.h"
 #include "game/map/MapLevels.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/screens/PopUp.h"
 
 class TBonusGameLevel;
 class TMapTraveler;

@@ -9,8 +9,8 @@
 #include "engine/presentation/components/Animator.h"
 #include "game/map/MapScreen.h"
 #include "game/map/MapSeams.h"
-#include "game/profiles/Profile.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/sound/GameSounds.h"
 
 QT_REGISTER_CLASS(TMapTraveler, TGameObject) {
   c.Field("LevelDrawerObj", &TMapTraveler::LevelDrawerObj);

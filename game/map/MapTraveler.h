@@ -9,7 +9,7 @@
 #include "engine/presentation/ui/UIImage.h"
 #include "engine/presentation/ui/UIText.h"
 #include "game/map/MapLevels.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 // The traveller: one of twelve pictures, placed on a spot or walking between two.
 class TMapTraveler : public TGameObject {

@@ -3,7 +3,7 @@
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/GlobalAccess.h"
-#include "game/profiles/ProfilesFile.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "platform/Input.h"
 
 QT_REGISTER_CLASS(EnterNameSettings, TPopUp) {}

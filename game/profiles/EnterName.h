@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/presentation/ui/UIImage.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 // The name entry's tunable, "EnterName_MaxCharacters".
 class EnterNameSettings : public TPopUp {

@@ -4,8 +4,8 @@
 // question. The list itself and "Profiles.dat" are in ProfilesFile.
 #include <vector>
 
-#include "game/hud/PopUp.h"
-#include "game/profiles/ProfilesFile.h"
+#include "gamebase/profiles/ProfilesFile.h"
+#include "gamebase/screens/PopUp.h"
 
 // The manager's tunable, "MaxProfiles": how many profile buttons it binds.
 class ProfileManagerSettings : public TPopUp {

@@ -1,8 +1,8 @@
 #include "game/shell/AppEnd.h"
 
 #include "engine/core/appcore/MainLoop.h"
-#include "game/profiles/ProfilesFile.h"
 #include "game/title/Options.h"
+#include "gamebase/profiles/ProfilesFile.h"
 
 namespace {
 bool g_done = false;

@@ -11,8 +11,8 @@
 #include "engine/core/objects/ObjectBlocks.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
-#include "game/profiles/ProfilesFile.h"
 #include "game/title/TitleScreen.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "platform/Clock.h"
 
 QT_REGISTER_CLASS(TLoadingScreen, TAppScreen) {

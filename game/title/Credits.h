@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/presentation/text/TextClass.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 // One line of the credits.
 class TCreditText : public Object {

@@ -2,7 +2,6 @@
 
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
-#include "game/hud/PopUp.h"
 #include "game/maingame/MainGame.h"
 #include "game/maingame/MainGameSeams.h"
 #include "game/profiles/ProfileManager.h"
@@ -10,6 +9,7 @@
 #include "game/title/GameMenus.h"
 #include "game/title/Options.h"
 #include "game/title/TitleScreen.h"
+#include "gamebase/screens/PopUp.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"

@@ -2,9 +2,9 @@
 
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
-#include "game/profiles/Profile.h"
 #include "game/title/Options.h"
 #include "game/title/TitleScreen.h"
+#include "gamebase/profiles/Profile.h"
 
 QT_REGISTER_CLASS(TPickGameMode, TPopUp) {
   c.Field("ModeEasy", &TPickGameMode::ModeEasy);

@@ -2,7 +2,7 @@
 // The three small pop-ups that steer the game's flow: the game mode of a new game, continuing a
 // saved game or starting anew, and the menu over the play screen.
 #include "engine/presentation/ui/UIButton.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 // "GameMode": easy or hard, then a new game.
 class TPickGameMode : public TPopUp {

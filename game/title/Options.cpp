@@ -8,9 +8,9 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/core/system/Mouse.h"
-#include "game/profiles/ProfilesFile.h"
 #include "game/title/Credits.h"
 #include "game/title/TitleScreen.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(TOptions, TPopUp) {

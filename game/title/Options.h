@@ -6,7 +6,7 @@
 
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIImage.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 // The pop-up "Options". Each switch is a pair: "Button_0" shows while it is off, "Button_1"
 // while it is on, and a click on either flips it.

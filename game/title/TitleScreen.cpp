@@ -7,11 +7,11 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/presentation/components/Animator.h"
-#include "game/profiles/Profile.h"
 #include "game/shell/AppEnd.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/title/GameMenus.h"
 #include "game/title/Options.h"
+#include "gamebase/profiles/Profile.h"
 
 QT_REGISTER_CLASS(TTitleScreen, TGameScreen) {
   c.Field("ButtonPlay", &TTitleScreen::ButtonPlay);

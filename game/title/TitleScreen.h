@@ -6,7 +6,7 @@
 
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIImage.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 #include "engine/presentation/ui/UIAnimImage.h"
 

@@ -3,7 +3,7 @@
 // close button. A mini-game picks its page with SetLesson before it shows the pop-up.
 #include <array>
 
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 class TMiniTutorialPopUp : public TPopUp {
   QT_CLASS(TMiniTutorialPopUp);

@@ -6,8 +6,8 @@
 #include "game/durezez/DurezezSettings.h"
 #include "game/durezez/DurezezTile.h"
 #include "game/maingame/MainGame.h"
-#include "game/profiles/Profile.h"
 #include "game/tutorial/TutorialDisplayer.h"
+#include "gamebase/profiles/Profile.h"
 
 QT_REGISTER_CLASS(TTutorialLesson, TTutorialTip) {
   c.Field("LessonLevel", &TTutorialLesson::LessonLevel);

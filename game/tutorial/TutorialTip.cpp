@@ -8,7 +8,7 @@
 #include "game/durezez/DurezezSettings.h"
 #include "game/durezez/DurezezTile.h"
 #include "game/maingame/MainGame.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 #include "platform/Draw.h"
 
 QT_REGISTER_CLASS(TTutorialObject, Object) { c.Field("Alpha", &TTutorialObject::Alpha); }

@@ -6,8 +6,8 @@
 #include "engine/core/system/GlobalAccess.h"
 #include "engine/core/utils/TaggedTexts.h"
 #include "engine/presentation/text/TextClass.h"
-#include "game/profiles/ProfilesFile.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/profiles/ProfilesFile.h"
+#include "gamebase/sound/GameSounds.h"
 #include "platform/Draw.h"
 #include "platform/Input.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/presentation/ui/UIButton.h"
 #include "engine/presentation/ui/UIText.h"
-#include "game/hud/PopUp.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/screens/PopUp.h"
 
 // Mini-game index: it selects the profile's mini-game flags, the price, the chooser's button and
 // the help page.

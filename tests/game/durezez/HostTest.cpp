@@ -8,7 +8,7 @@
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/presentation/sound/SoundManager.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 namespace boardtest {
 namespace {

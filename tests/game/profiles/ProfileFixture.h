@@ -15,9 +15,9 @@
 #include "engine/core/appcore/ScreenCrosser.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
-#include "game/profiles/Profile.h"
-#include "game/profiles/ProfilesFile.h"
 #include "game/shell/TempScreen.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 

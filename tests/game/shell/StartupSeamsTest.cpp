@@ -15,7 +15,7 @@
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezTile.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 #include "game/profiles/EnterName.h"
 #include "game/profiles/ProfileManager.h"
 #include "game/shell/AppEnd.h"

@@ -1,4 +1,4 @@
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/components/Animator.h"
 #include "engine/presentation/ui/UIButton.h"
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
-#include "game/profiles/Profile.h"
+#include "gamebase/profiles/Profile.h"
 
 // How many players the list reads and the players' pop-up shows: the tunable "MaxProfiles", which
 // the pop-up registers.

@@ -1,9 +1,9 @@
-#include "game/hud/PopUp.h"
+#include "gamebase/screens/PopUp.h"
 
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 #include "engine/presentation/components/Animator.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/sound/GameSounds.h"
 
 QT_REGISTER_CLASS(TGameScreen, TAppScreen) {}
 QT_REGISTER_CLASS(TPopUp, TAppPopUp) {

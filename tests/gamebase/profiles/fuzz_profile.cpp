@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/datafiles/Folders.h"
-#include "game/profiles/Profile.h"
-#include "game/profiles/ProfilesFile.h"
+#include "gamebase/profiles/Profile.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "platform/Files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/profiles/ProfilesFile.h"
+#include "gamebase/profiles/ProfilesFile.h"
 
 #include <algorithm>
 #include <exception>

@@ -9,7 +9,7 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/ui/UIObject.h"
-#include "game/sound/GameSounds.h"
+#include "gamebase/sound/GameSounds.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 

@@ -1,4 +1,4 @@
-#include "game/sound/GameSounds.h"
+#include "gamebase/sound/GameSounds.h"
 
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/ui/UIObject.h"
