@@ -64,23 +64,42 @@ struct Tone {
 void Render(Track& t, const Tone& tone) {
   const int64_t begin = static_cast<int64_t>(tone.start * kRate);
   const int64_t total = static_cast<int64_t>((tone.length + tone.release) * kRate);
-  double phase = 0;
-  for (int64_t i = 0; i < total; ++i) {
+  const double fall = std::exp(-tone.decay / kRate);  // the decay, one sample's step
+  // The oscillator turns a unit phasor; its step is worked out again every few samples only,
+  // which a glide or vibrato moves slowly enough for.
+  constexpr int64_t kStepEvery = 32;
+  double c = 1, s = 0, stepC = 1, stepS = 0, f = tone.freq;
+  double decayed = 1;
+  for (int64_t i = 0; i < total; ++i, decayed *= fall) {
     const double time = static_cast<double>(i) / kRate;
-    double env = std::exp(-tone.decay * time);
+    if (i % kStepEvery == 0) {
+      f = tone.freq;
+      if (tone.glide != 0) f *= std::exp2(tone.glide * time / (tone.length + tone.release));
+      if (tone.vibrato != 0) f *= std::exp2(tone.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * time));
+      stepC = std::cos(kTwoPi * f / kRate);
+      stepS = std::sin(kTwoPi * f / kRate);
+      const double norm = 1 / std::hypot(c, s);
+      c *= norm;
+      s *= norm;
+    }
+    const double turnedC = c * stepC - s * stepS;
+    s = s * stepC + c * stepS;
+    c = turnedC;
+    double env = decayed;
     if (time < tone.attack) env *= 0.5 - 0.5 * std::cos(std::numbers::pi * time / tone.attack);
     if (time > tone.length) {
       const double r = (time - tone.length) / tone.release;
       env *= 0.5 + 0.5 * std::cos(std::numbers::pi * std::min(1.0, r));
     }
-    double f = tone.freq * std::pow(2.0, tone.glide * time / (tone.length + tone.release));
-    if (tone.vibrato != 0) f *= std::pow(2.0, tone.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * time));
-    phase += kTwoPi * f / kRate;
-    double v = 0;
+    // The harmonics by the recurrence sin((k+1)x) = 2 cos(x) sin(kx) - sin((k-1)x).
+    const double twoCos = 2 * c;
+    double below = 0, here = s, v = 0;
     for (size_t h = 0; h < tone.harmonics.size(); ++h) {
-      const double hf = f * static_cast<double>(h + 1);
-      if (hf > 6000) break;  // nothing harsh up high
-      v += tone.harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
+      if (f * static_cast<double>(h + 1) > 6000) break;  // nothing harsh up high
+      v += tone.harmonics[h] * here;
+      const double next = twoCos * here - below;
+      below = here;
+      here = next;
     }
     t.Add(begin + i, v * env * tone.gain);
   }
@@ -305,41 +324,162 @@ Track ShipSunk() {  // a sinking, falling phrase
 }
 
 // ---- Music
+//
+// Each looped piece is a small song of 32 bars in four sections (A, A', B, A''), so that it runs
+// well over a minute before it repeats. A section's melody is made from a two-bar motif, answered
+// and varied; the accompaniment changes from section to section; the last bar leads back to the
+// first, and the whole is rendered into a ring so the loop closes on itself.
 
 struct Style {
-  double root;            // MIDI note of the key
+  double root;                  // MIDI note of the key
   double bpm;
-  int bars;               // four beats each
-  std::vector<int> chords;  // root offsets per bar (looping)
+  std::vector<int> verse;       // chord roots (offsets from the key), one per bar of an A section
+  std::vector<int> bridge;      // one per bar of the B section
   uint32_t seed;
   double melodyGain = 0.16;
   double pluckDecay = 3.0;
+  bool minor = false;           // the melody's scale
 };
 
-// Pads on each bar's chord, a walking bass and a pentatonic bell melody; rendered into a ring
-// so the loop closes on itself.
-Track Music(const Style& st) {
-  const double beat = 60.0 / st.bpm;
-  const double seconds = beat * 4 * st.bars;
-  // Whole frames only, so the decoded loop has exactly this length.
-  Track t(std::round(seconds * kRate) / kRate, true);
-  Lcg rng{st.seed};
-  static const int kPenta[] = {0, 2, 4, 7, 9, 12, 14, 16};
-  for (int bar = 0; bar < st.bars; ++bar) {
-    const double at = bar * 4 * beat;
-    const double chord = st.root + st.chords[static_cast<size_t>(bar) % st.chords.size()];
-    for (int n : {0, 7, 16})  // an open voicing: root, fifth, tenth
-      Render(t, {.freq = Midi(chord - 12 + n), .start = at, .length = 4 * beat - 0.15, .gain = 0.07,
-                 .attack = 0.35, .decay = 0.15, .release = 0.6, .harmonics = {1.0, 0.15, 0.05}, .vibrato = 0.04});
+// One melody note: onset and length in eighths from the phrase start, and a scale step.
+struct Note {
+  int at;
+  int length;
+  int step;
+};
+
+constexpr int kBarsPerSection = 8;
+constexpr int kEighthsPerBar = 8;
+
+// A two-bar motif: a rhythm of a few notes and a contour that starts on a chord tone.
+std::vector<Note> Motif(Lcg& rng, bool busy) {
+  static const std::vector<std::vector<int>> kRhythms = {
+      {0, 2, 3, 4, 8, 10, 12}, {0, 3, 4, 6, 8, 12}, {0, 2, 4, 6, 7, 8, 12, 14}, {0, 1, 2, 4, 8, 11, 12},
+      {0, 4, 6, 8, 10, 12},    {0, 2, 3, 6, 8, 9, 10, 12}};
+  const std::vector<int>& rhythm = kRhythms[static_cast<size_t>(rng.Pick(3) + (busy ? 3 : 0))];
+  std::vector<Note> notes;
+  int step = rng.Pick(3) * 2;  // the root, third or fifth of the scale
+  for (size_t i = 0; i < rhythm.size(); ++i) {
+    const int next = i + 1 < rhythm.size() ? rhythm[i + 1] : 16;
+    notes.push_back({rhythm[i], next - rhythm[i], step});
+    // Mostly steps, sometimes a leap, kept within about an octave and a half.
+    const int move = rng.Pick(10) < 7 ? (rng.Pick(2) ? 1 : -1) : (rng.Pick(2) ? 2 : -3);
+    step = std::clamp(step + move, -2, 6);
+  }
+  return notes;
+}
+
+// The motif moved by some scale steps, with its last note held to close a phrase.
+std::vector<Note> Answer(std::vector<Note> motif, int shift, int close) {
+  for (Note& n : motif) n.step += shift;
+  if (!motif.empty()) {
+    motif.back().step = close;
+    motif.back().length = 16 - motif.back().at;
+  }
+  return motif;
+}
+
+// A few notes turned into their neighbours, so a repeated section is heard anew.
+std::vector<Note> Vary(std::vector<Note> notes, Lcg& rng) {
+  for (size_t i = 1; i + 1 < notes.size(); ++i)
+    if (rng.Pick(4) == 0) notes[i].step += rng.Pick(2) ? 1 : -1;
+  return notes;
+}
+
+double ScaleNote(const Style& st, int step) {
+  static const int kMajor[] = {0, 2, 4, 7, 9};  // pentatonic: no clash with any chord of the key
+  static const int kMinor[] = {0, 3, 5, 7, 10};
+  const int octave = static_cast<int>(std::floor(step / 5.0));
+  const int degree = step - octave * 5;
+  return st.root + 12 * octave + (st.minor ? kMinor : kMajor)[degree];
+}
+
+// Eight bars of melody: motif, answer, motif varied, and a close on the key (or, at the loop's end,
+// on the fifth that leads back to the start).
+std::vector<Note> Section(const std::vector<Note>& motif, Lcg& rng, int close) {
+  std::vector<Note> out;
+  auto put = [&out](const std::vector<Note>& part, int bar) {
+    for (Note n : part) {
+      n.at += bar * kEighthsPerBar;
+      out.push_back(n);
+    }
+  };
+  put(motif, 0);
+  put(Answer(motif, 1, 3), 2);
+  put(Vary(motif, rng), 4);
+  put(Answer(Vary(motif, rng), -1, close), 6);
+  return out;
+}
+
+enum class Backing { Pads, Plucks, Walking, Thin };
+
+// The chord on a root of the key is major or minor as the key's own scale makes it.
+int Third(const Style& st, int chordOffset) {
+  const int degree = ((chordOffset % 12) + 12) % 12;
+  const bool major = st.minor ? (degree == 3 || degree == 8 || degree == 10)
+                              : (degree == 0 || degree == 5 || degree == 7 || degree == 10);
+  return major ? 4 : 3;
+}
+
+void RenderBar(Track& t, const Style& st, double at, double beat, int chordOffset, Backing backing) {
+  const double chord = st.root + chordOffset;
+  const int third = Third(st, chordOffset);
+  const double pad = backing == Backing::Thin ? 0.05 : 0.07;
+  for (int n : {0, 7, 12 + third})  // an open voicing: root, fifth, tenth
+    Render(t, {.freq = Midi(chord - 12 + n + (backing == Backing::Walking ? 12 : 0)), .start = at,
+               .length = 4 * beat - 0.15, .gain = pad, .attack = 0.35, .decay = 0.15, .release = 0.6,
+               .harmonics = {1.0, 0.15, 0.05}, .vibrato = 0.04});
+  if (backing == Backing::Walking) {
+    const int walk[] = {0, third, 7, third == 4 ? 9 : 10};
+    for (int b = 0; b < 4; ++b)
+      Render(t, {.freq = Midi(chord - 24 + walk[b]), .start = at + b * beat, .length = 0.8 * beat, .gain = 0.14,
+                 .attack = 0.02, .decay = 2.0, .release = 0.15, .harmonics = {1.0, 0.3, 0.08}});
+  } else {
     for (int b = 0; b < 4; b += 2)
       Render(t, {.freq = Midi(chord - 24 + (b == 2 ? 7 : 0)), .start = at + b * beat, .length = 1.6 * beat,
-                 .gain = 0.16, .attack = 0.02, .decay = 1.6, .release = 0.2, .harmonics = {1.0, 0.3, 0.08}});
-    for (int e = 0; e < 8; ++e) {
-      if (rng.Pick(10) < 4) continue;  // rests keep it calm
-      const double note = st.root + 12 + kPenta[rng.Pick(8)];
-      Render(t, {.freq = Midi(note), .start = at + e * beat / 2, .length = beat * 0.8, .gain = st.melodyGain,
+                 .gain = backing == Backing::Thin ? 0.11 : 0.16, .attack = 0.02, .decay = 1.6, .release = 0.2,
+                 .harmonics = {1.0, 0.3, 0.08}});
+  }
+  if (backing == Backing::Plucks) {
+    const int broken[] = {0, 7, 12, 12 + third, 19, 12 + third, 12, 7};
+    for (int e = 0; e < 8; ++e)
+      Render(t, {.freq = Midi(chord + broken[e]), .start = at + e * beat / 2, .length = beat * 0.4, .gain = 0.045,
+                 .attack = 0.006, .decay = 5.0, .release = 0.15, .harmonics = {1.0, 0.3, 0.1}});
+  }
+}
+
+// A, A' (with plucks), B (higher, walking bass, a motif of its own) and A'' (thinner, leading home).
+Track Music(const Style& st) {
+  const double beat = 60.0 / st.bpm;
+  const int bars = 4 * kBarsPerSection;
+  // Whole frames only, so the decoded loop has exactly this length.
+  Track t(std::round(beat * 4 * bars * kRate) / kRate, true);
+  Lcg rng{st.seed};
+  const std::vector<Note> verse = Motif(rng, false);
+  const std::vector<Note> bridge = Motif(rng, true);
+  struct Part {
+    std::vector<Note> melody;
+    const std::vector<int>* chords;
+    Backing backing;
+    int lift;  // scale steps the melody sits above the key
+    double gain;
+  };
+  const Part parts[] = {
+      {Section(verse, rng, 0), &st.verse, Backing::Pads, 5, 1.0},
+      {Vary(Section(verse, rng, 0), rng), &st.verse, Backing::Plucks, 5, 1.0},
+      {Section(bridge, rng, 2), &st.bridge, Backing::Walking, 6, 0.9},
+      {Section(verse, rng, 3), &st.verse, Backing::Thin, 5, 0.85},
+  };
+  for (size_t p = 0; p < std::size(parts); ++p) {
+    const Part& part = parts[p];
+    const double start = static_cast<double>(p) * kBarsPerSection * 4 * beat;
+    for (int bar = 0; bar < kBarsPerSection; ++bar)
+      RenderBar(t, st, start + bar * 4 * beat, beat,
+                (*part.chords)[static_cast<size_t>(bar) % part.chords->size()], part.backing);
+    for (const Note& n : part.melody)
+      Render(t, {.freq = Midi(ScaleNote(st, n.step + part.lift)), .start = start + n.at * beat / 2,
+                 .length = std::max(0.4, n.length * 0.45) * beat, .gain = st.melodyGain * part.gain,
                  .attack = 0.012, .decay = st.pluckDecay, .release = 0.25, .harmonics = {1.0, 0.2, 0.12, 0.03}});
-    }
   }
   LowPass(t, 3000);
   Finish(t, 0.8);
@@ -390,18 +530,26 @@ int main(int argc, char** argv) {
   effects.push_back({"ShipHit.ogg", ShipHit()});
   effects.push_back({"ShipSunk.ogg", ShipSunk()});
   std::vector<Out> music;
-  music.push_back({"Level1.ogg", Music({.root = 60, .bpm = 96, .bars = 4, .chords = {0, 5, -3, 7}, .seed = 11})});
-  music.push_back({"Level2.ogg", Music({.root = 62, .bpm = 88, .bars = 4, .chords = {0, -2, 3, 5}, .seed = 23})});
-  music.push_back({"Level3.ogg", Music({.root = 57, .bpm = 104, .bars = 4, .chords = {0, 3, 5, -2}, .seed = 37})});
+  // Each A section's eight chords end on the fifth (7) or the fourth (5), leading back to the key.
+  music.push_back({"Level1.ogg", Music({.root = 60, .bpm = 96, .verse = {0, 5, -3, 7, 0, 5, 2, 7},
+                                        .bridge = {5, 7, -3, 4, 5, 7, 2, 7}, .seed = 11})});
+  music.push_back({"Level2.ogg", Music({.root = 62, .bpm = 88, .verse = {0, -2, 3, 5, 0, -2, 5, 7},
+                                        .bridge = {3, 5, 0, -2, 3, 5, -2, 7}, .seed = 23, .minor = true})});
+  music.push_back({"Level3.ogg", Music({.root = 57, .bpm = 104, .verse = {0, 3, 5, -2, 0, 3, -2, 7},
+                                        .bridge = {5, 3, 0, -2, 5, 3, 5, 7}, .seed = 37, .minor = true})});
   music.push_back({"Win.ogg", WinJingle()});
-  music.push_back({"Map.ogg", Music({.root = 65, .bpm = 80, .bars = 4, .chords = {0, 5, 7, 5}, .seed = 41,
-                                     .melodyGain = 0.12, .pluckDecay = 2.0})});
-  music.push_back({"Title.ogg", Music({.root = 60, .bpm = 72, .bars = 4, .chords = {0, -3, 5, 7}, .seed = 53,
-                                       .melodyGain = 0.12, .pluckDecay = 1.6})});
-  music.push_back({"Diary.ogg", Music({.root = 64, .bpm = 76, .bars = 4, .chords = {0, 5, -4, -2}, .seed = 67,
-                                       .melodyGain = 0.1, .pluckDecay = 1.8})});
-  music.push_back({"Sea.ogg", Music({.root = 62, .bpm = 108, .bars = 4, .chords = {0, 5, 3, 7}, .seed = 79,
-                                     .melodyGain = 0.13, .pluckDecay = 2.4})});
+  music.push_back({"Map.ogg", Music({.root = 65, .bpm = 80, .verse = {0, 5, 7, 5, 0, 5, -3, 7},
+                                     .bridge = {-3, 5, 0, 7, -3, 5, 2, 7}, .seed = 41, .melodyGain = 0.12,
+                                     .pluckDecay = 2.0})});
+  music.push_back({"Title.ogg", Music({.root = 60, .bpm = 72, .verse = {0, -3, 5, 7, 0, -3, 5, 7},
+                                       .bridge = {5, 4, -3, 2, 5, 4, 2, 7}, .seed = 53, .melodyGain = 0.12,
+                                       .pluckDecay = 1.6})});
+  music.push_back({"Diary.ogg", Music({.root = 64, .bpm = 76, .verse = {0, 5, -4, -2, 0, 5, -2, 7},
+                                       .bridge = {-4, -2, 0, 5, -4, -2, 5, 7}, .seed = 67, .melodyGain = 0.1,
+                                       .pluckDecay = 1.8})});
+  music.push_back({"Sea.ogg", Music({.root = 62, .bpm = 108, .verse = {0, 5, 3, 7, 0, 5, 3, 7},
+                                     .bridge = {3, 5, 0, -2, 3, 5, -2, 7}, .seed = 79, .melodyGain = 0.13,
+                                     .pluckDecay = 2.4, .minor = true})});
   for (const Out& o : effects)
     if (!WriteOgg((root / "App/Sounds" / o.file).string(), o.track, 0.3f)) return 1;
   for (const Out& o : music)

@@ -26,6 +26,8 @@ using platform::ToUtf8;
 namespace datalint {
 namespace {
 
+constexpr int kLongestMusicSeconds = 30 * 60;
+
 bool StartsWith(StringView text, StringView head) { return text.substr(0, head.size()) == head; }
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
@@ -328,6 +330,11 @@ public:
       CheckPicture(FromUtf8(file), file);
     } else if (name == "LevelPics.dat") {
       LintLevelPics(file);
+    } else if (inApp && EndsWithNoCase(file, ".ogg") && fs::path(file).parent_path().filename() == "Music") {
+      // Music streams, so it may run longer than a sound decoded whole.
+      std::string bytes;
+      if (!platform::ReadFileBytes(FromUtf8(file), bytes) || !platform::DecodeAudioSample(bytes, file, kLongestMusicSeconds))
+        Problem(file, "does not decode");
     } else if (EndsWithNoCase(file, ".ogg") || EndsWithNoCase(file, ".wav")) {
       if (!platform::LoadAudioSample(FromUtf8(file))) Problem(file, "does not decode");
     } else if (!EndsWithNoCase(file, ".ttf") && !EndsWithNoCase(file, ".svg")) {  // SVGs: the pictures' sources

@@ -1,10 +1,12 @@
 // Every sound and music of the shipped data folder's lists decodes, stays below full scale, has
-// no DC offset, and a looped one closes its loop without a jump.
+// no DC offset, and a looped one closes its loop without a jump; looped music runs at least a
+// minute before it repeats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
@@ -55,8 +57,16 @@ TEST(ShippedSounds, EverySoundIsCleanAndEveryLoopIsSeamless) {
   ASSERT_FALSE(all.empty());
   for (const Listed& l : all) {
     SCOPED_TRACE(l.file + " id " + std::to_string(l.id));
-    const Ref<platform::AudioSample> s = platform::LoadAudioSample(l.url);
+    // Music streams, so it is decoded here without the cap on sounds decoded whole.
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadFileBytes(l.url, bytes));
+    const bool music = l.file == "GlobalMusics.BlockFile";
+    const Ref<platform::AudioSample> s =
+        platform::DecodeAudioSample(bytes, platform::ToUtf8(l.url), music ? 30 * 60 : platform::kMaxSampleSeconds);
     ASSERT_TRUE(s);
+    if (music && l.looped) {
+      EXPECT_GE(s->LengthMs(), 60'000) << "a phrase heard over and over";
+    }
     ASSERT_GT(s->Frames(), 1000);
     const std::vector<int16_t>& v = s->samples;
     double sum = 0;
