@@ -223,4 +223,26 @@ TEST_F(WordSearchTest, EachGameSetsItsOwnRewardInTheSummary) {
   }
 }
 
+TEST_F(WordSearchTest, ThirtyEightWordsAreHiddenWhenTheListHasMore) {
+  Start();
+  // Short words always find room: exactly 38 of the 45 are hidden, the rest stay in the pool.
+  std::vector<String> words;
+  for (char16_t a = u'A'; a < u'A' + 15; ++a)
+    for (const char16_t* tail : {u"XE", u"YO", u"ZU"}) words.push_back(String(1, a) + tail);
+  OnlyWords(words);
+  platform::SeedRnd(5);
+  Game().RandomizeWords();
+  EXPECT_EQ(Game().CurrWordsList.size(), 38u);
+  EXPECT_EQ(WordSearchPool().size(), 7u);
+  // The shipped list, over several seeds, hides as many.
+  WordSearchAllWords().clear();
+  Game().OnSetup();
+  ASSERT_GE(WordSearchAllWords().size(), 38u);
+  for (int seed = 1; seed <= 10; ++seed) {
+    platform::SeedRnd(seed);
+    Game().OnPrepare();
+    EXPECT_EQ(Game().CurrWordsList.size(), 38u) << seed;
+  }
+}
+
 }  // namespace
