@@ -1,7 +1,9 @@
 // What a player meets on the map's spots: of two spots under the pointer the later in the list is
-// the one played, a locked mini-game spot neither glows nor plays while an open one does, and the
-// unlock sound is heard only while the opening spot is on the screen.
+// the one played, a locked mini-game spot neither glows nor plays while an open one does, the unlock
+// sound is heard only while the opening spot is on the screen, a visit keeps the player's file, and
+// each mini-game spot names and pictures the game it starts.
 #include <algorithm>
+#include <string>
 
 #include "MapFixture.h"
 #include "engine/core/appcore/EngineStartup.h"
@@ -125,6 +127,43 @@ TEST_F(UnlockSoundTest, TheUnlockSoundIsHeardOnlyWhileTheSpotIsOnTheScreen) {
     ASSERT_TRUE(spot->LockUpper->isAnimatingNow());
     EXPECT_EQ(UnlockHeard(), k.heard);
     map->HideAllPopUps();
+  }
+}
+
+TEST_F(MapFixture, EnteringTheMapKeepsThePlayersProgressInTheirFile) {
+  CurrentProfile->Gold = 777;
+  CurrentProfile->FLOW_UnlockLevel(1, 2);
+  CurrentProfile->Stage = 1;
+  CurrentProfile->Level = 2;
+  EnterAgain();
+  // What a new run reads, even if this one ends right here.
+  Ref<TProfile> read = New<TProfile>();
+  read->Name = u"Tester";
+  read->Load();
+  EXPECT_EQ(read->Gold, 777);
+  EXPECT_EQ(read->Level, 2);
+  EXPECT_NE(read->isLevelUnlocked(2, 1), 0);
+}
+
+TEST_F(MapFixture, EachMiniGameSpotNamesAndPicturesTheGameItStarts) {
+  // The mini-games' index order, as the chooser and the level summary use it.
+  const char* names[] = {"Battleships", "Marbles", "Picture Swap", "Falling Blocks", "Word Search", "Minesweeper"};
+  CurrentProfile->Gold = 100000;
+  EnterAgain();
+  Frames(2);
+  for (int g = 0; g < 6; ++g) {
+    SCOPED_TRACE(names[g]);
+    const Ref<TBonusGameLevel>& spot = map->MiniGameButton[static_cast<size_t>(g)];
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->GameIndex, g);
+    EXPECT_EQ(platform::ToUtf8(spot->Title->CurrText), names[g]);
+    // Picture Game-i shows game i, as the chooser's Tile-i does.
+    EXPECT_EQ(platform::ToUtf8(spot->Image[1]->LoadedUrl), "Game-" + std::to_string(g) + ".png");
+    map->TryUnlock(g);
+    ASSERT_TRUE(InfoShown());
+    EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), std::string("Open ") + names[g] + " for 500 gold?");
+    map->HideAllPopUps();
+    Frames(2);
   }
 }
 

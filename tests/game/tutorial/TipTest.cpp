@@ -407,5 +407,61 @@ TEST_F(TipOnScreenTest, ARowWithSeveralPlacementsShowsEachForASecondAndAHalf) {
   }
 }
 
+TEST_F(TipOnScreenTest, TheLastLevelsPanelStandsHigherThanTheOthers) {
+  struct Case {
+    int level;
+    const char* lesson;
+    float middle;
+  };
+  for (const Case& k : {Case{1, "TLesson_1_FirstFive_Horizontal", 160}, Case{4, "TLesson_4_YellowTiles", 90}}) {
+    SCOPED_TRACE(k.lesson);
+    StartTutorialLevel(k.level);
+    ASSERT_TRUE(WaitForTip(k.lesson));
+    EXPECT_EQ(displayer->Bar->Dim->y + displayer->Bar->Dim->h / 2, k.middle);
+  }
+}
+
+TEST_F(TipOnScreenTest, APlayedHighlightFadesWhileTheOthersStayLit) {
+  StartTutorialLevel(1);
+  ASSERT_TRUE(WaitForTip("TLesson_1_FirstFive_Horizontal"));
+  Frames(30);
+  std::vector<Ref<TTutorialTileLighter>> lit;
+  for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+    if (const Ref<TTutorialTileLighter> l = Cast<TTutorialTileLighter>(o)) lit.push_back(l);
+  ASSERT_EQ(lit.size(), 5u);
+  ASSERT_EQ(lit[0]->GetC(), 0);
+  ClickTile(0, 0);
+  Frames(30);
+  EXPECT_EQ(lit[0]->a, 0.0f);
+  for (size_t i = 1; i < lit.size(); ++i) EXPECT_EQ(lit[i]->a, 1.0f) << i;
+}
+
+TEST_F(TipOnScreenTest, APlayedCellOfAPlacementIsNoLongerLit) {
+  StartTutorialLevel(2);
+  ASSERT_TRUE(WaitForTip("TLesson_2_Three_And_One"));
+  Frames(30);
+  Ref<TTutorialWariantSwitcher> switcher;
+  for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+    if (!switcher) switcher = Cast<TTutorialWariantSwitcher>(o);
+  ASSERT_TRUE(switcher && switcher->CurrWariant);
+  const std::vector<Ref<TDim>>& cells = switcher->CurrWariant->Dim;
+  ASSERT_EQ(cells.size(), 4u);
+  // Green fills drawn over each of the placement's cells in one frame.
+  auto lit = [&] {
+    platform::DrawRecorder rec;
+    Frame();
+    std::vector<int> n(cells.size(), 0);
+    for (const platform::DrawCall& c : rec.Calls())
+      if (c.op == platform::DrawOp::Rect && c.state.red == 0 && c.state.green == 255 && c.state.blue == 0)
+        for (size_t i = 0; i < cells.size(); ++i)
+          if (c.args == std::vector<float>{cells[i]->x, cells[i]->y, cells[i]->w, cells[i]->h}) ++n[i];
+    return n;
+  };
+  EXPECT_EQ(lit(), (std::vector<int>{1, 1, 1, 1}));
+  PlayCell(4, 0);
+  Frames(2);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace tutorialtest

@@ -477,4 +477,38 @@ TEST_F(PutShipsTest, TheSpaceBarTurnsTheCarriedShipAsTheRightButtonDoes) {
   EXPECT_EQ(three->isPionowo, 0);
 }
 
+TEST_F(TurnsTest, TheShotsLeftAreShownAsTheyAreFired) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kPlayer;
+  g.Moves = 3;
+  Frame();
+  const Ref<TUILabel>& shots = BattleShipsScreen()->MovesLabel;
+  ASSERT_TRUE(shots);
+  EXPECT_EQ(shots->CurrText, u"3");
+  const auto [x, y] = At(g.Fields[0], 9, 0);
+  Frame(x, y, true, 1);
+  Frame(x, y, false);
+  EXPECT_EQ(shots->CurrText, u"2");
+}
+
+TEST_F(TurnsTest, TheHelpQuestionWaitsASecondEvenWhenTheFleetIsPlacedAtOnce) {
+  CurrentProfile->MiniGamesTutorialQuestion[0] = 0;
+  ChangeScreen(BattleShipsScreen());
+  for (int i = 0; i < 200 && !Open(BattleShipsPutShipsPopUp()); ++i) Frame();
+  ASSERT_TRUE(Open(BattleShipsPutShipsPopUp()));
+  const int64_t shown = now_;
+  // Ok as soon as the placement has come in.
+  Frames(32);
+  const Ref<TUIButton> ok = BattleShipsPutShipsPopUp()->ButtonOk;
+  const int x = platform::FloatToInt(ok->x + ok->Dim->w / 2), y = platform::FloatToInt(ok->y + ok->Dim->h / 2);
+  Frame(x, y);
+  FrameDriver::Click(x, y);
+  for (int i = 0; i < 200 && !Open(InfoPopUp()); ++i) Frame();
+  ASSERT_TRUE(Open(InfoPopUp()));
+  EXPECT_FALSE(Open(BattleShipsPutShipsPopUp()));
+  EXPECT_GE(now_ - shown, 950);
+  EXPECT_EQ(InfoText(), GetTaggedText(u"WantTutorial"));
+}
+
 }  // namespace

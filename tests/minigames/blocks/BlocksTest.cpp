@@ -364,4 +364,15 @@ TEST_F(BlocksTest, WhileFullRowsFadeTheShapeNeitherFallsNorObeys) {
   EXPECT_GT(next->r, 4);
 }
 
+TEST_F(BlocksTest, TheLabelsShowTheScoreAndTheRowsCleared) {
+  Enter();
+  FillRow(13, {0, 1});
+  FillRow(12, {0, 1});
+  Shape({"##", "##"}, 12, 0);
+  Game().PutBlock();
+  Frames(2);
+  EXPECT_EQ(MiniTetrisScreen()->LabelMatched->CurrText, u"2");
+  EXPECT_EQ(MiniTetrisScreen()->LabelScore->CurrText, u"20");
+}
+
 }  // namespace

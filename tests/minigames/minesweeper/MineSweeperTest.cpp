@@ -261,4 +261,12 @@ TEST_F(MineSweeperTest, AnUncoveredTileTakesNoMoreClicksNorFlags) {
   EXPECT_EQ(Uncovered(), 1);
 }
 
+TEST_F(MineSweeperTest, TheTimeLabelCountsThePlayedSeconds) {
+  MineSweeperScreen()->PrepareTime();
+  Frames(2);
+  EXPECT_EQ(MineSweeperScreen()->TimeLabel->CurrText, u"00:00:00");
+  for (int i = 0; i < 190; ++i) Frame();  // 3.2 s
+  EXPECT_EQ(MineSweeperScreen()->TimeLabel->CurrText, u"00:00:03");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // when it fits, the word file's reading, no win on an empty list, and a whole game won by dragging.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,20 @@ TEST_F(WordSearchTest, ThirtyEightWordsAreHiddenWhenTheListHasMore) {
     Game().OnPrepare();
     EXPECT_EQ(Game().CurrWordsList.size(), 38u) << seed;
   }
+}
+
+TEST_F(WordSearchTest, TheLettersAroundTheWordsRunFromAToZ) {
+  Start();
+  OnlyWords({u"LOOM"});
+  platform::SeedRnd(9);
+  Game().RandomizeWords();
+  Game().RandomizeTheRest();
+  std::set<int> letters;
+  for (int r = 0; r < kWSRows; ++r)
+    for (int c = 0; c < kWSCols; ++c) letters.insert(Game().At(r, c)->Char);
+  EXPECT_EQ(letters.size(), 26u);
+  EXPECT_EQ(*letters.begin(), 'A');
+  EXPECT_EQ(*letters.rbegin(), 'Z');
 }
 
 }  // namespace
