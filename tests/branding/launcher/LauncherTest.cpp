@@ -376,7 +376,8 @@ TEST_F(LauncherTest, TheIconsAreDrawnClippedToTheStripAndNothingElseIs) {
   for (const platform::DrawCall& c : rec.Calls()) {
     if (c.op == platform::DrawOp::Cls) continue;
     bool isIcon = false;
-    for (const Ref<TLauncherIcon>& icon : l->icons) isIcon = isIcon || (c.op == platform::DrawOp::Image && c.image == icon->gfx);
+    for (const Ref<TLauncherIcon>& icon : l->icons)
+      isIcon = isIcon || (c.op == platform::DrawOp::Image && c.image == icon->gfx);
     EXPECT_EQ(c.state.viewport, isIcon ? strip : whole) << platform::DrawOpName(c.op);
     ++(isIcon ? icons : others);
   }

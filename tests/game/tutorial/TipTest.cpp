@@ -294,7 +294,8 @@ TEST_F(HelpPicturesTest, EveryHelpPageAtFullSize) {
     ASSERT_TRUE(back) << "the panel is not drawn";
     const float left = back->args[0] + back->state.originX - static_cast<float>(panelImg->HandleX());
     const float top = back->args[1] + back->state.originY - static_cast<float>(panelImg->HandleY());
-    const float right = left + static_cast<float>(panelImg->Width()), bottom = top + static_cast<float>(panelImg->Height());
+    const float right = left + static_cast<float>(panelImg->Width());
+    const float bottom = top + static_cast<float>(panelImg->Height());
     EXPECT_GE(left, 0.0f);
     EXPECT_GE(top, 0.0f);
     EXPECT_LE(right, 1920.0f);

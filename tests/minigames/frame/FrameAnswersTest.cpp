@@ -220,7 +220,8 @@ TEST_F(FrameAnswersTest, EveryPriceIsShownAndTheDialogsShowTheGameAskedAboutAlon
   ShowMiniGamesChooser();
   Frames(40);
   for (int i = 0; i < kMiniGamesCount; ++i)
-    EXPECT_EQ(PickMiniGamesPopUp()->PriceLabel[static_cast<size_t>(i)]->CurrText, platform::IntToString(MiniGamePrice(i))) << i;
+    EXPECT_EQ(PickMiniGamesPopUp()->PriceLabel[static_cast<size_t>(i)]->CurrText, platform::IntToString(MiniGamePrice(i)))
+        << i;
   for (const int game : {1, 4}) {
     SCOPED_TRACE(game);
     ClickOn(PickMiniGamesPopUp()->MiniButton[static_cast<size_t>(game)]);
