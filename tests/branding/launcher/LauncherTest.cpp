@@ -17,6 +17,7 @@
 #include "platform/Desktop.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "support/SavedFolders.h"
@@ -335,6 +336,54 @@ TEST(ApproachValue, MovesTowardTheTargetWithoutPassingIt) {
   EXPECT_FLOAT_EQ(ApproachValue(1, 0, 0.3f, 2), 0.4f);
   EXPECT_FLOAT_EQ(ApproachValue(0.2f, 0, 0.3f, 1), 0);
   EXPECT_FLOAT_EQ(ApproachValue(5, 5, 1, 1), 5);
+}
+
+TEST_F(LauncherTest, AnIconIsOverOnlyWhereTheStripShowsIt) {
+  Ref<TLauncher> l = Read(Icons(12));
+  // The row stands still moved by 60: icon 0 spans x 102 to 202 and icon 5 spans 852 to 952,
+  // across the strip's edges at 162 and 862.
+  l->tx = l->dTx = 60;
+  struct Case {
+    int x;
+    int icon;
+    bool over;
+  };
+  for (const Case& k : {Case{150, 0, false}, Case{180, 0, true}, Case{855, 5, true}, Case{870, 5, false}}) {
+    SCOPED_TRACE(k.x);
+    Pointer(k.x, 120, false);
+    for (int i = 0; i < 20; ++i) l->Update();
+    EXPECT_EQ(l->icons.ValueAtIndex(k.icon)->over, k.over ? 1 : 0);
+    EXPECT_EQ(l->icons.ValueAtIndex(k.icon)->per > 0, k.over);
+    // A press there opens the link only where the icon is seen.
+    const size_t before = spawned_.size();
+    Pointer(k.x, 120, true);
+    l->Update();
+    Pointer(k.x, 120, false);
+    l->Update();
+    EXPECT_EQ(spawned_.size() - before, k.over ? 1u : 0u);
+  }
+}
+
+TEST_F(LauncherTest, TheIconsAreDrawnClippedToTheStripAndNothingElseIs) {
+  Ref<TLauncher> l = Read(Icons(12));
+  l->tx = l->dTx = 60;
+  for (const Ref<TLauncherIcon>& icon : l->icons) l->UpdateIconPosition(*icon);
+  platform::DrawRecorder rec;
+  l->Draw();
+  const platform::Viewport strip{l->iconsX - 350, 0, 700, TLauncher::kHeight};
+  const platform::Viewport whole{0, 0, TLauncher::kWidth, TLauncher::kHeight};
+  int icons = 0, others = 0;
+  for (const platform::DrawCall& c : rec.Calls()) {
+    if (c.op == platform::DrawOp::Cls) continue;
+    bool isIcon = false;
+    for (const Ref<TLauncherIcon>& icon : l->icons)
+      isIcon = isIcon || (c.op == platform::DrawOp::Image && c.image == icon->gfx);
+    EXPECT_EQ(c.state.viewport, isIcon ? strip : whole) << platform::DrawOpName(c.op);
+    ++(isIcon ? icons : others);
+  }
+  EXPECT_EQ(icons, 12);
+  EXPECT_GT(others, 0);
+  EXPECT_EQ(platform::GetDrawState().viewport, whole);
 }
 
 }  // namespace

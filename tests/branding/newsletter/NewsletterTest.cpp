@@ -425,4 +425,33 @@ TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
   for (const auto& [completed, reply, result] : rows) EXPECT_EQ(ClassifySignUpReply(completed, reply), result) << reply;
 }
 
+TEST_F(NewsletterTest, TheDoNotShowTickIsKeptForTheNextRunWhicheverImageIsClicked) {
+  for (const int button : {1, 0}) {
+    SCOPED_TRACE(button == 1 ? "unticked image" : "ticked image");
+    fs::remove(dir_.Path() / "Quillmere/DontShowMeNewsLetter.txt");
+    Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tMinutes = 31\n\t\tHowManyTimes = 3\n\t}\n}\n");
+    NewsletterState() = TNewsletterState();
+    InitNewsletter();
+    Ref<TNewsletter> p = Shown();
+    ASSERT_EQ(p->FindGameObject(u"DontShow")->isEnabled, 1);  // the fourth showing
+    p->Center->RGB->a = 1;  // faded in
+    p->Clicked_UIObject = p->ButtonDont[static_cast<size_t>(button)];
+    p->Interface();
+    EXPECT_EQ(NewsletterState().DontShow, 1);
+    EXPECT_EQ(p->dAlpha, 0);
+    p->OnUpdate();
+    EXPECT_EQ(p->ButtonDont[0]->isEnabled, 1);  // now shown ticked
+    EXPECT_EQ(p->ButtonDont[1]->isEnabled, 0);
+    EXPECT_EQ(dir_.Read("Quillmere/DontShowMeNewsLetter.txt"), "Dont show newsletter in this game");
+    // The next run reads the choice and never asks again.
+    NewsletterState() = TNewsletterState();
+    InitNewsletter();
+    EXPECT_EQ(NewsletterState().DontShow, 1);
+    NewsletterState().Minutes = 40;
+    Advance(2000);
+    ShowNewsletterIfDue();
+    EXPECT_EQ(NewsletterState().Minutes, 40);
+  }
+}
+
 }  // namespace

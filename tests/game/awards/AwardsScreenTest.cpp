@@ -149,4 +149,13 @@ TEST_F(AwardsScreenTest, AMissingIdLeavesItsSlotEmptyWithOneWarning) {
   Frames(5);  // drawn and updated without it
 }
 
+TEST_F(AwardsScreenTest, APageCrossFadeTakesAThirdOfASecond) {
+  const Ref<TAwardsScreen> awards = Open();
+  Click(awards->ButtonNext);
+  int frames = 0;
+  for (; frames < 100 && Alpha(awards, 1) < 1.0f; ++frames) Frames(1);
+  EXPECT_NEAR(frames, 20, 2);  // 0.05 a frame
+  EXPECT_EQ(Alpha(awards, 0), 0.0f);
+}
+
 }  // namespace

@@ -194,14 +194,14 @@ TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
 TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {
   CurrentProfile->Gold = 500;
   EnterAgain();
-  map->TryUnlock(2);
+  map->TryUnlock(3);
   ASSERT_TRUE(InfoShown());
   EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Falling Blocks for 500 gold?");
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 0);
-  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[2], 1);
-  EXPECT_EQ(CurrentProfile->MiniGamesUnlockAnimShowed[2], 1);
-  const Ref<TBonusGameLevel> spot = map->MiniGameButton[2];
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[3], 1);
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlockAnimShowed[3], 1);
+  const Ref<TBonusGameLevel> spot = map->MiniGameButton[3];
   EXPECT_EQ(spot->State, 1);
   EXPECT_FALSE(spot->Button->isEnabled);
   Frame();
@@ -219,14 +219,14 @@ TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {
 TEST_F(MapFixture, OneGoldShortNamesTheMissingAmountAndPaysNothing) {
   CurrentProfile->Gold = 499;
   EnterAgain();
-  map->TryUnlock(4);
+  map->TryUnlock(5);
   ASSERT_TRUE(InfoShown());
   EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Minesweeper.");
   EXPECT_FALSE(InfoPopUp()->Button_Cancel->isEnabled);
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 499);
-  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[4], 0);
-  EXPECT_TRUE(map->MiniGameButton[4]->Lock->isEnabled);
+  EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[5], 0);
+  EXPECT_TRUE(map->MiniGameButton[5]->Lock->isEnabled);
 }
 
 TEST_F(MapFixture, AMiniGameBoughtElsewhereOpensASecondAfterTheNextVisitOnlyOnce) {

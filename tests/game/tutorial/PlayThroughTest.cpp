@@ -186,5 +186,25 @@ TEST_F(PlayThroughTest, OutsideTheTutorialEveryCellIsOpenAndNoTipShows) {
   EXPECT_TRUE(Done(0, 0));
 }
 
+TEST_F(PlayThroughTest, TheBlueLessonsHoldTheColourTheRestOfTheLastLevel) {
+  StartTutorialLevel(4);
+  // Up to the lesson that lets the player pick blue, and blue picked.
+  for (size_t i = 0; i < 3; ++i) Play(Script()[3][i]);
+  ASSERT_TRUE(WaitForTip("TLesson_4_MakeBlueTiles5"));
+  ASSERT_EQ(level->CurrColor, 2);
+  // From here on a click on another colour changes nothing.
+  for (const int other : {0, 1}) {
+    SCOPED_TRACE(other);
+    PickColor(other);
+    Frames(5);
+    EXPECT_EQ(level->CurrColor, 2);
+  }
+  Play(Script()[3][3]);
+  ASSERT_TRUE(WaitForTip("TLesson_4_Blue8"));
+  PickColor(0);
+  Frames(5);
+  EXPECT_EQ(level->CurrColor, 2);
+}
+
 }  // namespace
 }  // namespace tutorialtest

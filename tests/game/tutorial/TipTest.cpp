@@ -254,7 +254,8 @@ TEST_F(TipOnScreenTest, TheHelpPopUpShowsOnePageAndAMissingPageNone) {
   EXPECT_EQ(help->Lessons[0]->isEnabled, 0);
 }
 
-// The six help pages at full size, a picture of each when QT_SCREENSHOT_DIR names a folder.
+// The six help pages at full size: each drawn whole inside its panel, its picture, title and every
+// word of its rules; a picture of each when QT_SCREENSHOT_DIR names a folder.
 class HelpPicturesTest : public TutorialFixture {
 protected:
   HelpPicturesTest() { displayWidth_ = 1920; }
@@ -262,19 +263,205 @@ protected:
 
 TEST_F(HelpPicturesTest, EveryHelpPageAtFullSize) {
   const char* out = std::getenv("QT_SCREENSHOT_DIR");
-  if (!out) GTEST_SKIP() << "QT_SCREENSHOT_DIR is not set";
   StartTutorialLevel(1);
   Ref<TMiniTutorialPopUp> help = MiniTutorialPopUp();
   help->SetupNow();
+  const Ref<TUIImage> panel = Cast<TUIImage>(help->FindGameObject(u"Center"));
+  ASSERT_TRUE(panel && panel->Image);
+  const Ref<platform::Image> panelImg = panel->Image->Texture->Img;
+  auto pictureOf = [&](int page) {
+    const Ref<TUIImage> picture = Cast<TUIImage>(help->Lessons[static_cast<size_t>(page)]->FindGameObject(u"Picture"));
+    return picture && picture->Image ? picture->Image->Texture->Img : Ref<platform::Image>();
+  };
+  // Text without its blanks and line breaks, as the text box may wrap it anywhere between words.
+  auto squeezed = [](StringView text) {
+    String s;
+    for (char16_t ch : text)
+      if (ch != u' ' && ch != u'\n') s += ch;
+    return s;
+  };
   for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) {
+    SCOPED_TRACE(i);
     help->SetLesson(i);
     ShowPopUp(help);
     Frames(50);
-    platform::SaveJpeg(platform::ReadPixels(),
-                       platform::FromUtf8(std::string(out) + "/help-" + std::to_string(i) + ".jpg"), 90);
+    platform::DrawRecorder rec;
+    Frame();
+    // The panel's rectangle, from its picture drawn about its middle.
+    const platform::DrawCall* back = nullptr;
+    for (const platform::DrawCall& c : rec.Calls())
+      if (c.op == platform::DrawOp::Image && c.image == panelImg) back = &c;
+    ASSERT_TRUE(back) << "the panel is not drawn";
+    const float left = back->args[0] + back->state.originX - static_cast<float>(panelImg->HandleX());
+    const float top = back->args[1] + back->state.originY - static_cast<float>(panelImg->HandleY());
+    const float right = left + static_cast<float>(panelImg->Width());
+    const float bottom = top + static_cast<float>(panelImg->Height());
+    EXPECT_GE(left, 0.0f);
+    EXPECT_GE(top, 0.0f);
+    EXPECT_LE(right, 1920.0f);
+    EXPECT_LE(bottom, 1080.0f);
+    // Everything drawn over the panel lies inside it; this page's picture is among it, no other's.
+    String drawn;
+    bool over = false, ownPicture = false;
+    for (const platform::DrawCall& c : rec.Calls()) {
+      if (&c == back) over = true;
+      if (!over || &c == back) continue;
+      float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if (c.op == platform::DrawOp::Text) {
+        platform::SetFont(c.state.font);
+        x0 = c.args[0] + c.state.originX;
+        y0 = c.args[1] + c.state.originY;
+        x1 = x0 + static_cast<float>(platform::TextWidth(c.text));
+        y1 = y0 + static_cast<float>(platform::TextHeight(c.text));
+        drawn += c.text;
+      } else if (c.op == platform::DrawOp::Image) {
+        for (int other = 0; other < TMiniTutorialPopUp::kPages; ++other)
+          if (c.image == pictureOf(other)) {
+            EXPECT_EQ(other, i) << "the picture of page " << other << " shows";
+            ownPicture = ownPicture || other == i;
+          }
+        x0 = c.args[0] + c.state.originX - static_cast<float>(c.image->HandleX());
+        y0 = c.args[1] + c.state.originY - static_cast<float>(c.image->HandleY());
+        x1 = x0 + static_cast<float>(c.image->Width());
+        y1 = y0 + static_cast<float>(c.image->Height());
+      } else {
+        continue;
+      }
+      EXPECT_GE(x0, left) << platform::ToUtf8(c.text);
+      EXPECT_GE(y0, top) << platform::ToUtf8(c.text);
+      EXPECT_LE(x1, right) << platform::ToUtf8(c.text);
+      EXPECT_LE(y1, bottom) << platform::ToUtf8(c.text);
+    }
+    platform::SetFont(nullptr);
+    EXPECT_TRUE(ownPicture) << "the page's picture is not drawn";
+    // Its title and every word of its rules are drawn.
+    const Ref<TGameObject>& page = help->Lessons[static_cast<size_t>(i)];
+    const Ref<TUILabel> title = Cast<TUILabel>(page->FindGameObject(u"Title"));
+    const Ref<TUITextBox> rules = Cast<TUITextBox>(page->FindGameObject(u"Rules"));
+    ASSERT_TRUE(title && rules);
+    EXPECT_FALSE(rules->CurrText.empty());
+    EXPECT_NE(squeezed(drawn).find(squeezed(title->CurrText)), String::npos) << platform::ToUtf8(title->CurrText);
+    EXPECT_NE(squeezed(drawn).find(squeezed(rules->CurrText)), String::npos) << platform::ToUtf8(rules->CurrText);
+    if (out)
+      platform::SaveJpeg(platform::ReadPixels(),
+                         platform::FromUtf8(std::string(out) + "/help-" + std::to_string(i) + ".jpg"), 90);
     game->HideAllPopUps();
     Frames(2);
   }
+}
+
+TEST_F(TipOnScreenTest, TheHighlightsLeaveTheDrawStateAsTheyFoundIt) {
+  StartTutorialLevel(1);
+  while (displayer->CurrTip && displayer->CurrTip->Time != 0) Frame();
+  Frames(30);
+  ASSERT_EQ(CurrTipName(), "TLesson_1_FirstFive_Horizontal");
+  platform::SetAlpha(0.4f);
+  platform::SetScale(2, 3);
+  platform::SetColor(10, 20, 30);
+  platform::SetBlend(platform::kLightBlend);
+  platform::SetRotation(45);
+  const platform::DrawState before = platform::GetDrawState();
+  platform::DrawRecorder rec;
+  displayer->DrawTileLighter(*level->TileAt(0, 0, 2));
+  ASSERT_FALSE(rec.Calls().empty()) << "the highlight of (0, 2) drew nothing";
+  const platform::DrawState& after = platform::GetDrawState();
+  EXPECT_EQ(after.alpha, before.alpha);
+  EXPECT_EQ(after.scaleX, before.scaleX);
+  EXPECT_EQ(after.scaleY, before.scaleY);
+  EXPECT_EQ(after.red, before.red);
+  EXPECT_EQ(after.green, before.green);
+  EXPECT_EQ(after.blue, before.blue);
+  EXPECT_EQ(after.blend, before.blend);
+  EXPECT_EQ(after.rotation, before.rotation);
+  platform::ResetDrawState();
+}
+
+TEST_F(TipOnScreenTest, ARowWithSeveralPlacementsShowsEachForASecondAndAHalf) {
+  StartTutorialLevel(3);
+  // The tip's start, as the player sees it come.
+  for (int i = 0; i < 100 && CurrTipName() != "TLesson_3_HorizontalThree"; ++i) Frame();
+  ASSERT_EQ(CurrTipName(), "TLesson_3_HorizontalThree");
+  const int64_t started = now_;
+  Ref<TTutorialWariantSwitcher> switcher;
+  for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+    if (!switcher) switcher = Cast<TTutorialWariantSwitcher>(o);
+  ASSERT_TRUE(switcher);
+  ASSERT_EQ(switcher->Wariants.size(), 3u);
+  EXPECT_EQ(switcher->CurrWariantId, 0);
+  // Four switches: 1, 2, then round to 0 and 1 again, each a second and a half after the last.
+  std::vector<int> order;
+  std::vector<int64_t> at;
+  int64_t last = started;
+  for (int i = 0; i < 600 && order.size() < 4; ++i) {
+    const int id = switcher->CurrWariantId;
+    Frame();
+    if (switcher->CurrWariantId != id) {
+      order.push_back(switcher->CurrWariantId);
+      at.push_back(now_ - last);
+      last = now_;
+    }
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 0, 1}));
+  for (const int64_t gap : at) {
+    EXPECT_GE(gap, 1500 - 17);
+    EXPECT_LE(gap, 1500 + 34);
+  }
+}
+
+TEST_F(TipOnScreenTest, TheLastLevelsPanelStandsHigherThanTheOthers) {
+  struct Case {
+    int level;
+    const char* lesson;
+    float middle;
+  };
+  for (const Case& k : {Case{1, "TLesson_1_FirstFive_Horizontal", 160}, Case{4, "TLesson_4_YellowTiles", 90}}) {
+    SCOPED_TRACE(k.lesson);
+    StartTutorialLevel(k.level);
+    ASSERT_TRUE(WaitForTip(k.lesson));
+    EXPECT_EQ(displayer->Bar->Dim->y + displayer->Bar->Dim->h / 2, k.middle);
+  }
+}
+
+TEST_F(TipOnScreenTest, APlayedHighlightFadesWhileTheOthersStayLit) {
+  StartTutorialLevel(1);
+  ASSERT_TRUE(WaitForTip("TLesson_1_FirstFive_Horizontal"));
+  Frames(30);
+  std::vector<Ref<TTutorialTileLighter>> lit;
+  for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+    if (const Ref<TTutorialTileLighter> l = Cast<TTutorialTileLighter>(o)) lit.push_back(l);
+  ASSERT_EQ(lit.size(), 5u);
+  ASSERT_EQ(lit[0]->GetC(), 0);
+  ClickTile(0, 0);
+  Frames(30);
+  EXPECT_EQ(lit[0]->a, 0.0f);
+  for (size_t i = 1; i < lit.size(); ++i) EXPECT_EQ(lit[i]->a, 1.0f) << i;
+}
+
+TEST_F(TipOnScreenTest, APlayedCellOfAPlacementIsNoLongerLit) {
+  StartTutorialLevel(2);
+  ASSERT_TRUE(WaitForTip("TLesson_2_Three_And_One"));
+  Frames(30);
+  Ref<TTutorialWariantSwitcher> switcher;
+  for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+    if (!switcher) switcher = Cast<TTutorialWariantSwitcher>(o);
+  ASSERT_TRUE(switcher && switcher->CurrWariant);
+  const std::vector<Ref<TDim>>& cells = switcher->CurrWariant->Dim;
+  ASSERT_EQ(cells.size(), 4u);
+  // Green fills drawn over each of the placement's cells in one frame.
+  auto lit = [&] {
+    platform::DrawRecorder rec;
+    Frame();
+    std::vector<int> n(cells.size(), 0);
+    for (const platform::DrawCall& c : rec.Calls())
+      if (c.op == platform::DrawOp::Rect && c.state.red == 0 && c.state.green == 255 && c.state.blue == 0)
+        for (size_t i = 0; i < cells.size(); ++i)
+          if (c.args == std::vector<float>{cells[i]->x, cells[i]->y, cells[i]->w, cells[i]->h}) ++n[i];
+    return n;
+  };
+  EXPECT_EQ(lit(), (std::vector<int>{1, 1, 1, 1}));
+  PlayCell(4, 0);
+  Frames(2);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 1, 1, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/Input.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -366,6 +367,148 @@ TEST_F(PutShipsTest, OkIsIgnoredWhileAShipIsCarriedAndThenCopiesEveryCell) {
       EXPECT_EQ(board->At(r, c)->Ship.Get(), before[static_cast<size_t>(r)][static_cast<size_t>(c)]) << r << "," << c;
   EXPECT_EQ(Game().Ships[1], e.Ships);
   ExpectLegal(board, Game().Ships[1]);
+}
+
+// ---- Turns as the player sees them
+
+class TurnsTest : public BattleShipsTest {
+protected:
+  // The alpha the caption is drawn with once its animation is over: 1 shown, 0 hidden (or never
+  // enabled).
+  float Shown(int caption) {
+    const Ref<TGameObject>& c = BattleShipsScreen()->PlayerCaption[static_cast<size_t>(caption)];
+    return c && c->isEnabled ? c->Alpha : 0.0f;
+  }
+  // Frames until a ball is in flight or the limit passes; the time it took.
+  int64_t UntilABallFlies(int limit) {
+    const int64_t from = now_;
+    for (int i = 0; i < limit && !BattleShipsScreen()->isAnyCannonBall(); ++i) Frame();
+    return now_ - from;
+  }
+};
+
+TEST_F(TurnsTest, TheCaptionSaysWhoseTurnItIsFromTheDrawOnAndAcrossTheSwitches) {
+  // Which side the draw gives varies with the seed: one of each.
+  for (const int wanted : {TBattleShipGame::kPlayer, TBattleShipGame::kEnemy}) {
+    SCOPED_TRACE(wanted);
+    StartBattle();
+    TBattleShipGame& g = Game();
+    for (int seed = 1; seed < 50; ++seed) {
+      BattleShipsScreen()->PrepareCaptions();
+      g.State = TBattleShipGame::kDrawFirst;
+      platform::SeedRnd(seed * 100003);  // far apart: a small seed draws low first
+      Frame();
+      if (g.State == wanted) break;
+    }
+    ASSERT_EQ(g.State, wanted);
+    Frames(60);
+    // Caption 0 is the computer's ("The enemy takes aim..."), caption 1 the player's.
+    EXPECT_EQ(Shown(0), wanted == TBattleShipGame::kEnemy ? 1.0f : 0.0f);
+    EXPECT_EQ(Shown(1), wanted == TBattleShipGame::kPlayer ? 1.0f : 0.0f);
+    for (int turn = 0; turn < 2; ++turn) {
+      g.MoveTime = 0;
+      g.Moves = 0;
+      Frame();
+      ASSERT_EQ(g.State == wanted, turn == 1);
+      const bool enemy = g.State == TBattleShipGame::kEnemy;
+      Frames(60);
+      EXPECT_EQ(Shown(0), enemy ? 1.0f : 0.0f) << "turn " << turn;
+      EXPECT_EQ(Shown(1), enemy ? 0.0f : 1.0f) << "turn " << turn;
+    }
+  }
+}
+
+TEST_F(TurnsTest, TheComputerTakesItsPauseBeforeEachShot) {
+  struct Case {
+    const char* how;
+    bool drawn;  // the turn came from the first draw, else from the player's last shot
+  };
+  for (const Case& k : {Case{"drawn to start", true}, Case{"after the player's turn", false}}) {
+    SCOPED_TRACE(k.how);
+    StartBattle();
+    TBattleShipGame& g = Game();
+    if (k.drawn) {
+      int seed = 1;
+      do {
+        g.State = TBattleShipGame::kDrawFirst;
+        platform::SeedRnd(100003 * seed++);
+        Frame();
+      } while (seed < 50 && g.State != TBattleShipGame::kEnemy);
+    } else {
+      g.State = TBattleShipGame::kPlayer;
+      g.Moves = 0;
+      g.MoveTime = 0;
+      Frame();
+    }
+    ASSERT_EQ(g.State, TBattleShipGame::kEnemy);
+    // No ball within the pause of a second and a half; one soon after it.
+    const int64_t first = UntilABallFlies(200);
+    EXPECT_GE(first, 1500 - 17);
+    EXPECT_LE(first, 1500 + 17 * 3);
+    // The next shot waits for the ball to go and then for the rest of a pause of its own.
+    const int64_t fired = now_;
+    for (int i = 0; i < 200 && BattleShipsScreen()->isAnyCannonBall(); ++i) Frame();
+    ASSERT_FALSE(BattleShipsScreen()->isAnyCannonBall());
+    UntilABallFlies(200);
+    EXPECT_GE(now_ - fired, 1500);
+    EXPECT_EQ(g.Moves, 1);
+  }
+}
+
+TEST_F(PutShipsTest, TheSpaceBarTurnsTheCarriedShipAsTheRightButtonDoes) {
+  TBSFieldEditor& e = Editor();
+  const Ref<TBSShip> three = e.Ships[2];  // flat on (0, 3) to (0, 5)
+  PressAt(Cell(0, 3));
+  ASSERT_EQ(e.Holded.Get(), three.Get());
+  for (const int upright : {1, 0}) {
+    SDL_Event space{};
+    space.type = SDL_KEYDOWN;
+    space.key.state = SDL_PRESSED;
+    space.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    platform::HandleEvent(space);
+    Frame(Cell(0, 3).first, Cell(0, 3).second);
+    EXPECT_EQ(three->isPionowo, upright);
+    space.type = SDL_KEYUP;
+    space.key.state = SDL_RELEASED;
+    platform::HandleEvent(space);
+  }
+  // Without the key the ship keeps its way.
+  Frame(Cell(0, 3).first, Cell(0, 3).second);
+  EXPECT_EQ(three->isPionowo, 0);
+}
+
+TEST_F(TurnsTest, TheShotsLeftAreShownAsTheyAreFired) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kPlayer;
+  g.Moves = 3;
+  Frame();
+  const Ref<TUILabel>& shots = BattleShipsScreen()->MovesLabel;
+  ASSERT_TRUE(shots);
+  EXPECT_EQ(shots->CurrText, u"3");
+  const auto [x, y] = At(g.Fields[0], 9, 0);
+  Frame(x, y, true, 1);
+  Frame(x, y, false);
+  EXPECT_EQ(shots->CurrText, u"2");
+}
+
+TEST_F(TurnsTest, TheHelpQuestionWaitsASecondEvenWhenTheFleetIsPlacedAtOnce) {
+  CurrentProfile->MiniGamesTutorialQuestion[0] = 0;
+  ChangeScreen(BattleShipsScreen());
+  for (int i = 0; i < 200 && !Open(BattleShipsPutShipsPopUp()); ++i) Frame();
+  ASSERT_TRUE(Open(BattleShipsPutShipsPopUp()));
+  const int64_t shown = now_;
+  // Ok as soon as the placement has come in.
+  Frames(32);
+  const Ref<TUIButton> ok = BattleShipsPutShipsPopUp()->ButtonOk;
+  const int x = platform::FloatToInt(ok->x + ok->Dim->w / 2), y = platform::FloatToInt(ok->y + ok->Dim->h / 2);
+  Frame(x, y);
+  FrameDriver::Click(x, y);
+  for (int i = 0; i < 200 && !Open(InfoPopUp()); ++i) Frame();
+  ASSERT_TRUE(Open(InfoPopUp()));
+  EXPECT_FALSE(Open(BattleShipsPutShipsPopUp()));
+  EXPECT_GE(now_ - shown, 950);
+  EXPECT_EQ(InfoText(), GetTaggedText(u"WantTutorial"));
 }
 
 }  // namespace

@@ -305,4 +305,74 @@ TEST_F(BlocksTest, AWholeGamePlayedToTheTopEndsInTheSummary) {
   EXPECT_EQ(g.CheckIfLose(), 0);
 }
 
+TEST_F(BlocksTest, AShapeStepsDownEverySevenHundredFiftyMilliseconds) {
+  Enter();
+  Shape({"##", "##"}, 2, 4);
+  Game().CurrBlock->ResetTime();
+  // When each of three steps came, counted from the shape's start.
+  const int64_t start = now_;
+  std::vector<int64_t> steps;
+  for (int i = 0; i < 200 && steps.size() < 3; ++i) {
+    const int row = Game().CurrBlock->r;
+    Frame();
+    if (Game().CurrBlock->r != row) steps.push_back(now_ - start);
+  }
+  ASSERT_EQ(steps.size(), 3u);
+  for (size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(k);
+    // The frame after the step is due, never a frame before.
+    EXPECT_GT(steps[k], 750 * static_cast<int64_t>(k + 1) + 17 * static_cast<int64_t>(k) - 17);
+    EXPECT_LE(steps[k], 750 * static_cast<int64_t>(k + 1) + 17 * static_cast<int64_t>(k + 1));
+  }
+  EXPECT_EQ(Game().CurrBlock->r, 5);
+}
+
+TEST_F(BlocksTest, WhileFullRowsFadeTheShapeNeitherFallsNorObeys) {
+  Enter();
+  FillRow(13, {0, 1});
+  Shape({"##", "##"}, 12, 0);
+  Game().PutBlock();
+  ASSERT_TRUE(Game().isDestroying());
+  const Ref<TTetrisBlock> next = Game().CurrBlock;
+  ASSERT_TRUE(next);
+  next->r = 4;
+  next->c = 4;
+  next->NextMoveTime = now_;  // its step is due already
+  const std::vector<std::vector<int>> shape = *next->Arr;
+  // A press of Left, of Down and of space, and a click beside the shape, all while the row fades.
+  for (const SDL_Scancode code : {SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = code;
+    platform::HandleEvent(e);
+    Frame();
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    platform::HandleEvent(e);
+    ASSERT_TRUE(Game().isDestroying());
+  }
+  const auto [x, y] = Cell(5, 0);
+  Click(x, y);
+  ASSERT_TRUE(Game().isDestroying());
+  EXPECT_EQ(next->r, 4);
+  EXPECT_EQ(next->c, 4);
+  EXPECT_EQ(*next->Arr, shape);
+  // Once the row is gone it falls again.
+  for (int i = 0; i < 100 && Game().isDestroying(); ++i) Frame();
+  Frames(2);
+  EXPECT_GT(next->r, 4);
+}
+
+TEST_F(BlocksTest, TheLabelsShowTheScoreAndTheRowsCleared) {
+  Enter();
+  FillRow(13, {0, 1});
+  FillRow(12, {0, 1});
+  Shape({"##", "##"}, 12, 0);
+  Game().PutBlock();
+  Frames(2);
+  EXPECT_EQ(MiniTetrisScreen()->LabelMatched->CurrText, u"2");
+  EXPECT_EQ(MiniTetrisScreen()->LabelScore->CurrText, u"20");
+}
+
 }  // namespace

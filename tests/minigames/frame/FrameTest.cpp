@@ -29,7 +29,7 @@ TEST_F(FrameTest, ThePlayClockTicksOncePerSecondAndRollsItsText) {
   };
   const Case cases[] = {{0, 0, 59, u"00:00:59", u"00:01:00"}, {0, 59, 59, u"00:59:59", u"01:00:00"},
                         {0, 3, 6, u"00:03:06", u"00:03:07"},  {99, 59, 59, u"99:59:59", u"100:00:00"},
-                        {100, 0, 0, u"100:00:00", u"100:00:01"}};
+                        {100, 0, 0, u"100:00:00", u"100:00:01"}, {9, 9, 8, u"09:09:08", u"09:09:09"}};
   for (const Case& c : cases) {
     Ref<TMiniGameBase> game = New<TMiniGameBase>();
     game->PrepareTime();

@@ -138,6 +138,7 @@ TEST_F(MarblesTest, LinesThroughTheArrivedMarbleScoreAndOnlyANoLineMoveBringsMar
       {"five with three across", {"00000", "..0", "..0"}, 0, 2, 5, 25, 0},
       {"cross of five and five", {"", "", "..1", "..1", "11111", "..1", "..1"}, 4, 2, 9, 81, 0},
       {"four make no line", {"2222"}, 0, 0, 0, 0, 3},
+      {"nor four in a column", {"2", "2", "2", "2"}, 3, 0, 0, 0, 3},
       {"five broken by a colour", {"22322"}, 0, 0, 0, 0, 3},
   };
   for (const Case& k : cases) {
@@ -286,6 +287,14 @@ TEST_F(MarblesTest, AWholeGameThroughThePointerEndsInTheSummaryPayingTheMatches)
   SettleOn(MiniSuperKulkiScreen());
   EXPECT_EQ(100 - Free(), kKulkiStart);
   EXPECT_EQ(g.Matched, 0);
+}
+
+TEST_F(MarblesTest, TheLabelsShowTheScoreAndTheMarblesMatched) {
+  Board({"", "", "", "00000"});
+  Game().CheckMatch(3, 2, 0);
+  Frames(2);
+  EXPECT_EQ(MiniSuperKulkiScreen()->LabelMatched->CurrText, u"5");
+  EXPECT_EQ(MiniSuperKulkiScreen()->LabelScore->CurrText, u"25");
 }
 
 }  // namespace

@@ -220,9 +220,53 @@ TEST_F(MineSweeperTest, ARandomFieldIsWonThroughThePointer) {
 }
 
 TEST_F(MineSweeperTest, TheChooserStartsItByItsScreenName) {
-  EXPECT_EQ(FindScreenByName(kMiniGameScreens[kMiniMines]).Get(), MineSweeperScreen().Get());
-  EXPECT_EQ(MineSweeperScreen()->GameIndex(), kMiniMines);
-  EXPECT_EQ(MineSweeperScreen()->Reward(), 500);
+  // A field played a little, then left for the title.
+  Game().NewGameWithMines({{5, 5}});
+  Frames(2);
+  LeftClick(5, 6);
+  ASSERT_EQ(Uncovered(), 1);
+  SetScreen(title_);
+  CurrentProfile->MiniGamesUnlocked[kMiniMines] = 1;
+  ShowMiniGamesChooser();
+  Frames(40);
+  ClickOn(PickMiniGamesPopUp()->MiniButton[kMiniMines]);
+  SettleOn(MineSweeperScreen());
+  ASSERT_EQ(GetCurrentScreen().Get(), MineSweeperScreen().Get());
+  // A fresh field, and Help opens the minesweeper's own page.
+  EXPECT_TRUE(Game().isGameActive);
+  EXPECT_EQ(Uncovered(), 0);
+  int page = -1;
+  GetMiniGamesSeams().ShowHelp = [&](int game) { page = game; };
+  ClickOn(MineSweeperScreen()->ButtonHelp);
+  EXPECT_EQ(page, kMiniMines);
+}
+
+TEST_F(MineSweeperTest, AnUncoveredTileTakesNoMoreClicksNorFlags) {
+  Game().NewGameWithMines({{5, 5}});
+  Frames(2);
+  LeftClick(5, 6);
+  ASSERT_TRUE(T(5, 6).isUncovered);
+  ASSERT_EQ(Game().Moves, 1);
+  LeftClick(5, 6);
+  RightClick(5, 6);
+  EXPECT_EQ(Game().Moves, 1);
+  EXPECT_FALSE(T(5, 6).isFlaged);
+  EXPECT_EQ(Game().MarkedMines, 0);
+  EXPECT_EQ(MineSweeperScreen()->MinesLabel->CurrText, u"0");
+  // Nor does it glow under the pointer.
+  Frames(30);
+  const auto [x, y] = Where(5, 6);
+  for (int i = 0; i < 30; ++i) Frame(x, y);
+  EXPECT_EQ(T(5, 6).Over, 0.0f);
+  EXPECT_EQ(Uncovered(), 1);
+}
+
+TEST_F(MineSweeperTest, TheTimeLabelCountsThePlayedSeconds) {
+  MineSweeperScreen()->PrepareTime();
+  Frames(2);
+  EXPECT_EQ(MineSweeperScreen()->TimeLabel->CurrText, u"00:00:00");
+  for (int i = 0; i < 190; ++i) Frame();  // 3.2 s
+  EXPECT_EQ(MineSweeperScreen()->TimeLabel->CurrText, u"00:00:03");
 }
 
 }  // namespace

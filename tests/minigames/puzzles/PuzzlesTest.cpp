@@ -384,9 +384,19 @@ TEST_F(PuzzlesTest, APictureThatCannotBeReadGivesNoPiecesAndIsNoWin) {
 }
 
 TEST_F(PuzzlesTest, TheChooserFindsItAtIndexTwo) {
-  EXPECT_EQ(FindScreenByName(kMiniGameScreens[kMiniPuzzles]).Get(), PuzzlesScreen().Get());
-  EXPECT_EQ(PuzzlesScreen()->GameIndex(), kMiniPuzzles);
-  EXPECT_EQ(PuzzlesScreen()->Reward(), 400);
+  // The chooser's third button starts the picture puzzle, which opens on its picker.
+  CurrentProfile->MiniGamesUnlocked[kMiniPuzzles] = 1;
+  ShowMiniGamesChooser();
+  Frames(40);
+  ClickOn(PickMiniGamesPopUp()->MiniButton[kMiniPuzzles]);
+  SettleOn(PuzzlesScreen());
+  ASSERT_EQ(GetCurrentScreen().Get(), PuzzlesScreen().Get());
+  EXPECT_TRUE(Open(PickPuzzlesPopUp()));
+  // Its help is the puzzle's own page.
+  int page = -1;
+  GetMiniGamesSeams().ShowHelp = [&](int game) { page = game; };
+  PuzzlesScreen()->GoHelp();
+  EXPECT_EQ(page, kMiniPuzzles);
 }
 
 }  // namespace

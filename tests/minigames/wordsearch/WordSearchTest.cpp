@@ -3,6 +3,7 @@
 // when it fits, the word file's reading, no win on an empty list, and a whole game won by dragging.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,42 @@ TEST_F(WordSearchTest, EachGameSetsItsOwnRewardInTheSummary) {
     MiniSummaryPopUp()->SetMiniGame(k.screen, k.name);
     EXPECT_EQ(MiniSummaryPopUp()->AddCash, k.cash) << platform::ToUtf8(k.name);
   }
+}
+
+TEST_F(WordSearchTest, ThirtyEightWordsAreHiddenWhenTheListHasMore) {
+  Start();
+  // Short words always find room: exactly 38 of the 45 are hidden, the rest stay in the pool.
+  std::vector<String> words;
+  for (char16_t a = u'A'; a < u'A' + 15; ++a)
+    for (const char16_t* tail : {u"XE", u"YO", u"ZU"}) words.push_back(String(1, a) + tail);
+  OnlyWords(words);
+  platform::SeedRnd(5);
+  Game().RandomizeWords();
+  EXPECT_EQ(Game().CurrWordsList.size(), 38u);
+  EXPECT_EQ(WordSearchPool().size(), 7u);
+  // The shipped list, over several seeds, hides as many.
+  WordSearchAllWords().clear();
+  Game().OnSetup();
+  ASSERT_GE(WordSearchAllWords().size(), 38u);
+  for (int seed = 1; seed <= 10; ++seed) {
+    platform::SeedRnd(seed);
+    Game().OnPrepare();
+    EXPECT_EQ(Game().CurrWordsList.size(), 38u) << seed;
+  }
+}
+
+TEST_F(WordSearchTest, TheLettersAroundTheWordsRunFromAToZ) {
+  Start();
+  OnlyWords({u"LOOM"});
+  platform::SeedRnd(9);
+  Game().RandomizeWords();
+  Game().RandomizeTheRest();
+  std::set<int> letters;
+  for (int r = 0; r < kWSRows; ++r)
+    for (int c = 0; c < kWSCols; ++c) letters.insert(Game().At(r, c)->Char);
+  EXPECT_EQ(letters.size(), 26u);
+  EXPECT_EQ(*letters.begin(), 'A');
+  EXPECT_EQ(*letters.rbegin(), 'Z');
 }
 
 }  // namespace
