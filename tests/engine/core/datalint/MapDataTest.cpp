@@ -95,9 +95,13 @@ TEST(MapData, TheHundredSpotsComeInOrderOnTheMap) {
     EXPECT_EQ(id, i + 1);
     EXPECT_GE(x, 0);
     EXPECT_LT(x, 1920);
-    // Every spot can be scrolled to the screen, clear of the bars at its top and bottom.
-    EXPECT_GT(y, 120);
-    EXPECT_LT(y, 11914 + 1080 - 120);
+    // Every spot, with its stars above it, can be scrolled below the top bar and lies whole on
+    // the part of the picture the map shows.
+    EXPECT_GT(y, 100 + 86);
+    EXPECT_LT(y + 56, 12994);
+    // The picture's regions are the stages' from the foot of the map up, the first stage's at
+    // the bottom, where the journey begins.
+    EXPECT_EQ(y / 650, 20 - (id + 4) / 5) << "spot " << id << " lies outside its stage's region";
   }
 }
 
