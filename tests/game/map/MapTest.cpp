@@ -314,6 +314,31 @@ TEST_F(MapFixture, OneGoldShortNamesTheMissingAmountAndPaysNothing) {
   EXPECT_TRUE(map->MiniGameButton[4]->Lock->isEnabled);
 }
 
+// A locked mini-game spot says what opens it: its price in gold, read again at every visit; an
+// open one shows the game's name instead.
+TEST_F(MapFixture, ALockedMiniGameSpotShowsItsPriceAndAnOpenOneItsName) {
+  int extra = 0;
+  GetMapSeams().MiniGamePrice = [&extra](int game) { return 100 * (game + 1) + 5 + extra; };
+  CurrentProfile->MiniGamesUnlocked[0] = CurrentProfile->MiniGamesUnlockAnimShowed[0] = 1;
+  EnterAgain();
+  Frames(30);
+  const char* names[6] = {"Battleships", "Marbles", "Picture puzzle", "Falling blocks", "Word search", "Minesweeper"};
+  for (int g = 0; g < 6; ++g) {
+    const Ref<TBonusGameLevel>& spot = map->MiniGameButton[g];
+    EXPECT_EQ(platform::ToUtf8(spot->Title->CurrText), names[g]) << g;
+    const Ref<TUILabel>& shown = g == 0 ? spot->Title : spot->LockedText;
+    const Ref<TUILabel>& hidden = g == 0 ? spot->LockedText : spot->Title;
+    EXPECT_FLOAT_EQ(shown->RGB->a, 1.0f) << g;
+    EXPECT_FLOAT_EQ(hidden->RGB->a, 0.0f) << g;
+    if (g > 0) {
+      EXPECT_EQ(platform::ToUtf8(spot->LockedText->CurrText), std::to_string(100 * (g + 1) + 5) + " gold") << g;
+    }
+  }
+  extra = 1000;
+  EnterAgain();
+  EXPECT_EQ(platform::ToUtf8(map->MiniGameButton[3]->LockedText->CurrText), "1405 gold");
+}
+
 TEST_F(MapFixture, AMiniGameBoughtElsewhereOpensASecondAfterTheNextVisitOnlyOnce) {
   CurrentProfile->MiniGamesUnlocked[0] = 1;
   EnterAgain();

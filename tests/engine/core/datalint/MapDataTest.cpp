@@ -4,6 +4,7 @@
 // as the game each one starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/core/utils/TxtFile.h"
+#include "platform/Font.h"
 #include "platform/ImageDecode.h"
 
 namespace {
@@ -139,11 +141,13 @@ TEST(MapData, EveryMiniGameSpotIsNamedAndPicturedAsTheGameItStarts) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(spots.count(i));
     EXPECT_TRUE(std::filesystem::exists(kDataFolder / screen / (screen + ".AppScreen")));
-    std::string picture;
-    for (const Ref<TBlockFile>& child : GetChildBlocks(spots[i], u"Object"))
-      if (BlockGetString(child, u"Base") == u"Normal") picture = platform::ToUtf8(BlockGetString(child, u"Url"));
-    EXPECT_EQ(picture, "Game-" + std::to_string(i) + ".png");
+    std::map<String, String> urls;
+    CollectUrls(spots[i], urls);
+    // Open, and carved in stone under the lock while locked.
+    EXPECT_EQ(platform::ToUtf8(urls[u"Normal"]), "Game-" + std::to_string(i) + ".png");
     EXPECT_EQ(PictureTitle("Map/Game-" + std::to_string(i) + ".svg"), name);
+    EXPECT_EQ(platform::ToUtf8(urls[u"LockedImage"]), "GameLocked-" + std::to_string(i) + ".png");
+    EXPECT_EQ(PictureTitle("Map/GameLocked-" + std::to_string(i) + ".svg"), name);
     EXPECT_EQ(platform::ToUtf8(map[i + 2]), name);  // line index + 3
     EXPECT_EQ(platform::ToUtf8(chooser[i + 1]), name);
     std::map<String, String> chooserUrls;
@@ -152,6 +156,39 @@ TEST(MapData, EveryMiniGameSpotIsNamedAndPicturedAsTheGameItStarts) {
               "[BDIR]MiniFrame/Tile-" + std::to_string(i) + ".png");
     EXPECT_EQ(PictureTitle("MiniFrame/Tile-" + std::to_string(i) + ".svg"), name);
     EXPECT_EQ(platform::ToUtf8(help[2 * i]), name);
+  }
+}
+
+// A mini-game spot's caption, its name once open and its price while locked, fits the dark band at
+// the foot of its picture in the shipped font, at the highest price the variables file sets.
+TEST(MapData, EveryMiniGameCaptionFitsItsPicturesBand) {
+  std::smatch m;
+  const std::string classes = SourceText("App/Classes.txt");
+  ASSERT_TRUE(std::regex_search(classes, m, std::regex(R"re(name = "MapCaption"\s*Font = "([^"]+)"\s*size = (\d+))re")));
+  const Ref<platform::Font> font =
+      platform::Font::Load(platform::FromUtf8((kDataFolder / "App" / m[1].str()).string()), std::stoi(m[2]));
+  ASSERT_TRUE(font);
+  const std::string variables = SourceText("App/GlobalVariables.ini");
+  int price = 0;
+  const std::regex priceLine(R"re(UnlockGame_\d = (\d+))re");
+  for (auto it = std::sregex_iterator(variables.begin(), variables.end(), priceLine); it != std::sregex_iterator(); ++it)
+    price = std::max(price, std::stoi((*it)[1].str()));
+  ASSERT_GT(price, 0);
+  const std::vector<String> map = Lines("Local/en/txt/Map.txt");
+  ASSERT_GE(map.size(), 8u);
+  for (int i = 0; i < 6; ++i) {
+    const std::string open = "Map/Game-" + std::to_string(i) + ".svg", locked = "Map/GameLocked-" + std::to_string(i) + ".svg";
+    for (const std::string& picture : {open, locked}) {
+      const std::string svg = SourceText(picture);
+      ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<rect x="\d+" y="142" width="(\d+)")re"))) << picture;
+      const int band = std::stoi(m[1]);
+      String caption = picture == open ? map[i + 2] : map[1];
+      for (const auto& [what, with] : {std::pair<String, String>{u"#VALUE#", platform::IntToString(price)},
+                                       std::pair<String, String>{u"#NAME#", map[i + 2]}})
+        for (size_t at = caption.find(what); at != String::npos; at = caption.find(what)) caption.replace(at, what.size(), with);
+      // Room for the outline and a margin on both sides.
+      EXPECT_LE(font->TextWidth(caption) + 2 * 10, band) << picture << ": \"" << platform::ToUtf8(caption) << "\"";
+    }
   }
 }
 
