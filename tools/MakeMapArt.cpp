@@ -227,8 +227,12 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
       const bool right = feature == "sea-right";
       const int edge = right ? 1560 : 360;
       const int far = right ? kWidth : 0;
-      s << "<path d=\"M" << far << " " << top - 60 << " L" << edge << " " << top - 60 << " Q" << edge + (right ? -80 : 80) << " "
-        << top + 325 << " " << edge << " " << top + kRegionHeight + 60 << " L" << far << " " << top + kRegionHeight + 60
+      // A bay: its shore turns back to the map's side at both ends of the region, so the sea
+      // never stops in a straight line where the next region begins.
+      const int bulge = edge + (right ? -80 : 80);
+      s << "<path d=\"M" << far << " " << top + 10 << " Q" << edge << " " << top + 10 << " " << edge << " " << top + 120 << " Q"
+        << bulge << " " << top + 325 << " " << edge << " " << top + kRegionHeight - 120 << " Q" << edge << " "
+        << top + kRegionHeight - 10 << " " << far << " " << top + kRegionHeight - 10
         << "Z\" fill=\"#4aa6d8\" stroke=\"#f8efd0\" stroke-width=\"18\"/>\n";
       for (int i = 0; i < 6; ++i) {
         const int wx = right ? 1640 + static_cast<int>(rnd.Next() * 220) : 30 + static_cast<int>(rnd.Next() * 250);
