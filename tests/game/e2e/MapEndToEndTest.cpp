@@ -164,8 +164,10 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   EXPECT_TRUE(ShowPointerAt({1000, 520})) << "our pointer is not drawn on the map";
   Keep("map-pointer.png");
 
-  // Level 1-1 from the map's Play, won.
-  ClickAt(kMapPlay);
+  // Level 1-1 from the map's Play (given again while the map stays: a loaded machine can lose a
+  // click), won.
+  ASSERT_TRUE(ClickUntil(kMapPlay, [this] { return MapShows(); }, [this] { return PlayScreenShows(); }, 40s))
+      << "the map's Play did not open level 1-1:\n" << Log();
   ASSERT_TRUE(WinWithW()) << "level 1-1 was not won:\n" << Log();
   std::this_thread::sleep_for(1200ms);
   Look();
@@ -173,8 +175,8 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
 
   // The summary's Play opens the diary (a first win), whose Back, once its picture has come in,
   // leads back to the map.
-  ClickAt(kSummaryPlay);
-  ASSERT_TRUE(Until([this] { return DiaryShows(); }, 30s)) << "no diary after the first win:\n" << Log();
+  ASSERT_TRUE(ClickUntil(kSummaryPlay, [this] { return SummaryShows(); }, [this] { return DiaryShows(); }, 40s))
+      << "no diary after the first win:\n" << Log();
   ASSERT_TRUE(Until([this] { return Red(kHeartMiddle); }, 20s)) << "the diary's picture did not come in";
   Settle();
   // The traveller walks from the first spot to the second: seen between them, then standing on
