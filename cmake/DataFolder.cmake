@@ -90,8 +90,9 @@ foreach(strip RANGE 19)
 endforeach()
 add_custom_command(
   OUTPUT ${qt_map_strips}
-  COMMAND MakeMapArt ${QT_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt ${CMAKE_BINARY_DIR}/generated/mapart ${QT_DATA_FOLDER}
-  DEPENDS MakeMapArt ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt
+  COMMAND MakeMapArt ${QT_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt
+          ${CMAKE_SOURCE_DIR}/data/Map/Map.AppScreen ${CMAKE_BINARY_DIR}/generated/mapart ${QT_DATA_FOLDER}
+  DEPENDS MakeMapArt ${CMAKE_SOURCE_DIR}/data/map/LevelsPositions.txt ${CMAKE_SOURCE_DIR}/data/Map/Map.AppScreen
   COMMENT "Drawing the world map"
   VERBATIM)
 

@@ -1,8 +1,10 @@
 // Draws the world map: one tall landscape of twenty regions, one a stage, with the road through
 // the level spots of "map/LevelsPositions.txt", rendered with rsvg-convert
 // (the one the build found, given by its path) into horizontal strips "Map/Strip-<n>.png", one a
-// region, each from its own small SVG.
-//   MakeMapArt <rsvg-convert> <LevelsPositions.txt> <folder for the strips' SVGs> <DataFolder>
+// region, each from its own small SVG. The journey starts at the foot of the map, where the first
+// visit's glide ends: the bottom strip is the first stage's region, the top one the last's. The
+// mini-game spots of the map's screen file are kept clear of trees and rocks.
+//   MakeMapArt <rsvg-convert> <LevelsPositions.txt> <Map.AppScreen> <folder for the strips' SVGs> <DataFolder>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -30,7 +32,7 @@ struct Point {
   double x = 0, y = 0;
 };
 
-// The decorations a region is dressed in, and its ground colours (top and bottom of its gradient,
+// The decorations a stage's region is dressed in, and its ground colours (top and bottom of its gradient,
 // and the hills' shade).
 struct Region {
   const char* ground;
@@ -39,6 +41,7 @@ struct Region {
   const char* feature;  // "" or one of "lake", "river", "sea-left", "sea-right", "snow", "night"
 };
 
+// In the order of the stages, the first stage's first.
 const std::vector<Region>& Regions() {
   static const std::vector<Region> regions = {
       {"#9fdc74", "#84c95c", {"flower", "flower", "bush", "tree"}, ""},
@@ -94,6 +97,31 @@ const char* kSymbols = R"svg(
 <symbol id="tower" overflow="visible"><rect x="-30" y="-120" width="60" height="120" fill="#c8c0d8"/><path d="M-40 -118 L0 -170 L40 -118Z" fill="#7a5ab0"/><rect x="-10" y="-40" width="20" height="40" rx="10" fill="#4a3a6a"/><rect x="-8" y="-94" width="16" height="22" rx="8" fill="#ffe08a"/></symbol>
 )svg";
 
+// Strip r (from the top) holds this stage's region.
+const Region& RegionOfStrip(int r) { return Regions()[static_cast<size_t>(kRegions - 1 - r)]; }
+
+int StripOf(double y) { return std::clamp(static_cast<int>(y) / kRegionHeight, 0, kRegions - 1); }
+
+// Where the screen file places its mini-game spots: the "State" of every "TBonusGameLevel" object.
+std::vector<Point> ReadMiniGameSpots(const std::string& file) {
+  std::vector<Point> spots;
+  std::ifstream in(file);
+  std::string line;
+  bool inSpot = false;
+  while (std::getline(in, line)) {
+    if (line.find("\"TBonusGameLevel\"") != std::string::npos) {
+      inSpot = true;
+      continue;
+    }
+    const size_t at = line.find("State = \"");
+    if (!inSpot || at == std::string::npos) continue;
+    Point p;
+    if (std::sscanf(line.c_str() + at + 9, "%lf,%lf", &p.x, &p.y) == 2) spots.push_back(p);
+    inSpot = false;
+  }
+  return spots;
+}
+
 std::vector<Point> ReadSpots(const std::string& file) {
   std::vector<Point> spots;
   std::ifstream in(file);
@@ -132,16 +160,18 @@ double DistanceToRoad(const std::vector<Point>& road, double x, double y) {
   return best;
 }
 
-// The road as a smooth curve through the spots (midpoints joined by quadratic curves).
+// The road as a smooth curve through every spot (Catmull-Rom pieces written as cubic curves), so
+// each spot stands on it, also where the road turns.
 std::string RoadPath(const std::vector<Point>& spots) {
   std::ostringstream d;
   if (spots.empty()) return "";
   d << "M" << spots[0].x << " " << spots[0].y;
-  for (size_t i = 1; i + 1 < spots.size(); ++i) {
-    const Point mid{(spots[i].x + spots[i + 1].x) / 2, (spots[i].y + spots[i + 1].y) / 2};
-    d << " Q" << spots[i].x << " " << spots[i].y << " " << mid.x << " " << mid.y;
+  const size_t n = spots.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const Point before = spots[i == 0 ? 0 : i - 1], a = spots[i], b = spots[i + 1], after = spots[std::min(n - 1, i + 2)];
+    d << " C" << a.x + (b.x - before.x) / 6 << " " << a.y + (b.y - before.y) / 6 << " " << b.x - (after.x - a.x) / 6 << " "
+      << b.y - (after.y - a.y) / 6 << " " << b.x << " " << b.y;
   }
-  d << " L" << spots.back().x << " " << spots.back().y;
   return d.str();
 }
 
@@ -155,7 +185,6 @@ struct MapPieces {
 };
 
 MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& keepClear) {
-  const std::vector<Region>& regions = Regions();
   MapPieces pieces;
   pieces.under.resize(kRegions);
   pieces.over.resize(kRegions);
@@ -164,8 +193,8 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
   s << "<linearGradient id=\"ground\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"" << kHeight << "\">\n";
   for (int r = 0; r < kRegions; ++r) {
     const double top = (r * kRegionHeight + 120.0) / kHeight, bottom = ((r + 1) * kRegionHeight - 120.0) / kHeight;
-    s << "<stop offset=\"" << top << "\" stop-color=\"" << regions[r].ground << "\"/><stop offset=\"" << bottom
-      << "\" stop-color=\"" << regions[r].ground << "\"/>\n";
+    s << "<stop offset=\"" << top << "\" stop-color=\"" << RegionOfStrip(r).ground << "\"/><stop offset=\"" << bottom
+      << "\" stop-color=\"" << RegionOfStrip(r).ground << "\"/>\n";
   }
   s << "</linearGradient>\n<radialGradient id=\"water\" cx=\"0.5\" cy=\"0.4\" r=\"0.6\"><stop offset=\"0\" "
        "stop-color=\"#8fd4f0\"/><stop offset=\"1\" stop-color=\"#4a9ad0\"/></radialGradient>\n";
@@ -177,7 +206,7 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
   // Hills and the regions' own features, under the road.
   for (int r = 0; r < kRegions; ++r) {
     std::ostringstream s;
-    const Region& region = regions[r];
+    const Region& region = RegionOfStrip(r);
     const double top = r * kRegionHeight;
     for (int i = 0; i < 7; ++i)
       s << "<ellipse cx=\"" << static_cast<int>(rnd.Next() * kWidth) << "\" cy=\""
@@ -198,8 +227,12 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
       const bool right = feature == "sea-right";
       const int edge = right ? 1560 : 360;
       const int far = right ? kWidth : 0;
-      s << "<path d=\"M" << far << " " << top - 60 << " L" << edge << " " << top - 60 << " Q" << edge + (right ? -80 : 80) << " "
-        << top + 325 << " " << edge << " " << top + kRegionHeight + 60 << " L" << far << " " << top + kRegionHeight + 60
+      // A bay: its shore turns back to the map's side at both ends of the region, so the sea
+      // never stops in a straight line where the next region begins.
+      const int bulge = edge + (right ? -80 : 80);
+      s << "<path d=\"M" << far << " " << top + 10 << " Q" << edge << " " << top + 10 << " " << edge << " " << top + 120 << " Q"
+        << bulge << " " << top + 325 << " " << edge << " " << top + kRegionHeight - 120 << " Q" << edge << " "
+        << top + kRegionHeight - 10 << " " << far << " " << top + kRegionHeight - 10
         << "Z\" fill=\"#4aa6d8\" stroke=\"#f8efd0\" stroke-width=\"18\"/>\n";
       for (int i = 0; i < 6; ++i) {
         const int wx = right ? 1640 + static_cast<int>(rnd.Next() * 220) : 30 + static_cast<int>(rnd.Next() * 250);
@@ -231,7 +264,7 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
   // The regions' dressing, clear of the road and of the mini-game spots.
   for (int r = 0; r < kRegions; ++r) {
     std::ostringstream s;
-    const Region& region = regions[r];
+    const Region& region = RegionOfStrip(r);
     const double top = r * kRegionHeight;
     std::vector<Point> placed;
     int tries = 0;
@@ -259,15 +292,15 @@ MapPieces MakePieces(const std::vector<Point>& spots, const std::vector<Point>& 
   }
 
   // A signpost with the stage's number beside the first spot of every stage.
-  for (int r = 0; r < kRegions && static_cast<size_t>(r * 5) < spots.size(); ++r) {
+  for (int stage = 0; stage < kRegions && static_cast<size_t>(stage * 5) < spots.size(); ++stage) {
     std::ostringstream s;
-    const Point p = spots[r * 5];
+    const Point p = spots[stage * 5];
     const int sx = static_cast<int>(p.x + (p.x < kWidth / 2 ? -96 : 96)), sy = static_cast<int>(p.y + 34);
     s << "<g transform=\"translate(" << sx << " " << sy << ")\"><rect x=\"-4\" y=\"-40\" width=\"8\" height=\"40\" fill=\"#6e4a26\"/>"
       << "<rect x=\"-30\" y=\"-72\" width=\"60\" height=\"38\" rx=\"6\" fill=\"#b07a40\" stroke=\"#6e4a26\" stroke-width=\"3\"/>"
       << "<text x=\"0\" y=\"-43\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"26\" fill=\"#fff6e0\">"
-      << r + 1 << "</text></g>\n";
-    pieces.over[r] += s.str();
+      << stage + 1 << "</text></g>\n";
+    pieces.over[StripOf(p.y)] += s.str();
   }
   return pieces;
 }
@@ -316,8 +349,8 @@ bool Render(const std::string& rsvgConvert, const std::string& svgFolder, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: MakeMapArt <rsvg-convert> <LevelsPositions.txt> <svg folder> <DataFolder>\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: MakeMapArt <rsvg-convert> <LevelsPositions.txt> <Map.AppScreen> <svg folder> <DataFolder>\n");
     return 2;
   }
   const std::vector<Point> spots = ReadSpots(argv[2]);
@@ -325,11 +358,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "MakeMapArt: %s gives %zu spots, not 100\n", argv[2], spots.size());
     return 1;
   }
-  // Where the screen file puts the mini-game spots: kept clear of trees and rocks.
-  std::vector<Point> keepClear;
-  const int bonusRegions[6] = {2, 5, 8, 11, 14, 17};
-  for (int g = 0; g < 6; ++g) keepClear.push_back({g % 2 == 0 ? 190.0 : 1700.0, bonusRegions[g] * 650.0 + 325});
-  const std::string svgFolder = argv[3];
+  const std::vector<Point> keepClear = ReadMiniGameSpots(argv[3]);
+  if (keepClear.size() != 6) {
+    std::fprintf(stderr, "MakeMapArt: %s places %zu mini-game spots, not 6\n", argv[3], keepClear.size());
+    return 1;
+  }
+  const std::string svgFolder = argv[4];
   fs::create_directories(svgFolder);
   const MapPieces pieces = MakePieces(spots, keepClear);
   for (int r = 0; r < kRegions; ++r) {
@@ -341,7 +375,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const std::string folder = std::string(argv[4]) + "/Map";
+  const std::string folder = std::string(argv[5]) + "/Map";
   fs::create_directories(folder);
   if (!Render(argv[1], svgFolder, folder)) {
     std::fprintf(stderr, "MakeMapArt: rendering the strips failed\n");

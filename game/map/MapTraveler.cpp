@@ -49,6 +49,13 @@ constexpr int kUnlockAnimMs = 2000;
 constexpr float kAudibleTop = 64.0f;
 constexpr float kAudibleBottom = 1000.0f;
 
+// Every occurrence of what in text replaced by with.
+String ReplaceAll(String text, StringView what, StringView with) {
+  for (size_t at = text.find(what); at != String::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
 void SetEnabled(const Ref<TGameObject>& object, bool on) {
   if (!object) return;
   if (on)
@@ -159,8 +166,19 @@ void TBonusGameLevel::OnSetup() {
   Title = Child<TUILabel>(*this, u"Title");
   if (TAppObj* screen = GetRootScreen()) {
     if (Title) Title->SetText(screen->GetTxt(GameIndex + 3));
-    if (LockedText) LockedText->SetText(screen->GetTxt(2));
   }
+  ShowLockedText();
+}
+
+// The locked caption tells what opens the game: its line may name the price ("#VALUE#") and the
+// game ("#NAME#"), as the purchase question does. The price is read again at every preparation,
+// since the console may change it.
+void TBonusGameLevel::ShowLockedText() {
+  TAppObj* screen = GetRootScreen();
+  if (!LockedText || !screen) return;
+  const auto& price = GetMapSeams().MiniGamePrice;
+  const String text = ReplaceAll(screen->GetTxt(2), u"#VALUE#", platform::IntToString(price ? price(GameIndex) : 0));
+  LockedText->SetText(ReplaceAll(text, u"#NAME#", screen->GetTxt(GameIndex + 3)));
 }
 
 int TBonusGameLevel::isToBeUnlockedNow() {
@@ -171,6 +189,7 @@ int TBonusGameLevel::isToBeUnlockedNow() {
 }
 
 void TBonusGameLevel::OnPrepare() {
+  ShowLockedText();
   State = 0;
   WaitTime = 0;
   Hover = dHover = 0;

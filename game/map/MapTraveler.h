@@ -49,7 +49,7 @@ class TBonusGameLevel : public TGameObject {
   Ref<TGameObject> LockLower;  // "LowerLock"
   Ref<TUIButton> Button;       // "Button": the purchase, only while locked
   std::array<Ref<TUIImage>, 3> Image;  // "LockedImage", "Normal", "Hover"
-  Ref<TUILabel> LockedText;            // "Locked"
+  Ref<TUILabel> LockedText;            // "Locked": what opens the game (its price)
   Ref<TUILabel> Title;                 // "Title"
   int State = 0;  // 1 while the unlock animation is pending or running
   int GameIndex = 0;
@@ -67,4 +67,7 @@ class TBonusGameLevel : public TGameObject {
   void OnSetup() override;
   void OnPrepare() override;
   void OnRegisterFields() override;
+
+private:
+  void ShowLockedText();
 };

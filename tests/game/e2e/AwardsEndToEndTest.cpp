@@ -65,7 +65,8 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
 
   // Every tile of the one colour, a click each, in the order the tips light them (the top row, the
   // first column, the second row, the second column, the last cell); the tenth earns the first
-  // award. A click that came before its tip leaves the cell covered and is made again.
+  // award. A click that came before its tip, or that a loaded machine lost, leaves the cell
+  // covered (light, or lit by its tip) and is made again until the cell shows its orange.
   const std::vector<std::pair<int, int>> order = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {2, 0},
                                                   {3, 0}, {4, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1},
                                                   {2, 2}};
@@ -76,7 +77,7 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
     const Point cell = board.Cell(r, c);
     for (int tries = 0; tries < 5; ++tries) {
       ClickAt(cell);
-      if (Until([&] { return !Light(cell); }, 2s)) break;
+      if (Until([&] { return Orange(cell); }, 2s)) break;
     }
     ++uncovered;
     if (uncovered == 10) {

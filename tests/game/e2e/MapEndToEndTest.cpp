@@ -1,7 +1,7 @@
 // The world map played under a virtual X server as a new player would: the tutorial's first
 // level won with the developer key W (the test lays "Cheats.txt" beside the game for its run), the
-// rest skipped, the map reached with the traveller on the first spot, its first-visit glide, and level 1-1
-// started with the map's Play and won. The first win of a level goes on to the diary, whose Back
+// rest skipped, the map reached, its first-visit glide from the last stage at the top down to the
+// traveller on the first spot at the foot of the map, and level 1-1 started with the map's Play and won. The first win of a level goes on to the diary, whose Back
 // leads to the map, where the traveller walks from the first spot to the second. Screenshots of
 // the map and of the walk are kept in the build folder.
 #include <gtest/gtest.h>
@@ -26,13 +26,16 @@ constexpr Point kMapPlay{1680, 892};          // the map's Play button
 constexpr Point kMapPlayLeft{1500, 870};      // left in it, beside its label
 constexpr Point kMapBar{300, 30};             // the map's top bar
 constexpr Point kDiaryBack{1760, 1010};       // the diary's Back button
-// The first two spots of the map, where its positions file puts them (the map unscrolled).
-constexpr Point kSpot1{380, 150};
-constexpr Point kSpot2{655, 262};
+// The first two spots of the map, where its positions file puts them, seen with the map scrolled
+// to its foot (where the first visit's glide ends: 12994 - 1080 = 11914 pixels up).
+constexpr int kFoot = 11914;
+constexpr Point kSpot1{427, 12873 - kFoot};
+constexpr Point kSpot2{932, 12889 - kFoot};
 // Where the middle of the traveller's blue coat stands from its spot.
 constexpr Point kCoat{61, 7};
-// The middle of the second spot's stone medallion while it is locked (the map unscrolled).
-constexpr Point kStone2{656, 271};
+// The middle of the last spot's stone medallion while it is locked (the map unscrolled), at the top
+// of the map where the glide starts.
+constexpr Point kStone100{678, 228};
 
 int Number(const std::string& text, const std::string& key) {
   const size_t at = text.find("\t" + key + " = ");
@@ -74,18 +77,18 @@ protected:
   // Where the traveller stands: the middle of its blue coat.
   Point Traveller() const {
     return Middle(kSpot1.x - 60, kSpot2.x + 160, 20,
-                  [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.g < 145 && c.r < 110; });
+                  [](Rgb c) { return c.b > c.r + 90 && c.b > c.g + 40 && c.g < 145 && c.r < 110; }, 1080);
   }
-  // The second spot while locked: its grey stone medallion, which scrolls with the map (no other
+  // The last spot while locked: its grey stone medallion, which scrolls with the map (no other
   // stone lies in its column near the map's top).
-  Point Stone2() const {
-    return Middle(kStone2.x - 40, kStone2.x + 40, 100,
+  Point Stone100() const {
+    return Middle(kStone100.x - 40, kStone100.x + 40, 100,
                   [](Rgb c) { return IsGrey(c) && c.r > 120 && c.r < 225; }, 500);
   }
   // The first spot once won: its red medallion, which scrolls with the map.
   Point WonSpot() const {
     return Middle(kSpot1.x - 36, kSpot1.x + 36, 30,
-                  [](Rgb c) { return c.r > 190 && c.r > c.g + 90 && c.r > c.b + 90; });
+                  [](Rgb c) { return c.r > 190 && c.r > c.g + 90 && c.r > c.b + 90; }, 1040);
   }
 
   // The play screen won with W (pressed again while a slow frame missed it), up to the summary.
@@ -132,43 +135,39 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   if (!mapCame) Keep("map-failed.png");
   ASSERT_TRUE(mapCame) << "the tutorial did not lead to the map:\n" << Log();
   Keep("map-first-visit.png");
-  // The glide scrolls the map up from its top, slowly at first; a slow build's first picture can
-  // come a few tenths of a second into it. How far it has gone is read off the second spot.
-  const Point stone = Stone2();
-  ASSERT_GE(stone.x, 0) << "the second spot is not in the first picture of the map: it opened scrolled";
-  const int scrolled = kStone2.y - stone.y;
-  EXPECT_NEAR(stone.x, kStone2.x, 12) << stone.x << "," << stone.y;
+  // The glide sets out from the top of the map, where the last stage lies, slowly at first; a
+  // slow build's first picture can come a few tenths of a second into it. How far it has gone is
+  // read off the last spot.
+  const Point stone = Stone100();
+  ASSERT_GE(stone.x, 0) << "the last spot is not in the first picture of the map: it opened scrolled";
+  const int scrolled = kStone100.y - stone.y;
+  EXPECT_NEAR(stone.x, kStone100.x, 12) << stone.x << "," << stone.y;
   EXPECT_GE(scrolled, -6) << "the map opened below its top: " << stone.x << "," << stone.y;
   EXPECT_LT(scrolled, 240) << "the map opened far from its top";
-  // The traveller stands on the first spot, scrolled with it. Once the map has scrolled more than
-  // about 60 pixels, the top bar hides it; the wheel below brings it back to be seen there.
-  const Point before = Traveller();
-  if (scrolled < 60) {
-    EXPECT_NEAR(before.x, kSpot1.x + kCoat.x, 12) << before.x << "," << before.y;
-    EXPECT_NEAR(before.y, kSpot1.y + kCoat.y - scrolled, 12) << before.x << "," << before.y << " scrolled " << scrolled;
-  }
   std::string afterTutorial;
   for (const fs::directory_entry& file : fs::directory_iterator(user_))
     if (file.path().extension() == ".Profile") afterTutorial = ReadAll(file.path());
   EXPECT_EQ(Number(afterTutorial, "TutorialLevel"), 0) << afterTutorial;
   EXPECT_EQ(Number(afterTutorial, "isMapShowEffectShowed"), 1) << afterTutorial;
-  std::this_thread::sleep_for(9s);  // the glide over the whole map
-  Look();
-  Keep("map-after-glide.png");
-  // The player wheels the map back up to the traveller on the first spot (where the map stands
-  // when the player comes back to it).
-  ASSERT_TRUE(Until(
-      [&] {
+  // The glide over the whole map ends at its foot, on the traveller standing on the first spot,
+  // without the player scrolling.
+  const bool landed = PollUntil(
+      [this] {
+        Look();
         const Point coat = Traveller();
         return MapShows() && std::abs(coat.x - (kSpot1.x + kCoat.x)) < 12 && std::abs(coat.y - (kSpot1.y + kCoat.y)) < 12;
       },
-      30s, [] { RunTool({"xdotool", "click", "--repeat", "15", "--delay", "15", "4"}); }))
-      << "the wheel did not bring the map back to the first spot";
+      40s, 200ms);
+  Keep("map-after-glide.png");
+  ASSERT_TRUE(landed) << "the glide did not end on the traveller on the first spot (seen at " << Traveller().x << ","
+                      << Traveller().y << "):\n" << Log();
   EXPECT_TRUE(ShowPointerAt({1000, 520})) << "our pointer is not drawn on the map";
   Keep("map-pointer.png");
 
-  // Level 1-1 from the map's Play, won.
-  ClickAt(kMapPlay);
+  // Level 1-1 from the map's Play (given again while the map stays: a loaded machine can lose a
+  // click), won.
+  ASSERT_TRUE(ClickUntil(kMapPlay, [this] { return MapShows(); }, [this] { return PlayScreenShows(); }, 40s))
+      << "the map's Play did not open level 1-1:\n" << Log();
   ASSERT_TRUE(WinWithW()) << "level 1-1 was not won:\n" << Log();
   std::this_thread::sleep_for(1200ms);
   Look();
@@ -176,8 +175,8 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
 
   // The summary's Play opens the diary (a first win), whose Back, once its picture has come in,
   // leads back to the map.
-  ClickAt(kSummaryPlay);
-  ASSERT_TRUE(Until([this] { return DiaryShows(); }, 30s)) << "no diary after the first win:\n" << Log();
+  ASSERT_TRUE(ClickUntil(kSummaryPlay, [this] { return SummaryShows(); }, [this] { return DiaryShows(); }, 40s))
+      << "no diary after the first win:\n" << Log();
   ASSERT_TRUE(Until([this] { return Red(kHeartMiddle); }, 20s)) << "the diary's picture did not come in";
   Settle();
   // The traveller walks from the first spot to the second: seen between them, then standing on
@@ -212,9 +211,9 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   ASSERT_TRUE(arrived) << "the diary's Back did not lead to the traveller on the second spot (last seen at " << at.x
                        << "," << at.y << "):\n" << Log();
   EXPECT_GE(walking.x, 0) << "the traveller did not walk: no picture caught it between the spots";
-  // On the way: below the first spot and above the second, as the road runs.
-  EXPECT_GT(walking.y, from.y + 10) << walking.x << "," << walking.y;
-  EXPECT_LT(walking.y, to.y - 10) << walking.x << "," << walking.y;
+  // On the way along the road, which runs level from the first spot to the second.
+  EXPECT_GT(walking.y, std::min(from.y, to.y) - 12) << walking.x << "," << walking.y;
+  EXPECT_LT(walking.y, std::max(from.y, to.y) + 12) << walking.x << "," << walking.y;
   // Standing still on the second spot.
   Settle();
   const Point after = Traveller();

@@ -172,6 +172,88 @@ TEST_F(MapFixture, TheFirstVisitGlidesOverTheWholeMapOnceAndSetsTheFlag) {
   EXPECT_EQ(CurrentProfile->MapY, static_cast<int>(MapY()));
 }
 
+// The journey begins where the glide ends: a new player is left looking at the first spot with
+// the traveller on it, and the last stage lies at the top, where the glide set out.
+TEST_F(MapFixture, TheGlideEndsOnTheFirstSpotWithTheTravellerStandingOnIt) {
+  Enter();
+  Frames(510);
+  ASSERT_FALSE(map->Scroller);
+  const float bar = static_cast<float>(AppImageHeight(Cast<TUIImage>(map->FindGameObject(u"TopBar"))->Image));
+  const Ref<TMapTraveler>& traveler = map->MapTraveler;
+  struct Seen {
+    const char* what;
+    float x, y;
+  };
+  for (const Seen& seen : {Seen{"spot 1", static_cast<float>(Spot(1)->DrawX), static_cast<float>(Spot(1)->DrawY)},
+                           Seen{"the traveller", traveler->x, traveler->y}}) {
+    EXPECT_GT(seen.y - 86.0f, bar) << seen.what;  // its stars too
+    EXPECT_LT(seen.y + 56.0f, 1080.0f) << seen.what;
+    EXPECT_GT(seen.x, 0.0f) << seen.what;
+    EXPECT_LT(seen.x, 1920.0f) << seen.what;
+  }
+  EXPECT_FLOAT_EQ(traveler->x, static_cast<float>(Spot(1)->DrawX));
+  EXPECT_FLOAT_EQ(traveler->y, static_cast<float>(Spot(1)->DrawY));
+  // At the map's top, where the glide starts, the last stage's spots.
+  ShowMapAt(kMapTopY);
+  EXPECT_GT(Spot(100)->DrawY, 0);
+  EXPECT_LT(Spot(100)->DrawY, 540);
+  // Every stage lies wholly above the one before it.
+  for (int id = 6; id <= 100; ++id)
+    for (int before = (id - 1) / 5 * 5 - 4; before <= (id - 1) / 5 * 5; ++before)
+      EXPECT_LT(Spot(id)->y, Spot(before)->y) << id << " and " << before;
+}
+
+// Wherever the map comes to rest (its two ends, and the place it eases to for every spot), what a
+// player needs is either wholly below the top bar or wholly behind it and above: never half
+// covered by it. A spot counts with its stars, a mini-game spot with every picture it shows.
+TEST_F(MapFixture, NothingRestsHalfUnderTheTopBar) {
+  CurrentProfile->GetLevelData(1, 1, 1)->Played = 1;
+  EnterAgain();
+  Frames(120);
+  const float bar = static_cast<float>(AppImageHeight(Cast<TUIImage>(map->FindGameObject(u"TopBar"))->Image));
+  ASSERT_GT(bar, 60.0f);
+  std::vector<float> places = {kMapTopY, kMapBottomY};
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    map->ScrollMap(static_cast<float>(spot->x), static_cast<float>(spot->y));
+    places.push_back(map->y2);
+  }
+  map->ScrollingToPoint = 0;
+  const int star = AppImageHeight(GetMapImages().Star);
+  ASSERT_GT(star, 0);
+  int checked = 0;
+  for (const float place : places) {
+    ShowMapAt(place);
+    struct Item {
+      std::string what;
+      float top, bottom;
+    };
+    std::vector<Item> items;
+    for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+      const float h = static_cast<float>(AppImageHeight(GetMapImages().Level[spot->SizeIndex][0]));
+      items.push_back({"spot " + std::to_string(spot->id), std::min(spot->DrawY - h / 2, spot->DrawY - 64.0f - star / 2.0f),
+                       spot->DrawY + h / 2});
+    }
+    for (int g = 0; g < 6; ++g) {
+      const Ref<TBonusGameLevel>& sign = map->MiniGameButton[g];
+      ASSERT_TRUE(sign);
+      Item item{"mini-game " + std::to_string(g), 1e9f, -1e9f};
+      for (const Ref<TUIImage>& picture : sign->Image) {
+        ASSERT_TRUE(picture && picture->Image);
+        const float h = static_cast<float>(AppImageHeight(picture->Image));
+        item.top = std::min(item.top, picture->y - h / 2);
+        item.bottom = std::max(item.bottom, picture->y + h / 2);
+      }
+      items.push_back(item);
+    }
+    for (const Item& item : items) {
+      ++checked;
+      EXPECT_TRUE(item.top >= bar || item.bottom <= bar)
+          << item.what << " lies from " << item.top << " to " << item.bottom << " with the map at " << place;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int>(places.size()) * 106);
+}
+
 TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   CurrentProfile->isMapShowEffectShowed = 1;
   CurrentProfile->MapY = -3000;
@@ -183,8 +265,11 @@ TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   EXPECT_EQ(map->ScrollingToPoint, 1);
   Frames(50);
   const float target = 540.0f - Spot(18)->y;
-  EXPECT_GT(MapY(), -3000);
-  EXPECT_LT(MapY(), target);
+  ASSERT_GT(std::abs(target + 3000.0f), 1000.0f);
+  EXPECT_GT(MapY(), std::min(-3000.0f, target));
+  EXPECT_LT(MapY(), std::max(-3000.0f, target));
+  EXPECT_GT(std::abs(MapY() + 3000.0f), 100.0f);
+  EXPECT_GT(std::abs(MapY() - target), 100.0f);
   Frames(60);
   EXPECT_EQ(map->ScrollingToPoint, 0);
   EXPECT_FLOAT_EQ(MapY(), target);
@@ -196,7 +281,7 @@ TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {
   EnterAgain();
   map->TryUnlock(3);
   ASSERT_TRUE(InfoShown());
-  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Falling Blocks for 500 gold?");
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Picture puzzle for 500 gold?");
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 0);
   EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[3], 1);
@@ -221,12 +306,37 @@ TEST_F(MapFixture, OneGoldShortNamesTheMissingAmountAndPaysNothing) {
   EnterAgain();
   map->TryUnlock(5);
   ASSERT_TRUE(InfoShown());
-  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Minesweeper.");
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Word search.");
   EXPECT_FALSE(InfoPopUp()->Button_Cancel->isEnabled);
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 499);
   EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[5], 0);
   EXPECT_TRUE(map->MiniGameButton[5]->Lock->isEnabled);
+}
+
+// A locked mini-game spot says what opens it: its price in gold, read again at every visit; an
+// open one shows the game's name instead.
+TEST_F(MapFixture, ALockedMiniGameSpotShowsItsPriceAndAnOpenOneItsName) {
+  int extra = 0;
+  GetMapSeams().MiniGamePrice = [&extra](int game) { return 100 * (game + 1) + 5 + extra; };
+  CurrentProfile->MiniGamesUnlocked[0] = CurrentProfile->MiniGamesUnlockAnimShowed[0] = 1;
+  EnterAgain();
+  Frames(30);
+  const char* names[6] = {"Battleships", "Marbles", "Picture puzzle", "Falling blocks", "Word search", "Minesweeper"};
+  for (int g = 0; g < 6; ++g) {
+    const Ref<TBonusGameLevel>& spot = map->MiniGameButton[g];
+    EXPECT_EQ(platform::ToUtf8(spot->Title->CurrText), names[g]) << g;
+    const Ref<TUILabel>& shown = g == 0 ? spot->Title : spot->LockedText;
+    const Ref<TUILabel>& hidden = g == 0 ? spot->LockedText : spot->Title;
+    EXPECT_FLOAT_EQ(shown->RGB->a, 1.0f) << g;
+    EXPECT_FLOAT_EQ(hidden->RGB->a, 0.0f) << g;
+    if (g > 0) {
+      EXPECT_EQ(platform::ToUtf8(spot->LockedText->CurrText), std::to_string(100 * (g + 1) + 5) + " gold") << g;
+    }
+  }
+  extra = 1000;
+  EnterAgain();
+  EXPECT_EQ(platform::ToUtf8(map->MiniGameButton[3]->LockedText->CurrText), "1405 gold");
 }
 
 TEST_F(MapFixture, AMiniGameBoughtElsewhereOpensASecondAfterTheNextVisitOnlyOnce) {

@@ -145,6 +145,58 @@ TEST(DataLint, FourBackgroundsKnowTheirIndex) {
   }
 }
 
+// The play screen's four backdrops are scenes of their own, each its own, with the light covered
+// tiles of the board standing out: where the board and its clues lie the scene stays dim, and
+// its detail lies around them.
+TEST(DataLint, EveryBackgroundIsASceneThatKeepsTheBoardReadable) {
+  auto luminance = [](uint32_t argb) -> int {
+    return static_cast<int>((299 * ((argb >> 16) & 0xFF) + 587 * ((argb >> 8) & 0xFF) + 114 * (argb & 0xFF)) / 1000);
+  };
+  std::vector<platform::Pixmap> scenes;
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const platform::Pixmap picture = ShippedPicture("Backgrounds/Background-" + std::to_string(n) + "/Background.png");
+    ASSERT_EQ(picture.width, 960);  // drawn twice its size over the workbench
+    ASSERT_EQ(picture.height, 540);
+    // The board's part of the workbench (its clues included), halved: nearly all of it darker
+    // than a covered tile by far.
+    int bright = 0, area = 0;
+    for (int y = 40; y < 500; ++y)
+      for (int x = 150; x < 700; ++x, ++area) bright += luminance(picture.pixels[static_cast<size_t>(y) * 960 + x]) > 160 ? 1 : 0;
+    EXPECT_LT(bright * 100, area * 3) << "the board's part of the scene is too light for its tiles";
+    // Detail: small squares of the picture holding more than a gradient's change, a good share
+    // of them along the left and the foot of the workbench.
+    int detailed = 0, squares = 0;
+    for (int y0 = 0; y0 + 16 <= 540; y0 += 16)
+      for (int x0 = 0; x0 + 16 <= 960; x0 += 16) {
+        if (x0 >= 320 && y0 < 400) continue;
+        int lo = 255, hi = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+          for (int x = x0; x < x0 + 16; ++x) {
+            const int l = luminance(picture.pixels[static_cast<size_t>(y) * 960 + x]);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+          }
+        ++squares;
+        detailed += hi - lo > 30 ? 1 : 0;
+      }
+    EXPECT_GT(detailed * 100, squares * 5) << "a plain backdrop: " << detailed << " of " << squares << " squares hold detail";
+    scenes.push_back(picture);
+  }
+  ASSERT_EQ(scenes.size(), 4u);
+  for (size_t a = 0; a < 4; ++a)
+    for (size_t b = a + 1; b < 4; ++b) {
+      long differ = 0;
+      for (size_t k = 0; k < scenes[a].pixels.size(); ++k) {
+        int d = 0;
+        for (int shift : {16, 8, 0})
+          d += std::abs(static_cast<int>((scenes[a].pixels[k] >> shift) & 0xFF) - static_cast<int>((scenes[b].pixels[k] >> shift) & 0xFF));
+        differ += d > 60 ? 1 : 0;
+      }
+      EXPECT_GT(differ * 4, static_cast<long>(scenes[a].pixels.size())) << "backdrops " << a + 1 << " and " << b + 1 << " look alike";
+    }
+}
+
 // One broken file in an otherwise empty data folder, and what the lint must say about it.
 struct BrokenCase {
   const char* file;

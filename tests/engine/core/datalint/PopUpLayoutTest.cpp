@@ -1,16 +1,20 @@
 // The shipped pop-ups as a player sees them: every pop-up that stands over a screen or another
-// pop-up darkens what is beneath it, and the name field holds the longest name in the widest
-// letter with room to spare for the caret.
+// pop-up darkens what is beneath it, the name field holds the longest name in the widest letter
+// with room to spare for the caret, and every award's title and line fit the award's banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/utils/TextUtils.h"
+#include "engine/core/utils/TxtFile.h"
 #include "platform/Font.h"
 
 namespace {
@@ -66,6 +70,71 @@ TEST(PopUpLayout, TheNameFieldHoldsTwelveWideLettersAndTheCaret) {
   EXPECT_GE(caretFrom, 3) << "the caret touches the last letter";
   // Past the caret, the rounded inside leaves a margin of 16 or more.
   EXPECT_LE(text / 2 + caretTo + 16, inside / 2) << "the name of " << text << " pixels runs into the frame";
+}
+
+// A text style of "App/Classes.txt" as the shipped font it names, at its size.
+Ref<platform::Font> StyleFont(const std::string& style) {
+  const std::string classes = ReadAll(kDataFolder / "App/Classes.txt");
+  std::smatch m;
+  if (!std::regex_search(classes, m, std::regex("name = \"" + style + "\"\\s*Font = \"([^\"]+)\"\\s*size = (\\d+)")))
+    return nullptr;
+  return platform::Font::Load(platform::FromUtf8((kDataFolder / "App" / m[1].str()).string()), std::stoi(m[2]));
+}
+
+Ref<TBlockFile> FindObject(const Ref<TBlockFile>& block, StringView name) {
+  for (const Ref<TBlockFile>& object : GetChildBlocks(block, u"Object")) {
+    if (BlockGetString(object, u"Base") == name) return object;
+    if (Ref<TBlockFile> found = FindObject(object, name)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<int> StateOf(const Ref<TBlockFile>& object) {
+  std::string state = platform::ToUtf8(BlockGetString(object, u"State"));
+  std::replace(state.begin(), state.end(), ',', ' ');
+  std::istringstream in(state);
+  std::vector<int> values;
+  for (int v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// The award pop-in of the play screen and of the summary: every award's title and its line each
+// stay on one line inside the banner's light body, right of the emblem, in the shipped fonts.
+TEST(PopUpLayout, EveryAwardsTitleAndLineFitItsBanner) {
+  std::smatch m;
+  const std::string banner = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/Awards/Banner.svg");
+  ASSERT_TRUE(std::regex_search(banner, m, std::regex(R"re(<svg[^>]*width="(\d+)"[\s\S]*?<rect x="(\d+)" y="\d+" width="(\d+)"[^>]*fill="url\(#body\)")re")));
+  const int bodyRight = std::stoi(m[2]) + std::stoi(m[3]) - std::stoi(m[1]) / 2;  // from the banner's middle
+  const std::string emblem = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/Awards/Emblem.svg");
+  ASSERT_TRUE(std::regex_search(emblem, m, std::regex(R"re(<svg[^>]*width="(\d+)")re")));
+  const int emblemWidth = std::stoi(m[1]);
+  const Ref<platform::Font> title = StyleFont("InfoText"), line = StyleFont("SmallText");
+  ASSERT_TRUE(title && line);
+
+  const Ref<TBlockFile> awards = Screen("Awards/Awards.BlockFile");
+  const Ref<TTxtFile> texts = LoadTxtFile(platform::FromUtf8((kDataFolder / "Local/en/txt/Awards.txt").string()));
+  const std::vector<Ref<TBlockFile>> all = GetChildBlocks(awards, u"Award");
+  ASSERT_EQ(all.size(), 32u);
+  for (const char* file : {"MainGame/MainGame.AppScreen", "Summary/Summary.AppScreen"}) {
+    SCOPED_TRACE(file);
+    const Ref<TBlockFile> popIn = FindObject(Screen(file), u"GiveAwardInfo");
+    ASSERT_TRUE(popIn);
+    EXPECT_EQ(platform::ToUtf8(BlockGetString(FindObject(popIn, u"Banner"), u"Url")), "[BDIR]Awards/Banner.png");
+    const std::vector<int> box = StateOf(FindObject(popIn, u"Subtitle")), at = StateOf(FindObject(popIn, u"Title")),
+                           mark = StateOf(FindObject(popIn, u"Emblem"));
+    ASSERT_EQ(box.size(), 4u);
+    ASSERT_GE(at.size(), 2u);
+    ASSERT_GE(mark.size(), 2u);
+    const int left = box[0] - box[2] / 2, right = box[0] + box[2] / 2;
+    EXPECT_EQ(at[0], box[0]) << "the title and its line share their middle";
+    EXPECT_GE(left, mark[0] + emblemWidth / 2) << "the line runs under the emblem";
+    EXPECT_LE(right + 16, bodyRight) << "the line runs into the banner's rim";
+    for (const Ref<TBlockFile>& award : all) {
+      const String name = GetTxtLine(texts, BlockGetInt(award, u"Name")), descr = GetTxtLine(texts, BlockGetInt(award, u"Descr"));
+      EXPECT_LE(title->TextWidth(name), box[2]) << "\"" << platform::ToUtf8(name) << "\"";
+      EXPECT_LE(line->TextWidth(descr), box[2]) << "\"" << platform::ToUtf8(descr) << "\" takes two lines";
+    }
+  }
 }
 
 }  // namespace
