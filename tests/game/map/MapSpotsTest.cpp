@@ -147,7 +147,7 @@ TEST_F(MapFixture, EnteringTheMapKeepsThePlayersProgressInTheirFile) {
 
 TEST_F(MapFixture, EachMiniGameSpotNamesAndPicturesTheGameItStarts) {
   // The mini-games' index order, as the chooser and the level summary use it.
-  const char* names[] = {"Battleships", "Marbles", "Picture Swap", "Falling Blocks", "Word Search", "Minesweeper"};
+  const char* names[] = {"Battleships", "Marbles", "Picture puzzle", "Falling blocks", "Word search", "Minesweeper"};
   CurrentProfile->Gold = 100000;
   EnterAgain();
   Frames(2);
