@@ -281,7 +281,7 @@ TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {
   EnterAgain();
   map->TryUnlock(3);
   ASSERT_TRUE(InfoShown());
-  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Picture puzzle for 500 gold?");
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "Open Falling blocks for 500 gold?");
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 0);
   EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[3], 1);
@@ -306,7 +306,7 @@ TEST_F(MapFixture, OneGoldShortNamesTheMissingAmountAndPaysNothing) {
   EnterAgain();
   map->TryUnlock(5);
   ASSERT_TRUE(InfoShown());
-  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Word search.");
+  EXPECT_EQ(platform::ToUtf8(InfoPopUp()->Text->CurrText), "You need 1 more gold to open Minesweeper.");
   EXPECT_FALSE(InfoPopUp()->Button_Cancel->isEnabled);
   InfoPopUp()->GoOk();
   EXPECT_EQ(CurrentProfile->Gold, 499);
