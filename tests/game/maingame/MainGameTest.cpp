@@ -127,7 +127,7 @@ TEST_F(MainGameTest, MistakesDropStarThreeThenOneThenTwoAndTheSixthLosesAfterIts
   Frames(25);
   EXPECT_TRUE(game->isPopUp(LoseLevelPopUp()));
   // Beside the lose pop-up the panel says the limit was passed rather than counting "6/5".
-  EXPECT_EQ(game->InfoPanel->MistakesLabel->CurrText, u"Limit of 5 mistakes passed");
+  EXPECT_EQ(game->InfoPanel->MistakesLabel->CurrText, u"More than 5 mistakes");
 }
 
 TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
