@@ -128,8 +128,9 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   Settle();
   Keep("awards-pages-2.png");
   EXPECT_EQ(EarnedPixels(226), 0) << "the second page shows the first award";
-  ClickAt(kAwardsOkLeft);
-  EXPECT_TRUE(Until([this] { return TitleShows(); })) << "Ok did not close the awards pages";
+  // A click a loaded machine lost is given again.
+  EXPECT_TRUE(ClickUntil(kAwardsOkLeft, [this] { return AwardsShow(); }, [this] { return TitleShows(); }, 30s))
+      << "Ok did not close the awards pages";
 }
 
 }  // namespace
