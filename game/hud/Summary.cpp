@@ -261,6 +261,9 @@ int TSummary::CheckMiniGamesUnlock(std::function<void()> okFunc, std::function<v
     WasChecked = 1;
     OfferedMiniGame = i;
     profile->MiniGamesQuestion[i] = 1;
+    // The summary is not updated beneath the offer: an award pop-in still showing would stand
+    // frozen above the offer's panel, so it leaves now (its award is given already).
+    if (GiveAwardInfo && GiveAwardInfo->isEnabled) GiveAwardInfo->Disable();
     seams.OfferMiniGame(i, std::move(okFunc), std::move(cancelFunc));
     return 1;
   }

@@ -423,8 +423,12 @@ TEST_F(SummaryTest, AnAffordableMiniGameIsOfferedOnceAndItsAnswersLeadOn) {
   seams.PlayMiniGame = [&](int game) { played.push_back(game); };
   Won(4, 2, 0, 100);  // 500 gold once paid
   Open(SummaryPopUp());
+  // An award still showing leaves as the offer opens, rather than standing frozen above it.
+  ASSERT_TRUE(SummaryPopUp()->GiveAwardInfo);
+  SummaryPopUp()->GiveAwardInfo->Enable();
   Click(1110, 760);
   ASSERT_EQ(offered, std::vector<int>{1});
+  EXPECT_FALSE(SummaryPopUp()->GiveAwardInfo->isEnabled);
   EXPECT_EQ(p->MiniGamesQuestion[1], 1);
   EXPECT_FALSE(Changing()) << "the offer waits for its answer";
   // Play again in the same summary: straight on.
