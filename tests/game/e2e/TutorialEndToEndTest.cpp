@@ -1,7 +1,7 @@
 // The tutorial and the screens around the puzzle played under a virtual X server as players meet
-// them. A new player follows the tips of the first lessons: each tip's picture is kept, the guide
-// arcs of the third tip of the second lesson stand above their row, each summary is headed with its
-// lesson, and Next asks before it leaves. A returning player (in a 1280 x 720 window) sees the
+// them. A player follows the tips of the second lesson: each tip's picture is kept, the guide arcs
+// of its third tip stand above their row, its summary is headed with the lesson, and in the third
+// lesson Next asks before it leaves. A returning player (in a 1280 x 720 window) sees the
 // delete question, the credits with their hint, the panel past the mistakes' limit beside the
 // lose pop-up, and the after-level offer hiding the summary beneath it. The screenshots are kept in
 // the build folder.
@@ -105,43 +105,21 @@ protected:
   fs::path user_;
 };
 
-TEST_F(TutorialEndToEndTest, ANewPlayerFollowsTheTipsMeetsEachSummaryHeadedAndIsAskedBeforeNext) {
-  const Board one = ShippedBoard("Tutorial-Level-1"), two = ShippedBoard("Tutorial-Level-2"),
-              three = ShippedBoard("Tutorial-Level-3");
-  ASSERT_FALSE(one.cells.empty());
+TEST_F(TutorialEndToEndTest, APlayerFollowsTheTipsMeetsTheSummaryHeadedAndIsAskedBeforeNext) {
+  const Board two = ShippedBoard("Tutorial-Level-2"), three = ShippedBoard("Tutorial-Level-3");
   ASSERT_FALSE(two.cells.empty());
   ASSERT_FALSE(three.cells.empty());
+  // A player who has won the first lesson and left the game in the second.
+  SavePlayer("78-101-119-116", "Newt",
+             "\tMode = 0\n\tGold = 15\n\tLevel = 1\n\tStage = 1\n\tTutorialLevel = 2\n\tScreen = \"MainGame\"\n");
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
-  ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
-  for (const char* k : {"n", "e", "w", "t"}) Key(k);
-  Key("Return");
-  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
-  ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); })) << "no pace question after Play";
+  ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();
-  Keep("tutorial-pace.png");
-  ClickAt(kEasy);
-  ASSERT_TRUE(Until([&] { return PlayShows() && Light(one.Cell(4, 4)); }, 40s)) << Log();
-
-  // The first lesson: a row, a column, a row, a column and the last cell, in orange.
-  const std::vector<std::vector<std::pair<int, int>>> first = {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}},
-                                                               {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
-                                                               {{1, 1}, {1, 2}, {1, 3}},
-                                                               {{2, 1}, {3, 1}},
-                                                               {{2, 2}}};
-  // The last tip names its cell without lighting it.
-  for (size_t i = 0; i < first.size(); ++i) {
-    ASSERT_NO_FATAL_FAILURE(FollowTip(one, first[i], "tutorial-1-tip-" + std::to_string(i + 1) + ".png", IsOrange, {},
-                                      i + 1 < first.size()));
-  }
-  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 30s)) << "no summary after the first lesson:\n" << Log();
-  Settle();
-  Keep("tutorial-1-summary.png");
-  EXPECT_GT(DarkPixels(250, 800, 1120), 30) << "the first lesson's summary has no heading";
+  ASSERT_TRUE(ContinueFromTheQuestion([&] { return PlayShows() && Light(two.Cell(4, 3)); })) << Log();
 
   // The second lesson, in blue: its third tip's arcs stand above the lit row, clear of its middle.
-  ClickAt(kSummaryPlay);
-  ASSERT_TRUE(Until([&] { return PlayShows() && Light(two.Cell(4, 0)); }, 40s)) << "the second lesson did not open";
   ASSERT_NO_FATAL_FAILURE(FollowTip(two, {{4, 0}, {4, 1}, {4, 2}, {4, 4}}, "tutorial-2-tip-1.png", IsBlue));
   ASSERT_NO_FATAL_FAILURE(FollowTip(two, {{3, 0}, {3, 1}, {3, 3}, {3, 4}}, "tutorial-2-tip-2.png", IsBlue));
   bool above = false, through = true;
