@@ -169,6 +169,10 @@ int IsGiveAwardBusy() {
 void GiveNextAwaitingAward() {
   const Ref<TProfile> profile = CurrentProfile;
   if (!profile || profile->AwaitingAwards.empty() || IsGiveAwardBusy()) return;
+  // A tutorial level's tips stand where the play screen's pop-in comes in, one after the other
+  // until the last cell: its awards wait for the summary, so no tip is hidden while it is read.
+  const Ref<TGiveAwardObject> popIn = GetGiveAwardObject();
+  if (profile->TutorialLevel != 0 && popIn && popIn == PlayScreenPopIn()) return;
   const String id = profile->AwaitingAwards.front();
   const Ref<TAward> award = IsAwardId(id) ? FindAward(ToInt(id)) : Ref<TAward>();
   if (!award) {

@@ -25,6 +25,14 @@ bool Given(int id) {
   return profile && std::find(profile->Awards.begin(), profile->Awards.end(), IntToString(id)) != profile->Awards.end();
 }
 
+void ShowIf(const Ref<TGameObject>& object, bool on) {
+  if (!object || (object->isEnabled != 0) == on) return;
+  if (on)
+    object->Enable();
+  else
+    object->Disable();
+}
+
 bool Clicked(const Ref<TGameObject>& clicked, const Ref<TGameObject>& button) {
   return button && clicked.Get() == button.Get();
 }
@@ -54,6 +62,8 @@ void TAwardsScreen::OnSetup() {
       const Ref<TGameObject> holder = page ? page->FindGameObject(u"Award-" + IntToString(j)) : Ref<TGameObject>();
       SlotTitle[slot] = holder ? Cast<TUILabel>(holder->FindGameObject(u"Title")) : Ref<TUILabel>();
       SlotDescr[slot] = holder ? Cast<TUITextBox>(holder->FindGameObject(u"Descr")) : Ref<TUITextBox>();
+      SlotMedal[slot] = holder ? holder->FindGameObject(u"Medal") : Ref<TGameObject>();
+      SlotLock[slot] = holder ? holder->FindGameObject(u"Locked") : Ref<TGameObject>();
       const int id = static_cast<int>(slot) + 1;
       const Ref<TAward> award = FindAward(id);
       // A missing award leaves its slot blank rather than showing the screen file's sample text.
@@ -85,6 +95,8 @@ void TAwardsScreen::OnUpdate() {
     const Ref<TTextClass>& descr = given ? styles.DescrAchieved : styles.DescrNotAchieved;
     if (SlotTitle[slot] && SlotTitle[slot]->Class != title) SlotTitle[slot]->SetClass(title);
     if (SlotDescr[slot] && SlotDescr[slot]->Class != descr) SlotDescr[slot]->SetClass(descr);
+    ShowIf(SlotMedal[slot], given);
+    ShowIf(SlotLock[slot], !given);
   }
 }
 

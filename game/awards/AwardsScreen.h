@@ -1,6 +1,6 @@
 #pragma once
 // The awards pop-up "Awards": every award on eight cross-fading pages of four, the earned ones
-// in their own styles, with Prev, Next and Ok.
+// in their own styles with their medal, the others locked, with Prev, Next and Ok.
 #include <array>
 
 #include "engine/presentation/text/TextClass.h"
@@ -24,6 +24,9 @@ class TAwardsScreen : public TPopUp {
   // screen file lacks).
   std::array<Ref<TUILabel>, kPages * kPerPage> SlotTitle;
   std::array<Ref<TUITextBox>, kPages * kPerPage> SlotDescr;
+  // Each slot's medal, shown once the award is earned, and the lock shown until then.
+  std::array<Ref<TGameObject>, kPages * kPerPage> SlotMedal;
+  std::array<Ref<TGameObject>, kPages * kPerPage> SlotLock;
 
   void OnSetup() override;
   void OnPrepare() override;

@@ -51,6 +51,7 @@ constexpr int kStatNoMistakes = 1;
 // Lines of the summary's text file after the level titles.
 constexpr int kLineReplay = 101;
 constexpr int kLinePlayMiniGame = 102;
+constexpr int kLineTutorialTitle = 103;
 
 bool Clicked(const Ref<TGameObject>& clicked, const Ref<TUILightButton>& button) {
   return button && clicked.Get() == button.Get();
@@ -194,8 +195,19 @@ void TSummary::OnPrepare() {
   const Ref<TProfile> profile = CurrentProfile;
   const Ref<TDurezezLevel> level = GetCurrentDurezezLevel();
   const bool tutorial = profile && profile->TutorialLevel != 0;
-  if (LevelTitle)
-    LevelTitle->SetText(!profile || tutorial ? String() : GetTxt(profile->Stage * 5 + profile->Level - 5));
+  if (LevelTitle) {
+    String title;
+    if (profile && tutorial) {
+      // A tutorial board has no title of its own: it is headed with its lesson, as on the panel.
+      title = GetTxt(kLineTutorialTitle);
+      const String mark = u"#VALUE#";
+      if (const size_t at = title.find(mark); at != String::npos)
+        title.replace(at, mark.size(), platform::IntToString(profile->TutorialLevel));
+    } else if (profile) {
+      title = GetTxt(profile->Stage * 5 + profile->Level - 5);
+    }
+    LevelTitle->SetText(title);
+  }
   if (LevelHandle) {
     LevelHandle->RemoveChildren(1);
     if (Ref<TSummaryLevel> picture = CreateSummaryLevel(level, std::trunc(LevelHandle->x),
@@ -249,6 +261,9 @@ int TSummary::CheckMiniGamesUnlock(std::function<void()> okFunc, std::function<v
     WasChecked = 1;
     OfferedMiniGame = i;
     profile->MiniGamesQuestion[i] = 1;
+    // The summary is not updated beneath the offer: an award pop-in still showing would stand
+    // frozen above the offer's panel, so it leaves now (its award is given already).
+    if (GiveAwardInfo && GiveAwardInfo->isEnabled) GiveAwardInfo->Disable();
     seams.OfferMiniGame(i, std::move(okFunc), std::move(cancelFunc));
     return 1;
   }

@@ -348,8 +348,17 @@ void TMainGame::PrepareTutorial() {
   SetEnabled(next, tutorial != 4);
 }
 
-void TMainGame::GoNextTutorial() { ShowInfo(GetTxt(10), &TProfile::GoNextTutorialFunc, [] {}); }
-void TMainGame::GoPrevTutorial() { ShowInfo(GetTxt(10), &TProfile::GoPrevTutorialFunc, [] {}); }
+// The question names the lesson it leads to, so the player knows which one the button opens.
+String TMainGame::TutorialMoveQuestion(int line, int step) {
+  const int to = ProfileTutorialLevel() + step;
+  String text = GetTxt(line);
+  const String mark = u"#VALUE#";
+  if (const size_t at = text.find(mark); at != String::npos) text.replace(at, mark.size(), Dec(to));
+  return text;
+}
+
+void TMainGame::GoNextTutorial() { ShowInfo(TutorialMoveQuestion(10, 1), &TProfile::GoNextTutorialFunc, [] {}); }
+void TMainGame::GoPrevTutorial() { ShowInfo(TutorialMoveQuestion(14, -1), &TProfile::GoPrevTutorialFunc, [] {}); }
 void TMainGame::GoSkipTutorial() { ShowInfo(GetTxt(11), &TProfile::GoSkipTutorialFunc, [] {}); }
 
 // ---- Every frame

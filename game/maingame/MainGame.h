@@ -120,6 +120,8 @@ class TMainGame : public TGameScreen {
   virtual void GoNextTutorial();
   virtual void GoPrevTutorial();
   virtual void GoSkipTutorial();
+  // Line `line` of the screen's texts with "#VALUE#" as the tutorial level `step` away.
+  String TutorialMoveQuestion(int line, int step);
   virtual void CalculateBackDims();
   virtual void SwitchOffLevel();
   virtual int isColorDone(int layer);

@@ -264,6 +264,13 @@ String TInfoPanel::GetMistakesString() {
   const Ref<TDurezezLevel>& level = CurrentLevel();
   const int mistakes = level ? level->Mistakes : 0, most = level ? level->MaxMistakes : 0;
   TAppObj* root = GetRoot();
+  if (most > 0 && mistakes > most) {
+    // "6/5" would read as a miscount beside the lose pop-up: the panel says the limit was passed.
+    String text = root ? root->GetTxt(15) : String();
+    const String mark = u"#VALUE#";
+    if (const size_t at = text.find(mark); at != String::npos) text.replace(at, mark.size(), platform::IntToString(most));
+    if (!text.empty()) return text;
+  }
   return platform::IntToString(mistakes) + u"/" + platform::IntToString(most) + u" " + (root ? root->GetTxt(3) : String());
 }
 

@@ -23,6 +23,13 @@ Ref<T> Child(TAppObj& parent, StringView name) {
   return Cast<T>(parent.FindGameObject(name));
 }
 
+// The text with its "#NAME#" as the name.
+String ReplaceMark(String text, StringView name) {
+  const String mark = u"#NAME#";
+  if (const size_t at = text.find(mark); at != String::npos) text.replace(at, mark.size(), name);
+  return text;
+}
+
 void DeleteIfThere(const String& url) {
   if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
 }
@@ -135,10 +142,23 @@ void TProfileManager::Addprofile(StringView name) {
   SaveProfiles();
 }
 
+String TProfileManager::DeleteQuestion() {
+  if (!CurrentProfile) return String();
+  // The question names whom it deletes and who is picked then, so the pick does not jump unseen.
+  String text = ReplaceMark(GetTxt(2), CurrentProfile->Name);
+  for (const Ref<TProfile>& p : ProfilesList)
+    if (p != CurrentProfile) {
+      const String next = ReplaceMark(GetTxt(4), p->Name);
+      if (!next.empty()) text += u" " + next;
+      break;
+    }
+  return text;
+}
+
 void TProfileManager::DeleteProfile() {
   // Without a current player the question would lead nowhere.
   if (!CurrentProfile) return;
-  ShowInfo(GetTxt(2), OnDelete, [] {});
+  ShowInfo(DeleteQuestion(), OnDelete, [] {});
 }
 
 void TProfileManager::OnDelete() {

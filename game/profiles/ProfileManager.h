@@ -35,6 +35,8 @@ class TProfileManager : public ProfileManagerSettings {
   virtual void AddNewProfile();
   virtual void RenameProfile() {}
   virtual void DeleteProfile();
+  // Line 2 naming the current player, then line 4 naming the player picked after the delete.
+  String DeleteQuestion();
   virtual void DeleteCurrProfile();
   virtual void Addprofile(StringView name);
   virtual void SetProfile(const Ref<TProfile>& profile);

@@ -47,16 +47,24 @@ namespace {
 // numbers stand at 680, 618 and 556 from the board outwards. The tools stand at (1638, 545)
 // (hand) and (1782, 545) (hammer), 120 pixels square, and the blue colour of the last level at
 // (1754, 372): the arrows point at them slantwise from below, clear of the panels' titles and
-// of the hint button.
+// of the hint button. A column's clue stands between the tip's panel (down to y 240) and the
+// first board (from 388), too little room for a straight arrow and its swing: the arrow comes
+// at it slantwise from the empty corner left of it.
 constexpr int kCol[5] = {752, 824, 896, 968, 1040};
 constexpr int kRow2and3[5] = {462, 534, 606, 678, 750};
 constexpr int kClue[3] = {680, 618, 556};  // the last, next-to-last and third-from-last number
+constexpr int kArcFromMiddle = 33;  // a tile's half, less the seam between the tiles
+constexpr int kClueHalf = 20;       // half a clue number's box: an arc leaves from its edge
 constexpr int kUnder = 1, kOver = 0;
 constexpr int kUpLeft = 225, kUpRight = 315;
 struct Spot {
   int x, y;
 };
 constexpr Spot kHammerArrow = {1842, 605}, kHandArrow = {1578, 605}, kBlueArrow = {1814, 432};
+constexpr int kDownRight = 45;
+// The slanted arrow's middle, up and left of a first-board column's clue: its tip reaches the
+// clue's corner at the end of its swing and its tail stays below the tip's panel.
+constexpr int kColumnArrowDx = -60, kColumnArrowY = 299;
 
 int ProfileLevel() { return CurrentProfile ? CurrentProfile->TutorialLevel : 0; }
 int ProfileState() { return CurrentProfile ? CurrentProfile->TutorialState : 0; }
@@ -86,7 +94,13 @@ int CellOfLayer(int layer, int row, int col) {
 }
 
 using Line = Ref<TTutorialWariantLine>;
-Line Arc(int clue, int runCentre, int y, int down) { return CreateTutorialWariantLine(clue, y, runCentre, y, down); }
+// A guide arc from a clue number of the row to the middle of its run, on the row's edge: over the
+// row along its top, under it along its bottom, clear of the lit tiles and of the numbers. It
+// leaves from the number's far edge, so it rises only past the number above it.
+Line Arc(int clue, int runCentre, int row, int down) {
+  const int y = kRow2and3[row] + (down == kUnder ? kArcFromMiddle : -kArcFromMiddle);
+  return CreateTutorialWariantLine(clue + kClueHalf, y, runCentre, y, down);
+}
 
 void Lighters(TTutorialTip& tip, std::initializer_list<TutorialCell> cells) {
   for (const TutorialCell& c : cells) tip.Add(CreateTutorialTileLighter(c.row, c.col));
@@ -144,7 +158,7 @@ TLesson_1_FirstFive_Horizontal::TLesson_1_FirstFive_Horizontal() {
 TLesson_1_FirstFive_Vertical::TLesson_1_FirstFive_Vertical() {
   Setup(1, 2, 2);
   Lighters(*this, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
-  Add(CreateTutorialArrow(kCol[0], 270, 90));
+  Add(CreateTutorialArrow(kCol[0] + kColumnArrowDx, kColumnArrowY, kDownRight));
 }
 
 TLesson_1_FirstFour_Horizontal::TLesson_1_FirstFour_Horizontal() {
@@ -156,7 +170,7 @@ TLesson_1_FirstFour_Horizontal::TLesson_1_FirstFour_Horizontal() {
 TLesson_1_FirstFour_Vertical::TLesson_1_FirstFour_Vertical() {
   Setup(1, 4, 4);
   Lighters(*this, {{0, 1}, {1, 1}, {2, 1}, {3, 1}});
-  Add(CreateTutorialArrow(kCol[1], 270, 90));
+  Add(CreateTutorialArrow(kCol[1] + kColumnArrowDx, kColumnArrowY, kDownRight));
 }
 
 TLesson_1_LastTile::TLesson_1_LastTile() {
@@ -168,30 +182,30 @@ TLesson_1_LastTile::TLesson_1_LastTile() {
 
 TLesson_2_Three_And_One::TLesson_2_Three_And_One() {
   Setup(2, 1, 6);
-  const int y = kRow2and3[4];
+  const int row = 4;
   const std::vector<TutorialCell> cells = {{4, 0}, {4, 1}, {4, 2}, {4, 4}};
   Add(CreateTutorialWariantSwitcher(
-      {CreateTutorialSingleWariant(cells, {Arc(kClue[1], kCol[1], y, kUnder), Arc(kClue[0], kCol[4], y, kUnder)})},
+      {CreateTutorialSingleWariant(cells, {Arc(kClue[1], kCol[1], row, kUnder), Arc(kClue[0], kCol[4], row, kUnder)})},
       cells));
   WaitTime = 1000;
 }
 
 TLesson_2_Two_and_Two::TLesson_2_Two_and_Two() {
   Setup(2, 2, 7);
-  const int y = kRow2and3[3];
+  const int row = 3;
   const std::vector<TutorialCell> cells = {{3, 0}, {3, 1}, {3, 3}, {3, 4}};
-  Add(CreateTutorialWariantSwitcher({CreateTutorialSingleWariant(cells, {Arc(kClue[1], (kCol[0] + kCol[1]) / 2, y, kUnder),
-                                                                         Arc(kClue[0], (kCol[3] + kCol[4]) / 2, y, kUnder)})},
+  Add(CreateTutorialWariantSwitcher({CreateTutorialSingleWariant(cells, {Arc(kClue[1], (kCol[0] + kCol[1]) / 2, row, kUnder),
+                                                                         Arc(kClue[0], (kCol[3] + kCol[4]) / 2, row, kUnder)})},
                                     cells));
 }
 
 TLesson_2_Ones::TLesson_2_Ones() {
   Setup(2, 3, 8);
-  const int y = kRow2and3[2];
+  const int row = 2;
   const std::vector<TutorialCell> cells = {{2, 0}, {2, 2}, {2, 4}};
   Add(CreateTutorialWariantSwitcher(
-      {CreateTutorialSingleWariant(cells, {Arc(kClue[2], kCol[0], y, kOver), Arc(kClue[1], kCol[2], y, kOver),
-                                           Arc(kClue[0], kCol[4], y, kOver)})},
+      {CreateTutorialSingleWariant(cells, {Arc(kClue[2], kCol[0], row, kOver), Arc(kClue[1], kCol[2], row, kOver),
+                                           Arc(kClue[0], kCol[4], row, kOver)})},
       cells));
 }
 
@@ -199,15 +213,15 @@ TLesson_2_Ones::TLesson_2_Ones() {
 
 TLesson_3_HorizontalThree::TLesson_3_HorizontalThree() {
   Setup(3, 1, 9);
-  const int y = kRow2and3[1];
+  const int row = 1;
   const int pair01 = (kCol[0] + kCol[1]) / 2, pair12 = (kCol[1] + kCol[2]) / 2;
   Add(CreateTutorialWariantSwitcher(
       {CreateTutorialSingleWariant({{1, 0}, {1, 1}, {1, 3}},
-                                   {Arc(kClue[1], pair01, y, kOver), Arc(kClue[0], kCol[3], y, kOver)}),
+                                   {Arc(kClue[1], pair01, row, kOver), Arc(kClue[0], kCol[3], row, kOver)}),
        CreateTutorialSingleWariant({{1, 1}, {1, 2}, {1, 4}},
-                                   {Arc(kClue[1], pair12, y, kOver), Arc(kClue[0], kCol[4], y, kOver)}),
+                                   {Arc(kClue[1], pair12, row, kOver), Arc(kClue[0], kCol[4], row, kOver)}),
        CreateTutorialSingleWariant({{1, 0}, {1, 1}, {1, 4}},
-                                   {Arc(kClue[1], pair01, y, kOver), Arc(kClue[0], kCol[4], y, kOver)})},
+                                   {Arc(kClue[1], pair01, row, kOver), Arc(kClue[0], kCol[4], row, kOver)})},
       {{1, 1}}));
   Add(CreateTutorialTileLighter2(1, 1));
 }

@@ -52,6 +52,8 @@ QT_REGISTER_CLASS(TTutorialTip, Object) {
 namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
+constexpr float kArcRimWidth = 7, kArcCoreWidth = 3.5f, kArcAlpha = 0.95f;
+constexpr float kArcRise = 0.14f, kArcMinHeight = 12, kArcMaxHeight = 48;
 
 // value moves toward target by step without passing it.
 void Approach(float& value, float target, float step) {
@@ -186,20 +188,25 @@ void TTutorialArrow::Draw() {
 
 void TTutorialWariantLine::Draw(float alpha) {
   const float fx1 = static_cast<float>(x1), fx2 = static_cast<float>(x2), fy = static_cast<float>(y1);
-  // A quadratic whose middle stands 8 pixels below (or above) the ends.
-  const float bend = isAtDown == 1 ? 8.0f : -8.0f;
+  // It leaves its clue low, clear of the numbers of the next row, and swings highest two thirds
+  // of the way, falling onto its run; the longer the arc, the higher, so the arcs of one row
+  // stand apart and each shows which run its number stands for.
+  const float height = std::clamp(std::fabs(fx2 - fx1) * kArcRise, kArcMinHeight, kArcMaxHeight);
+  const float bend = isAtDown == 1 ? height : -height;
   auto px = [&](float t) { return fx1 + (fx2 - fx1) * t; };
-  auto py = [&](float t) { return fy + 4.0f * bend * t * (1.0f - t); };
+  auto py = [&](float t) { return fy + 6.75f * bend * t * t * (1.0f - t); };
   platform::SetBlend(platform::kAlphaBlend);
   platform::SetRotation(0);
   platform::SetScale(1, 1);
+  // A dark rim under a light core, wide and nearly opaque: over the light covered tiles and the
+  // dark clue corner alike it reads as a drawn guide, not as a scratch on the board.
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 0) {
       platform::SetColor(0, 0, 0);
-      platform::SetLineWidth(4);
+      platform::SetLineWidth(kArcRimWidth);
     } else {
       platform::SetColor(255, 255, 255);
-      platform::SetLineWidth(2);
+      platform::SetLineWidth(kArcCoreWidth);
     }
     for (int i = 1; i <= 50; ++i) {
       const float t = static_cast<float>(i) * 0.02f, t0 = static_cast<float>(i - 1) * 0.02f;
@@ -208,7 +215,7 @@ void TTutorialWariantLine::Draw(float alpha) {
         envelope = t / 0.2f;
       else if (t > 0.8f)
         envelope = 1.0f - (t - 0.8f) / 0.2f;
-      platform::SetAlpha(alpha * envelope * 0.75f);
+      platform::SetAlpha(alpha * envelope * kArcAlpha);
       platform::DrawLine(px(t0), py(t0), px(t), py(t));
     }
   }

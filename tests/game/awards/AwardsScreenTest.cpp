@@ -120,18 +120,27 @@ TEST_F(AwardsScreenTest, EarnedAwardsTakeTheAchievedStyles) {
   EXPECT_EQ(styles.TitleNotAchieved->Name, u"AwardTitle_NotAchieved");
   EXPECT_EQ(styles.DescrAchieved->Name, u"AwardDescr_Achieved");
   EXPECT_EQ(styles.DescrNotAchieved->Name, u"AwardDescr_NotAchieved");
+  // An earned award shows the pop-in's medal in its well, one not yet earned the lock alone.
+  auto medal = [&](size_t slot) { return awards->SlotMedal[slot] && awards->SlotMedal[slot]->isEnabled; };
+  auto locked = [&](size_t slot) { return awards->SlotLock[slot] && awards->SlotLock[slot]->isEnabled; };
   for (size_t slot : {0u, 5u}) {
     EXPECT_EQ(awards->SlotTitle[slot]->Class, styles.TitleAchieved) << slot;
     EXPECT_EQ(awards->SlotDescr[slot]->Class, styles.DescrAchieved) << slot;
+    EXPECT_TRUE(medal(slot)) << slot;
+    EXPECT_FALSE(locked(slot)) << slot;
   }
   for (size_t slot : {1u, 4u, 31u}) {
     EXPECT_EQ(awards->SlotTitle[slot]->Class, styles.TitleNotAchieved) << slot;
     EXPECT_EQ(awards->SlotDescr[slot]->Class, styles.DescrNotAchieved) << slot;
+    EXPECT_FALSE(medal(slot)) << slot;
+    EXPECT_TRUE(locked(slot)) << slot;
   }
   // Earned while the pop-up is open: the next frame shows it.
   CurrentProfile->Awards.push_back(u"32");
   Frames(1);
   EXPECT_EQ(awards->SlotTitle[31]->Class, styles.TitleAchieved);
+  EXPECT_TRUE(medal(31));
+  EXPECT_FALSE(locked(31));
 }
 
 TEST_F(AwardsScreenTest, AMissingIdLeavesItsSlotEmptyWithOneWarning) {

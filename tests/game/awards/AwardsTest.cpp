@@ -172,6 +172,30 @@ TEST_F(AwardsTest, TheSummaryQueuesItsAwardsAndShowsOneQueuedInPlay) {
   EXPECT_TRUE(CurrentProfile->AwaitingAwards.empty());
 }
 
+// A tutorial level's tip panel stands where the play screen's pop-in comes in: the award waits
+// on the queue through the level and comes in on the summary.
+TEST_F(AwardsTest, InATutorialLevelTheAwardWaitsForTheSummaryOverNoTip) {
+  WriteAwards(AwardBlock(1, 0, "TilesUncovered=10"));
+  MakeScreens();
+  CurrentProfile->TutorialLevel = 1;
+  CurrentProfile->Stats[3] = 10;
+  for (int i = 0; i < 300; ++i) {
+    PlayFrame();
+    ASSERT_FALSE(popIn_->isEnabled) << "the pop-in came in over the tip, frame " << i;
+  }
+  EXPECT_EQ(CurrentProfile->AwaitingAwards, std::vector<String>{u"1"});
+  EXPECT_TRUE(CurrentProfile->Awards.empty());
+
+  ShowPopUp(SummaryPopUp());
+  const Ref<TGiveAwardObject> summaryPopIn = Cast<TGiveAwardObject>(SummaryPopUp()->GiveAwardInfo);
+  ASSERT_TRUE(summaryPopIn);
+  Frame();
+  EXPECT_TRUE(summaryPopIn->isEnabled);
+  EXPECT_EQ(summaryPopIn->Title->CurrText, u"Award 1");
+  EXPECT_EQ(CurrentProfile->Awards, std::vector<String>{u"1"});
+  EXPECT_FALSE(popIn_->isEnabled);
+}
+
 TEST_F(AwardsTest, APopInStillShowingWhenTheSummaryOpensLeavesBeforeTheSummarysOwn) {
   WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 1, "LevelsWithNoMistakes=1"));
   MakeScreens();

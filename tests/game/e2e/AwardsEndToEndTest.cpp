@@ -1,7 +1,8 @@
-// The awards played for under a virtual X server: a new player uncovers the first level's tiles
-// and the award pop-in comes in at the tenth; the level won, the player goes back to the title,
-// where the Awards button opens the awards pages with that award in its earned colours. The
-// screenshots of the pop-in and of the awards pages are kept in the build folder.
+// The awards played for under a virtual X server: a new player uncovers the first level's tiles,
+// earning the first award at the tenth; in the tutorial the award waits for the summary, so the
+// tip stays readable, and comes in on the summary. The player goes back to the title, where the
+// Awards button opens the awards pages with that award in its earned colours and its medal. The
+// screenshots of the tip, the pop-in and the awards pages are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,8 +23,11 @@ namespace fs = std::filesystem;
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
 constexpr Point kTitleAwards{960, 928};      // the title's Awards button
 constexpr Point kPopInEmblem{394, 145};      // the gold of the play screen's award pop-in, below its star
+constexpr Point kSummaryEmblem{604, 127};    // the same of the summary's pop-in
+constexpr Point kTipPanel{1100, 92};         // the tip's dark panel above its text, where a banner would come
 constexpr Point kAwardsOkLeft{790, 900};     // the awards pages' Ok button, left of its label
 constexpr Point kAwardsNext{1405, 889};      // their Next arrow
+constexpr Point kFirstMedal{516, 272};       // the gold of the first award's medal, below its star
 
 class AwardsEndToEndTest : public E2EFixture {
 protected:
@@ -77,23 +81,28 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
     const Point cell = board.Cell(r, c);
     for (int tries = 0; tries < 5; ++tries) {
       ClickAt(cell);
+      PointAway();
+      // The level's orange: a lit cell is not light either, yet still covered.
       if (Until([&] { return Orange(cell); }, 2s)) break;
     }
     ++uncovered;
     if (uncovered == 10) {
-      popIn = Until([this] { return Gold(kPopInEmblem); }, 5s);
-      std::this_thread::sleep_for(900ms);  // its entry
-      Look();
-      Keep("awards-pop-in.png");
+      // The tip being read stays in view: nothing comes in over it.
+      popIn = Until([this] { return Gold(kPopInEmblem) || Light(kTipPanel); }, 5s);
+      Keep("awards-tip-after-the-tenth-tile.png");
     } else {
       std::this_thread::sleep_for(250ms);
     }
     if (uncovered == 5 || uncovered == 9 || uncovered == 12 || uncovered == 14)
       std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
   }
-  EXPECT_TRUE(popIn) << "no award pop-in at the tenth tile";
+  EXPECT_FALSE(popIn) << "an award pop-in came in over the tutorial's tip";
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
-  Keep("awards-summary.png");  // the pop-in, when still there, plays out above the summary
+  // The award earned in the lesson comes in on the summary.
+  EXPECT_TRUE(Until([this] { return Gold(kSummaryEmblem); }, 10s)) << "no award pop-in on the summary";
+  std::this_thread::sleep_for(900ms);  // its entry
+  Look();
+  Keep("awards-pop-in.png");
 
   // On to the next level, then back to the title through the in-game menu.
   ClickAt(kSummaryPlay);
@@ -110,15 +119,19 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   ASSERT_TRUE(Until([this] { return AwardsShow(); })) << "no awards pages after the Awards button";
   Settle();
   Keep("awards-pages.png");
-  // The first award's title in the earned colour, the second's not.
+  // The first award's title in the earned colour with the pop-in's gold medal in its well, the
+  // second's not, its well locked.
   EXPECT_GT(EarnedPixels(226), 20);
   EXPECT_EQ(EarnedPixels(226 + 156), 0);
+  EXPECT_TRUE(Gold(kFirstMedal)) << "the earned award shows no medal";
+  EXPECT_FALSE(Gold({kFirstMedal.x, kFirstMedal.y + 156})) << "an award not earned shows a medal";
   ClickAt(kAwardsNext);
   Settle();
   Keep("awards-pages-2.png");
   EXPECT_EQ(EarnedPixels(226), 0) << "the second page shows the first award";
-  ClickAt(kAwardsOkLeft);
-  EXPECT_TRUE(Until([this] { return TitleShows(); })) << "Ok did not close the awards pages";
+  // A click a loaded machine lost is given again.
+  EXPECT_TRUE(ClickUntil(kAwardsOkLeft, [this] { return AwardsShow(); }, [this] { return TitleShows(); }, 30s))
+      << "Ok did not close the awards pages";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr Point kTitleOptions{960, 708};   // the title's Options button
 constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left of its label
 constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
 constexpr Point kFirstTipArrow{590, 426};  // the first tip's arrow, left of the top row's clue
-constexpr Point kSecondTipArrow{752, 270};  // the second tip's arrow, above the first column's clue
+constexpr Point kSecondTipArrow{692, 299};  // the second tip's slanted arrow, up and left of the first column's clue
 
 class PlayThroughEndToEndTest : public E2EFixture {
 protected:
@@ -173,7 +173,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
 }
 
 // A new player's first tips: the top row lit with the arrow at its clue, then the first column
-// with the arrow above its clue, each screenshot kept; Skip, confirmed, leaves the tutorial.
+// with the arrow slanting at its clue, each screenshot kept; Skip, confirmed, leaves the tutorial.
 TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeavesTheTutorial) {
   const Board board = ShippedBoard("Tutorial-Level-1");
   ASSERT_FALSE(board.cells.empty());

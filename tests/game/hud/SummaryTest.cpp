@@ -108,7 +108,7 @@ protected:
     platform::CreateDir(UserFolder, true);
     std::string lines;
     for (int i = 1; i <= 100; ++i) lines += "Title " + std::to_string(i) + "\n";
-    WriteFile(LocalFolder + u"txt/Summary.txt", lines + "Replay?\nPlay it now?\n");
+    WriteFile(LocalFolder + u"txt/Summary.txt", lines + "Replay?\nPlay it now?\nLesson #VALUE#\n");
     WriteFile(PopUpsFolder + u"Info/Info.AppScreen", kInfoFile);
     WriteFile(PopUpsFolder + u"Summary/Summary.AppScreen", kSummaryFile);
     WriteFile(PopUpsFolder + u"Lose/Lose.AppScreen", kLoseFile);
@@ -311,7 +311,8 @@ TEST_P(SummaryRecording, RecordsAndPaysTheWin) {
     EXPECT_FALSE(SummaryPopUp()->LevelData);
   }
   EXPECT_EQ(diaryNew, (k.diary ? std::pair{4, 2} : std::pair{0, 0}));
-  EXPECT_EQ(SummaryPopUp()->LevelTitle->CurrText, k.tutorial ? u"" : u"Title 17");
+  // A tutorial board is no stage level: it is headed with its lesson.
+  EXPECT_EQ(SummaryPopUp()->LevelTitle->CurrText, k.tutorial ? u"Lesson 2" : u"Title 17");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -422,8 +423,12 @@ TEST_F(SummaryTest, AnAffordableMiniGameIsOfferedOnceAndItsAnswersLeadOn) {
   seams.PlayMiniGame = [&](int game) { played.push_back(game); };
   Won(4, 2, 0, 100);  // 500 gold once paid
   Open(SummaryPopUp());
+  // An award still showing leaves as the offer opens, rather than standing frozen above it.
+  ASSERT_TRUE(SummaryPopUp()->GiveAwardInfo);
+  SummaryPopUp()->GiveAwardInfo->Enable();
   Click(1110, 760);
   ASSERT_EQ(offered, std::vector<int>{1});
+  EXPECT_FALSE(SummaryPopUp()->GiveAwardInfo->isEnabled);
   EXPECT_EQ(p->MiniGamesQuestion[1], 1);
   EXPECT_FALSE(Changing()) << "the offer waits for its answer";
   // Play again in the same summary: straight on.

@@ -126,6 +126,8 @@ TEST_F(MainGameTest, MistakesDropStarThreeThenOneThenTwoAndTheSixthLosesAfterIts
   EXPECT_FALSE(game->isPopUp(LoseLevelPopUp()));
   Frames(25);
   EXPECT_TRUE(game->isPopUp(LoseLevelPopUp()));
+  // Beside the lose pop-up the panel says the limit was passed rather than counting "6/5".
+  EXPECT_EQ(game->InfoPanel->MistakesLabel->CurrText, u"More than 5 mistakes");
 }
 
 TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
@@ -301,6 +303,27 @@ TEST_F(MainGameTest, TheBacksAreScaledToTheBoardAndItsClues) {
 // Preparing the screen for a tutorial level shows the lesson and locks the colours; lesson 1 has
 // no way back and lesson 4 no way on; outside the tutorial the lesson is hidden and the colours
 // free. The Skip button keeps whatever state it had.
+// Back and Next ask whether to leave the lesson for the one they name.
+TEST_F(MainGameTest, BackAndNextNameTheLessonTheyLeadTo) {
+  Start(LevelText("1 2", kRows));
+  struct Case {
+    int tutorial;
+    bool next;
+    const char16_t* question;
+  };
+  for (const Case& c : {Case{1, true, u"Leave this lesson and go on to Tutorial 2?"},
+                        Case{3, true, u"Leave this lesson and go on to Tutorial 4?"},
+                        Case{2, false, u"Leave this lesson and go back to Tutorial 1?"},
+                        Case{4, false, u"Leave this lesson and go back to Tutorial 3?"}}) {
+    CurrentProfile->TutorialLevel = c.tutorial;
+    c.next ? game->GoNextTutorial() : game->GoPrevTutorial();
+    ASSERT_TRUE(InfoPopUp()->Text);
+    EXPECT_EQ(InfoPopUp()->Text->CurrText, c.question) << c.tutorial;
+    game->HideAllPopUps();
+  }
+  CurrentProfile->TutorialLevel = 0;
+}
+
 TEST_F(MainGameTest, PreparingATutorialLevelSetsTheLessonButtonsAndTheColourLock) {
   Start(LevelText("1 2", kRows));
   ASSERT_TRUE(game->TutorialDisplayer);

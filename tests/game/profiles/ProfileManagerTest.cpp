@@ -150,12 +150,42 @@ TEST_F(ProfileManagerTest, DeletingAPlayerRemovesBothOfItsFiles) {
   Settle();
   Do("Button_Delete");
   ASSERT_TRUE(Open(info));
-  EXPECT_EQ(info->Text->CurrText, manager->GetTxt(2));
+  EXPECT_EQ(info->Text->CurrText, u"Delete BO and all of their progress? ANN will be the player then.");
   Do("Info:Button_Ok");
   EXPECT_FALSE(UserFile(bo->GetProfileUrl()));
   EXPECT_FALSE(UserFile(bo->GetProfileLevelUrl()));
   EXPECT_FALSE(bo->CurrLevel);
   EXPECT_EQ(CurrentProfile, ProfilesList.front());
+}
+
+// The delete question names the player it deletes and the one picked after it, the first other
+// player of the list; the last player's question names no one after.
+TEST_F(ProfileManagerTest, TheDeleteQuestionNamesThePlayerAndTheOneWhoFollows) {
+  struct Case {
+    std::vector<String> players;
+    int current;
+    String question;
+  };
+  const Case cases[] = {
+      {{u"ANN", u"BO", u"CY"}, 1, u"Delete BO and all of their progress? ANN will be the player then."},
+      {{u"ANN", u"BO", u"CY"}, 0, u"Delete ANN and all of their progress? BO will be the player then."},
+      {{u"ANN"}, 0, u"Delete ANN and all of their progress?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.question));
+    ResetProfiles();
+    MakePlayers(c.players, c.current);
+    ShowPopUp(manager);
+    Settle();
+    Do("Button_Delete");
+    ASSERT_TRUE(Open(info));
+    EXPECT_EQ(info->Text->CurrText, c.question);
+    const String next = c.players.size() > 1 ? c.players[c.current == 0 ? 1 : 0] : String();
+    Do("Info:Button_Ok");
+    EXPECT_EQ(CurrentProfile ? CurrentProfile->Name : String(), next);
+    if (Open(manager)) ClosePopUp(manager);
+    Settle();
+  }
 }
 
 // A change to the list is worked out, updated and drawn at once: the pick draws the pictures and

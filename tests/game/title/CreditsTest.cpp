@@ -55,6 +55,15 @@ TEST_F(CreditsTest, TheTextRisesFromTheBottomStartsAgainAndAClickCloses) {
   EXPECT_GT(credits->Dim->y, 1070);
   EXPECT_NEAR((start - last) / static_cast<float>(frames - 1), 1.0f, 0.05f);
 
+  // The bottom line says how to leave, on a band the lines scroll away beneath.
+  const Ref<TUILabel> hint = Cast<TUILabel>(CreditsPopUp()->FindGameObject(u"Hint"));
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->CurrText, u"Click anywhere to close");
+  const Ref<TGameObject> band = CreditsPopUp()->FindGameObject(u"HintBar");
+  ASSERT_TRUE(band);
+  EXPECT_LT(band->y, hint->y - 40);
+  EXPECT_GT(hint->y, 1000);
+
   ClickAt(960, 540);
   EXPECT_FALSE(Open(CreditsPopUp()));
   EXPECT_EQ(Top(), OptionsPopUp());

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/tutorial/TutorialFixture.h"
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/DrawRecorder.h"
+#include "platform/ImageDecode.h"
 #include "platform/JpegEncode.h"
 
 namespace tutorialtest {
@@ -81,7 +83,7 @@ struct SegmentCase {
   float alpha;
 };
 
-TEST(TutorialArc, FiftySegmentsPerPassBlackThenWhiteUnderTheirAlphaEnvelope) {
+TEST(TutorialArc, FiftySegmentsPerPassADarkRimUnderALightCoreUnderTheirAlphaEnvelope) {
   platform::ResetDrawState();
   Ref<TTutorialWariantLine> line = CreateTutorialWariantLine(100, 500, 300, 777, 1);
   platform::DrawRecorder rec;
@@ -92,36 +94,55 @@ TEST(TutorialArc, FiftySegmentsPerPassBlackThenWhiteUnderTheirAlphaEnvelope) {
   ASSERT_EQ(lines.size(), 100u);
   for (int pass = 0; pass < 2; ++pass) {
     const platform::DrawCall& first = lines[static_cast<size_t>(pass * 50)];
-    EXPECT_EQ(first.state.lineWidth, pass == 0 ? 4.0f : 2.0f);
+    // Wide enough to read as a guide at any window size.
+    EXPECT_EQ(first.state.lineWidth, pass == 0 ? 7.0f : 3.5f);
     EXPECT_EQ(first.state.red, pass == 0 ? 0 : 255);
     EXPECT_EQ(first.state.blue, pass == 0 ? 0 : 255);
-    // From the first end, through the middle 8 pixels lower (the arc is under the run), to the
-    // second end at the first end's height (the second y is not used).
+    // From the first end, under the run (the arc is under it) 28 pixels at most for its 200 pixels,
+    // highest two thirds of the way, to the second end at the first end's height (the second y is
+    // not used).
     EXPECT_FLOAT_EQ(first.args[0], 100);
     EXPECT_FLOAT_EQ(first.args[1], 500);
     const platform::DrawCall& middle = lines[static_cast<size_t>(pass * 50 + 24)];
     EXPECT_NEAR(middle.args[2], 200, 0.01);
-    EXPECT_NEAR(middle.args[3], 508, 0.01);
+    EXPECT_NEAR(middle.args[3], 523.625, 0.01);
+    float lowest = 0, at = 0;
+    for (int k = 0; k < 50; ++k) {
+      const platform::DrawCall& c = lines[static_cast<size_t>(pass * 50 + k)];
+      EXPECT_GE(c.args[3], 500 - 0.01) << "segment " << k << " bends the wrong way";
+      if (c.args[3] > lowest) lowest = c.args[3], at = c.args[2];
+    }
+    EXPECT_NEAR(lowest, 528, 0.05);
+    EXPECT_NEAR(at, 233, 3);
     const platform::DrawCall& last = lines[static_cast<size_t>(pass * 50 + 49)];
     EXPECT_NEAR(last.args[2], 300, 0.01);
     EXPECT_NEAR(last.args[3], 500, 0.01);
   }
-  const SegmentCase envelope[] = {{1, 0.8f * 0.1f * 0.75f}, {5, 0.8f * 0.5f * 0.75f}, {25, 0.8f * 0.75f},
-                                  {40, 0.8f * 0.75f},       {45, 0.8f * 0.5f * 0.75f}, {50, 0.0f}};
+  const SegmentCase envelope[] = {{1, 0.8f * 0.1f * 0.95f}, {5, 0.8f * 0.5f * 0.95f}, {25, 0.8f * 0.95f},
+                                  {40, 0.8f * 0.95f},       {45, 0.8f * 0.5f * 0.95f}, {50, 0.0f}};
   for (const SegmentCase& k : envelope) {
     EXPECT_NEAR(lines[static_cast<size_t>(k.index - 1)].state.alpha, k.alpha, 1e-4) << "segment " << k.index;
     EXPECT_NEAR(lines[static_cast<size_t>(50 + k.index - 1)].state.alpha, k.alpha, 1e-4) << "segment " << k.index;
   }
   EXPECT_EQ(platform::GetLineWidth(), 1.0f);
-  // Over the run the arc bends up instead.
-  line->isAtDown = 0;
-  rec.Clear();
-  line->Draw(1.0f);
-  std::vector<platform::DrawCall> over;
-  for (const platform::DrawCall& c : rec.Calls())
-    if (c.op == platform::DrawOp::Line) over.push_back(c);
-  ASSERT_EQ(over.size(), 100u);
-  EXPECT_NEAR(over[24].args[3], 492, 0.01);
+
+  // Over the run the arc bends up instead; a short arc still stands 12 pixels high, a long one
+  // no more than 48.
+  struct HeightCase {
+    int x2;
+    int isAtDown;
+    float peak;  // the y furthest from the ends
+  };
+  for (const HeightCase& k : {HeightCase{300, 0, 472}, HeightCase{140, 0, 488}, HeightCase{900, 1, 548}}) {
+    line->x2 = k.x2;
+    line->isAtDown = k.isAtDown;
+    rec.Clear();
+    line->Draw(1.0f);
+    float furthest = 500;
+    for (const platform::DrawCall& c : rec.Calls())
+      if (c.op == platform::DrawOp::Line && std::fabs(c.args[3] - 500) > std::fabs(furthest - 500)) furthest = c.args[3];
+    EXPECT_NEAR(furthest, k.peak, 0.05) << "to " << k.x2;
+  }
 }
 
 // ---- On the play screen
@@ -204,6 +225,95 @@ TEST_F(TipOnScreenTest, EveryLessonsCellsLieOnItsShippedTutorialLevel) {
     EXPECT_EQ(platform::ToUtf8(CheckTipCells(*lesson, *shipped)), "") << platform::ToUtf8(lesson->Name);
     shipped->Free();
   }
+}
+
+// The guide arcs of the placement lessons on their shipped boards: each runs along its row's
+// edge, over it or under it as its lesson says, from beside the board (its clue numbers) to the
+// middle of a run of its lit tiles, and never into the lit row itself.
+TEST_F(TipOnScreenTest, EveryGuideArcRunsAlongItsRowsEdgeFromItsCluesToItsRun) {
+  struct ArcCase {
+    int lesson, level, row;
+    int isAtDown;
+  };
+  for (const ArcCase& k : {ArcCase{6, 2, 4, 1}, ArcCase{7, 2, 3, 1}, ArcCase{8, 2, 2, 0}, ArcCase{9, 3, 1, 0}}) {
+    SCOPED_TRACE(k.lesson);
+    StartTutorialLevel(k.level);
+    if (HasFatalFailure()) return;
+    const Ref<TTutorialTip> tip = FindTutorialTip(k.lesson);
+    ASSERT_TRUE(tip);
+    Ref<TTutorialWariantSwitcher> switcher;
+    for (const Ref<TTutorialObject>& o : tip->Objects)
+      if (!switcher) switcher = Cast<TTutorialWariantSwitcher>(o);
+    ASSERT_TRUE(switcher);
+    const Ref<TDurezezTile> first = TutorialTileAt(0, k.row, 0);
+    ASSERT_TRUE(first);
+    const float top = first->y, bottom = first->y + static_cast<float>(first->Width());
+    int arcs = 0;
+    for (const Ref<TTutorialSingleWariant>& v : switcher->Wariants)
+      for (const Ref<TTutorialWariantLine>& line : v->Lines) {
+        ++arcs;
+        EXPECT_EQ(line->isAtDown, k.isAtDown);
+        EXPECT_LT(line->x1, level->CurrX) << "the arc does not leave from the clue numbers";
+        bool onRun = false;
+        for (const Ref<TDim>& cell : v->TilesDims) {
+          const Ref<TDurezezTile> t = TutorialTileAt(0, platform::FloatToInt(cell->x), platform::FloatToInt(cell->y));
+          ASSERT_TRUE(t);
+          EXPECT_EQ(platform::FloatToInt(cell->x), k.row);
+          if (line->x2 >= t->x && line->x2 <= t->x + static_cast<float>(t->Width()) + 1) onRun = true;
+        }
+        EXPECT_TRUE(onRun) << "the arc ends at " << line->x2 << ", off its run";
+        platform::DrawRecorder rec;
+        line->Draw(1.0f);
+        for (const platform::DrawCall& c : rec.Calls()) {
+          if (c.op != platform::DrawOp::Line) continue;
+          for (const float y : {c.args[1], c.args[3]}) {
+            if (k.isAtDown)
+              EXPECT_GE(y, bottom - 4) << "the arc runs into its row";
+            else
+              EXPECT_LE(y, top + 4) << "the arc runs into its row";
+          }
+        }
+      }
+    EXPECT_GT(arcs, 0);
+    game->HideAllPopUps();
+  }
+}
+
+// Every arrow, through the whole of its swing, stays off its tip's panel, so it never stands on
+// the tip's own text: each drawn pixel of the arrow's picture is followed as the arrow turns and
+// swings.
+TEST_F(TipOnScreenTest, NoArrowReachesItsTipsPanelAnywhereInItsSwing) {
+  StartTutorialLevel(1);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(displayer->Bar);
+  const platform::Pixmap picture = platform::LoadImageFile(BaseDir + u"MainGame/Arrow.png");
+  ASSERT_FALSE(picture.pixels.empty());
+  const float halfW = static_cast<float>(picture.width) / 2, halfH = static_cast<float>(picture.height) / 2;
+  int arrows = 0;
+  for (const Ref<TTutorialTip>& tip : TutorialTips())
+    for (const Ref<TTutorialObject>& o : tip->Objects) {
+      const Ref<TTutorialArrow> a = Cast<TTutorialArrow>(o);
+      if (!a) continue;
+      ++arrows;
+      SCOPED_TRACE(platform::ToUtf8(tip->Name));
+      displayer->StartTip(tip);
+      const TDim& bar = *displayer->Bar->Dim;
+      const float rot = static_cast<float>(a->Rot) * 3.14159265f / 180.0f;
+      const float c = std::cos(rot), s = std::sin(rot);
+      int onBar = 0;
+      for (const float swing : {-16.0f, 0.0f, 16.0f})
+        for (int py = 0; py < picture.height; ++py)
+          for (int px = 0; px < picture.width; ++px) {
+            if ((picture.pixels[static_cast<size_t>(py * picture.width + px)] >> 24) < 128) continue;
+            const float lx = static_cast<float>(px) - halfW, ly = static_cast<float>(py) - halfH;
+            const float x = static_cast<float>(a->x) + swing * c + lx * c - ly * s;
+            const float y = static_cast<float>(a->y) + swing * s + lx * s + ly * c;
+            if (x > bar.x && x < bar.x + bar.w && y > bar.y && y < bar.y + bar.h) ++onBar;
+          }
+      EXPECT_EQ(onBar, 0) << "pixels of the arrow stand on the panel";
+    }
+  EXPECT_GE(arrows, 8);
+  displayer->ClearTutorial();
 }
 
 TEST_F(TipOnScreenTest, ALessonWhoseCellsTheLevelLacksIsRefusedWithAMessageAndTheBoardIsFree) {

@@ -1,5 +1,6 @@
 // The summary and lose pop-ups' shipped files: every object the pop-ups bind, of the class they
-// bind it as, a frame every level's picture fits, and the summary's text file with a title for every level and the two questions.
+// bind it as, a frame every level's picture fits, and the summary's text file with a title for
+// every level, the two questions and the tutorial boards' heading.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,8 +71,10 @@ TEST(SummaryData, TheFrameIsSquareWithRoomForThePicture) {
 TEST(SummaryData, TheTextHoldsATitleForEveryLevelThenTheQuestions) {
   const Ref<TTxtFile> text = LoadTxtFile(platform::FromUtf8((kDataFolder / "Local/en/txt/Summary.txt").string()));
   ASSERT_TRUE(text);
-  ASSERT_EQ(text->Lines(), 102);
-  for (int line = 1; line <= 102; ++line) EXPECT_FALSE(platform::Trim(GetTxtLine(text, line)).empty()) << line;
+  ASSERT_EQ(text->Lines(), 103);
+  for (int line = 1; line <= 103; ++line) EXPECT_FALSE(platform::Trim(GetTxtLine(text, line)).empty()) << line;
+  // A tutorial board's heading, with its number in the place of the mark.
+  EXPECT_NE(GetTxtLine(text, 103).find(u"#VALUE#"), String::npos);
   // Line stage x 5 + level - 5: the sources' "Level 4-2 Balloon" and "Level 20-5 Grapes".
   EXPECT_EQ(GetTxtLine(text, 17), u"Balloon");
   EXPECT_EQ(GetTxtLine(text, 100), u"Grapes");
