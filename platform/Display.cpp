@@ -11,6 +11,7 @@
 #include "platform/Draw.h"
 #include "platform/ImageDecode.h"
 #include "platform/Log.h"
+#include "platform/WindowSystem.h"
 
 namespace platform {
 namespace {
@@ -147,6 +148,38 @@ void ReadOutputSize() {
   if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &g.width, &g.height);
 }
 
+// A window manager answers a full-screen request within a moment, a loaded machine's a little
+// later; a display without one never does. Waited for in real time, whatever clock the program
+// reads.
+constexpr int kFullScreenAnswerLooks = 60;
+constexpr int kFullScreenAnswerStepMs = 10;
+
+// Whether the window system gave the window the size SDL went to for full screen, waiting a while
+// for its answer; realW and realH say what it gave. True where the system cannot be asked.
+bool FullScreenGranted(int& realW, int& realH) {
+  for (int look = 1;; ++look) {
+    // SDL takes the system's answer in as events (the input side keeps them queued).
+    SDL_PumpEvents();
+    int sdlW = 0, sdlH = 0;
+    SDL_GetWindowSize(g.window, &sdlW, &sdlH);
+    if (!SystemWindowSize(g.window, realW, realH)) return true;
+    if (realW == sdlW && realH == sdlH) return true;
+    if (look == kFullScreenAnswerLooks) return false;
+    SDL_Delay(kFullScreenAnswerStepMs);
+  }
+}
+
+// Back to a window after a full screen that did not come; SDL is told the size the window kept,
+// so the drawing and the pointer follow the window that is there.
+void LeaveFailedFullScreen(int width, int height) {
+  SDL_SetWindowFullscreen(g.window, 0);
+  if (width > 0 && height > 0) SDL_SetWindowSize(g.window, width, height);
+  g.fullScreen = false;
+  SDL_PumpEvents();
+  ReadOutputSize();
+  ResetDrawState();
+}
+
 }  // namespace
 
 void FramePacer::Reset(int64_t now) {
@@ -199,14 +232,19 @@ bool OpenDisplay(int width, int height, int depth, int hertz) {
     g.fullScreen = false;
   }
   if (fullScreen) {
+    int keptW = 0, keptH = 0;
+    SDL_GetWindowSize(g.window, &keptW, &keptH);
     if (!EnterFullScreen(width, height, hertz)) {
       Warn("Can't open full screen " + std::to_string(width) + " x " + std::to_string(height) + ": " +
            SDL_GetError());
-      SDL_SetWindowFullscreen(g.window, 0);
-      g.fullScreen = false;
-      SDL_PumpEvents();
-      ReadOutputSize();
-      ResetDrawState();
+      LeaveFailedFullScreen(keptW, keptH);
+      return false;
+    }
+    int realW = 0, realH = 0;
+    if (!FullScreenGranted(realW, realH)) {
+      Warn("Can't open full screen " + std::to_string(width) + " x " + std::to_string(height) +
+           ": the window system left the window at " + std::to_string(realW) + " x " + std::to_string(realH));
+      LeaveFailedFullScreen(realW, realH);
       return false;
     }
   } else {

@@ -111,7 +111,10 @@ struct InputState {
   int mouseX = 0, mouseY = 0, mouseZ = 0;
   bool pointerShown = true;
   bool closeRequested = false;
+  // Left Alt with F4, Enter or S, pressed since the last take of each.
   bool quitChord = false;
+  bool fullScreenChord = false;
+  bool stretchChord = false;
   bool focused = true;  // a window starts active; only a focus loss says otherwise
   bool minimised = false;
   // The click that brings the window back to the front is no press of the game's: a press while
@@ -160,20 +163,39 @@ void UpdateGeneric(int generic) {
   }
 }
 
+// The window key that goes with left Alt, or null for any other key.
+bool* ChordOf(int vk) {
+  InputState& s = State();
+  switch (vk) {
+    case VK_F4: return &s.quitChord;
+    case VK_RETURN: return &s.fullScreenChord;
+    case 'S': return &s.stretchChord;
+    default: return nullptr;
+  }
+}
+
+bool Take(bool& chord) {
+  const bool taken = chord;
+  chord = false;
+  return taken;
+}
+
 void OnKey(const SDL_KeyboardEvent& e, bool pressed) {
   InputState& s = State();
   const int vk = VirtualKeyFromScancode(e.keysym.scancode);
   if (pressed) {
-    // Key repeat types characters again but is no new press.
-    if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE) PushChar(static_cast<char16_t>(vk));
-    if (vk == 0 || e.repeat) return;
-    // Left Alt with F4 is taken as it happens: a long frame may see both keys up again, and a
-    // developer key on F4 must not use the hit up first.
-    if (vk == VK_F4 && s.keyDown[VK_LMENU]) {
-      s.quitChord = true;
+    // Left Alt with F4, Enter or S is taken as it happens: a long frame may see both keys up
+    // again, and a developer key on F4 or a question's Enter must not use the hit up first. The
+    // chord types nothing either (its Enter would answer a question as well).
+    if (bool* chord = s.keyDown[VK_LMENU] ? ChordOf(vk) : nullptr) {
+      if (e.repeat) return;
+      *chord = true;
       s.keyDown[static_cast<size_t>(vk)] = true;
       return;
     }
+    // Key repeat types characters again but is no new press.
+    if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE) PushChar(static_cast<char16_t>(vk));
+    if (vk == 0 || e.repeat) return;
     const int generic = GenericOf(vk);
     ++s.keyHits[static_cast<size_t>(vk)];
     s.keyDown[static_cast<size_t>(vk)] = true;
@@ -347,11 +369,9 @@ bool PointerShown() { return State().pointerShown; }
 
 bool CloseRequested() { return State().closeRequested; }
 
-bool TakeQuitChord() {
-  const bool taken = State().quitChord;
-  State().quitChord = false;
-  return taken;
-}
+bool TakeQuitChord() { return Take(State().quitChord); }
+bool TakeFullScreenChord() { return Take(State().fullScreenChord); }
+bool TakeStretchChord() { return Take(State().stretchChord); }
 void ClearCloseRequest() { State().closeRequested = false; }
 
 bool WindowActive() {

@@ -40,8 +40,11 @@ bool PointerShown();
 // Window state.
 bool CloseRequested();    // the window's close button or a quit request since the last clear
 void ClearCloseRequest();
-// Whether F4 was pressed while left Alt was held since the last call; such an F4 counts no hit.
+// Whether F4, Enter or S was pressed while left Alt was held since the last call of each; such a
+// key counts no hit and types no character.
 bool TakeQuitChord();
+bool TakeFullScreenChord();
+bool TakeStretchChord();
 bool WindowActive();      // focused and not minimised
 
 }  // namespace platform

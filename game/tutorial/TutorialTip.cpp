@@ -141,6 +141,8 @@ void TTutorialTileLighter::OnTipStart() {
 
 void TTutorialTileLighter::OnTipHide() { dA = 0; }
 
+void TTutorialTileLighter::ResetLook() { a = dA = Pulse = dPulse = 0; }
+
 void TTutorialTileLighter::Draw() {
   const float step = 0.05f * FrameFactor();
   PulseOn(Pulse, dPulse, step);
@@ -166,6 +168,11 @@ float TTutorialTileLighter3::FillAlpha() { return 0.5f * Alpha * a; }
 void TTutorialTileLighter3::FillColor(int& red, int& green, int& blue) { red = 255, green = 0, blue = 0; }
 
 // ---- Arrow
+
+void TTutorialArrow::ResetLook() {
+  Pulse = 0;
+  dPulse = 1;
+}
 
 void TTutorialArrow::Draw() {
   PulseOn(Pulse, dPulse, 0.02f * FrameFactor());
@@ -276,6 +283,13 @@ void TTutorialWariantSwitcher::OnTipHide() {
   for (const Ref<TTutorialSingleWariant>& v : Wariants) v->dA = 0;
 }
 
+void TTutorialWariantSwitcher::ResetLook() {
+  a = dA = 0;
+  CurrWariantId = 0;
+  CurrWariant = nullptr;
+  for (const Ref<TTutorialSingleWariant>& v : Wariants) v->a = v->dA = v->Pulse = v->dPulse = 0;
+}
+
 void TTutorialWariantSwitcher::Draw() {
   const int64_t now = AppTime();
   if (now > NextWariant && !Wariants.empty()) {
@@ -291,6 +305,9 @@ void TTutorialWariantSwitcher::Draw() {
 void TTutorialTip::LoadTxt(const Ref<TTxtFile>& file) { Text = GetTxtLine(file, Line); }
 
 void TTutorialTip::Start() {
+  // While it waits its highlights are drawn already (with the board's tiles): dark, as the first
+  // time, not lit as they were left when the level was restarted.
+  for (const Ref<TTutorialObject>& o : Objects) o->ResetLook();
   if (WaitTime != 0)
     Time = AppTime() + WaitTime;
   else

@@ -23,6 +23,9 @@ class TTutorialObject : public Object {
   virtual void OnTipHide() {}
   virtual void Draw() {}
   virtual void Update() {}
+  // Back to the look it has before its tip first starts: a tip shown again (its level restarted)
+  // shows as it did the first time, not as it was left.
+  virtual void ResetLook() {}
 };
 
 // A cell the tip names (x = row, y = column): it may be played while the tip shows.
@@ -54,6 +57,7 @@ class TTutorialTileLighter : public TTutorialTile {
   void OnTipStart() override;
   void OnTipHide() override;
   void Draw() override;
+  void ResetLook() override;
   void DrawTile() override;
 
 protected:
@@ -90,6 +94,7 @@ class TTutorialArrow : public TTutorialObject {
   float Pulse = 0, dPulse = 1;
 
   void Draw() override;
+  void ResetLook() override;
 };
 
 // A guide arc under (isAtDown 1) or over a run, from (x1, y1) to (x2, y1).
@@ -136,6 +141,7 @@ class TTutorialWariantSwitcher : public TTutorialObject {
   void OnTipStart() override;
   void OnTipHide() override;
   void Draw() override;
+  void ResetLook() override;
 };
 
 // One tip: its text line, objects and the cells it lets the player play.

@@ -152,8 +152,8 @@ void MainLoop::Frame() {
   const bool close = TakeCloseRequest();
   const bool chord = platform::TakeQuitChord();
   if (close || chord || AltWith(kF4Key)) GoExit();
-  if (AltWith(kEnterKey)) Call(s.hooks.ToggleFullScreen);
-  if (AltWith(kSKey)) Call(s.hooks.ToggleStretched);
+  if (platform::TakeFullScreenChord() || AltWith(kEnterKey)) Call(s.hooks.ToggleFullScreen);
+  if (platform::TakeStretchChord() || AltWith(kSKey)) Call(s.hooks.ToggleStretched);
   s.lastFrameTime = platform::Millisecs() - started;
 }
 

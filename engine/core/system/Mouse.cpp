@@ -1,5 +1,6 @@
 #include "engine/core/system/Mouse.h"
 
+#include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/datafiles/Settings.h"
 #include "engine/core/system/Graphics.h"
@@ -13,15 +14,43 @@ namespace {
 
 bool IsButton(int button) { return button >= 1 && button <= 3; }
 
+// The screen or pop-up that took the input at the last update.
+Ref<TAppScreen>& LastTaker() {
+  static Ref<TAppScreen> taker;
+  return taker;
+}
+
+// Whether the input has changed hands since the last update. The new taker's widgets forget what
+// they held: a hold left on a pop-up that closed (or on a screen a pop-up covered) would otherwise
+// be a click when it is back, with no press of the player's.
+bool InputChangedHands() {
+  const Ref<TAppScreen> taker = MainLoop::GetCurrScreenPopUp();
+  Ref<TAppScreen>& last = LastTaker();
+  if (taker.Get() == last.Get()) return false;
+  if (taker) taker->ClearUIObjects();
+  last = taker;
+  return true;
+}
+
 }  // namespace
 
 void Mouse::Update() {
   platform::PollSystem();
   x = platform::FloatToInt(AspectMouseX());
   y = platform::FloatToInt(AspectMouseY());
+  // Presses counted now were made while the last frame showed the one that had the input then:
+  // the second click of a double click on a dialog's Ok is no click on what lies beneath it.
+  const bool changed = InputChangedHands();
   for (int b = 1; b <= 3; ++b) {
+    const bool held = platform::MouseDown(b);
     hit[b] = platform::MouseHit(b);
-    down[b] = platform::MouseDown(b) ? 1 : 0;
+    if (changed) {
+      hit[b] = 0;
+      spent[b] = held ? 1 : 0;
+    } else if (hit[b] || !held) {
+      spent[b] = 0;
+    }
+    down[b] = held && !spent[b] ? 1 : 0;
   }
   z = platform::MouseZ();
   dx = x - oldX;
@@ -33,7 +62,7 @@ void Mouse::Update() {
 }
 
 void Mouse::Clear() {
-  for (int b = 1; b <= 3; ++b) hit[b] = down[b] = 0;
+  for (int b = 1; b <= 3; ++b) hit[b] = down[b] = spent[b] = 0;
   platform::FlushMouse();
 }
 
@@ -71,7 +100,8 @@ int Mouse::InDimPoint(const Ref<TDim>& d) { return InPoint(platform::FloatToInt(
 
 void Mouse::ResetState() {
   x = y = z = dx = dy = dz = oldX = oldY = oldZ = 0;
-  for (int b = 0; b < 4; ++b) hit[b] = down[b] = 0;
+  for (int b = 0; b < 4; ++b) hit[b] = down[b] = spent[b] = 0;
+  LastTaker() = nullptr;
   CursorPath.clear();
   CursorHandleX = CursorHandleY = 0;
   CursorImage = nullptr;

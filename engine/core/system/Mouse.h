@@ -17,13 +17,18 @@ class Mouse : public Object {
   // Presses since the last update, and held state, of buttons 1 to 3 (element 0 unused).
   static inline int hit[4] = {};
   static inline int down[4] = {};
+  // A button held since before the input changed hands (a pop-up opened or closed, the screen
+  // changed): it reads as up until it is let go, so the press acts on nothing it was not made on.
+  static inline int spent[4] = {};
 
   // The custom cursor: its path below BaseDir, its handle and its picture (Null until loaded).
   static inline String CursorPath;
   static inline int CursorHandleX = 0, CursorHandleY = 0;
   static inline Ref<platform::Image> CursorImage;
 
-  // Samples the platform's pointer; run by the system step.
+  // Samples the platform's pointer; run by the system step. When the screen or pop-up that takes
+  // the input is another than at the last update, the presses since then and the buttons held are
+  // none of its own, and neither keeps a hold from before.
   static void Update();
   // Forgets this frame's presses and held buttons, and those the platform has pending, so one
   // press does not act twice.

@@ -179,6 +179,45 @@ TEST_F(TipOnScreenTest, TheFirstTipShowsItsPanelAtOnceAndItsObjectsAfterItsWait)
   EXPECT_EQ(arrowDraws(), 1);
 }
 
+// Restarted, the level's first lesson shows as it did the first time, frame by frame: its
+// highlights dark through the wait and then all fading in together, the arrow from the wait's end,
+// not the highlights as they were left (the played one dark, the rest lit) and no arrow.
+TEST_F(TipOnScreenTest, ALessonShownAgainAfterARestartLooksAsItDidTheFirstTime) {
+  const Ref<platform::Image> arrow = TutorialArrowImage()->Texture->Img;
+  // Each frame's look from the tip's start for 1.7 s: every highlight's strength and pulse, and
+  // where the arrow is drawn, if it is.
+  auto look = [&] {
+    std::vector<std::string> frames;
+    for (int n = 0; n < 100; ++n) {
+      platform::DrawRecorder rec;
+      Frame();
+      std::string seen;
+      for (const Ref<TTutorialObject>& o : displayer->CurrTip->Objects)
+        if (Ref<TTutorialTileLighter> l = Cast<TTutorialTileLighter>(o))
+          seen += std::to_string(l->a) + "/" + std::to_string(l->Pulse) + " ";
+      for (const platform::DrawCall& c : rec.Calls())
+        if (c.op == platform::DrawOp::Image && c.image == arrow)
+          seen += "arrow at " + std::to_string(c.args[0]) + ", " + std::to_string(c.args[1]);
+      frames.push_back(seen);
+    }
+    return frames;
+  };
+  StartTutorialLevel(1);
+  Frame();
+  ASSERT_EQ(CurrTipName(), "TLesson_1_FirstFive_Horizontal");
+  const std::vector<std::string> first = look();
+  ASSERT_NE(first.back().find("arrow"), std::string::npos);
+
+  PlayCell(0, 0);
+  Frames(30);
+  ASSERT_EQ(Done(0, 0), 1);
+  StartTutorialLevel(1);
+  Frame();
+  ASSERT_EQ(CurrTipName(), "TLesson_1_FirstFive_Horizontal");
+  const std::vector<std::string> again = look();
+  for (size_t n = 0; n < first.size(); ++n) EXPECT_EQ(again[n], first[n]) << "frame " << n << " after the start";
+}
+
 TEST_F(TipOnScreenTest, ATextTooLongForAStyleTakesASmallerOneAndTooLongForAllGrowsThePanel) {
   StartTutorialLevel(1);
   Ref<TTutorialTip> tip = New<TTutorialTip>();

@@ -263,6 +263,37 @@ TEST_F(InputTest, WindowActiveAndCloseRequests) {
   EXPECT_TRUE(CloseRequested());
 }
 
+// Left Alt with F4, Enter or S is a window key: the chord is noted once, and the key counts no hit
+// and types nothing. With right Alt the key is an ordinary one.
+TEST_F(InputTest, LeftAltWithAWindowKeyIsAChordAndNoKeyPress) {
+  struct Case {
+    SDL_Scancode key;
+    int vk;
+    bool (*take)();
+    char16_t typed;  // what the key types without left Alt
+  };
+  const Case cases[] = {{SDL_SCANCODE_F4, VK_F4, TakeQuitChord, 0},
+                        {SDL_SCANCODE_RETURN, VK_RETURN, TakeFullScreenChord, 13},
+                        {SDL_SCANCODE_S, 'S', TakeStretchChord, 0}};
+  bool (*const takes[])() = {TakeQuitChord, TakeFullScreenChord, TakeStretchChord};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    FlushKeys();
+    Feed({Key(SDL_SCANCODE_LALT, true), Key(c.key, true)});
+    for (bool (*take)() : takes) EXPECT_EQ(take(), take == c.take) << "only its own chord is noted";
+    EXPECT_FALSE(c.take()) << "taking clears it";
+    Feed({Key(c.key, true, true), Key(c.key, false), Key(SDL_SCANCODE_LALT, false)});
+    EXPECT_FALSE(c.take()) << "the key's repeat is no new chord";
+    EXPECT_EQ(KeyHit(c.vk), 0);
+    EXPECT_EQ(GetChar(), 0);
+
+    Feed({Key(SDL_SCANCODE_RALT, true), Key(c.key, true), Key(c.key, false), Key(SDL_SCANCODE_RALT, false)});
+    EXPECT_FALSE(c.take());
+    EXPECT_EQ(KeyHit(c.vk), 1);
+    EXPECT_EQ(GetChar(), c.typed);
+  }
+}
+
 TEST_F(InputTest, FocusLossReleasesHeldKeys) {
   Feed({Key(SDL_SCANCODE_LALT, true), Key(SDL_SCANCODE_TAB, true), Window(SDL_WINDOWEVENT_FOCUS_LOST),
         Window(SDL_WINDOWEVENT_FOCUS_GAINED)});

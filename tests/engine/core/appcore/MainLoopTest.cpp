@@ -221,6 +221,56 @@ TEST_F(MainLoopTest, WindowKeysNeedLeftAlt) {
   }
 }
 
+// Each window key is taken as it is pressed: a long frame that finds Alt let go again still acts
+// on it, a screen reading the key's hits first does not use it up, and the next chord counts too.
+TEST_F(MainLoopTest, EveryWindowKeyCountsOnceHoweverTheFrameMeetsIt) {
+  struct Key {
+    SDL_Scancode key;
+    int vk;
+    const char* note;
+  };
+  struct Way {
+    const char* name;
+    void (*press)(const Key&);
+  };
+  const Key keys[] = {{SDL_SCANCODE_F4, platform::VK_F4, "exit"},
+                      {SDL_SCANCODE_RETURN, platform::VK_RETURN, "fullscreen"},
+                      {SDL_SCANCODE_S, 'S', "stretched"}};
+  const Way ways[] = {
+      {"let go within one frame",
+       [](const Key& k) {
+         Press(SDL_SCANCODE_LALT);
+         Tap(k.key);
+         Release(SDL_SCANCODE_LALT);
+       }},
+      {"its hits read first",
+       [](const Key& k) {
+         Press(SDL_SCANCODE_LALT);
+         Tap(k.key);
+         EXPECT_EQ(platform::KeyHit(k.vk), 0) << "the chord's key is no hit of the key's own";
+       }},
+  };
+  for (const Key& k : keys)
+    for (const Way& w : ways) {
+      SCOPED_TRACE(std::string(k.note) + ", " + w.name);
+      platform::FlushKeys();
+      Log().Clear();
+      w.press(k);
+      Frame();
+      EXPECT_EQ(Log().Count(k.note), 1);
+      Release(SDL_SCANCODE_LALT);
+      Frame();
+      EXPECT_EQ(Log().Count(k.note), 1) << "the chord acted twice";
+      // The next chord, Alt held over a frame before the key, as a player presses it.
+      Press(SDL_SCANCODE_LALT);
+      Frame();
+      Tap(k.key);
+      Frame();
+      EXPECT_EQ(Log().Count(k.note), 2) << "the next chord was lost";
+      Release(SDL_SCANCODE_LALT);
+    }
+}
+
 // Pop-ups: the top one alone is updated and asked for input, every shown one is drawn.
 TEST_F(MainLoopTest, OnlyTheTopPopUpIsUpdatedAndAskedButAllAreDrawn) {
   Ref<RecPopUp> P1 = MakeScreen<RecPopUp>("P1", 11);

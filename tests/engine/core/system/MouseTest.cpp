@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/appcore/AppScreen.h"
+#include "engine/core/appcore/MainLoop.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
 #include "tests/engine/core/system/DisplayFixture.h"
@@ -108,6 +110,60 @@ TEST_F(MouseTest, ClearForgetsAPressMadeBeforeIt) {
   Mouse::Update();
   EXPECT_EQ(Mouse::Hit(2), 0);
   EXPECT_EQ(Mouse::Down(2), 0);
+}
+
+// When another screen or pop-up takes the input, a press made before it reads as none: its hit is
+// not counted and the button reads up until it is let go; the next press counts as usual.
+TEST_F(MouseTest, APressMadeBeforeTheInputChangedHandsIsNoneOfTheNewTakers) {
+  struct Scene {
+    Ref<TAppScreen> screen = New<TAppScreen>(), other = New<TAppScreen>();
+    Ref<TAppPopUp> popup = New<TAppPopUp>();
+  };
+  struct Case {
+    const char* name;
+    bool popUpBefore;  // the pop-up shows before the change
+    void (*change)(Scene&);
+  };
+  const Case cases[] = {
+      {"a pop-up opens", false, [](Scene& s) { s.screen->AddPopUp(s.popup); }},
+      {"the pop-up closes", true, [](Scene& s) { s.screen->RemovePopUp(s.popup); }},
+      {"another screen", false, [](Scene& s) { MainLoop::SetCurrScreen(s.other); }},
+  };
+  Scene scene;
+  auto before = [&](const Case& c) {
+    MainLoop::SetCurrScreen(scene.screen);
+    scene.screen->PopUps.Clear();
+    if (c.popUpBefore) scene.screen->AddPopUp(scene.popup);
+    Mouse::Update();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Held across the change.
+    before(c);
+    Button(SDL_BUTTON_LEFT, true);
+    c.change(scene);
+    Mouse::Update();
+    EXPECT_EQ(Mouse::Hit(1), 0);
+    EXPECT_EQ(Mouse::Down(1), 0);
+    Mouse::Update();
+    EXPECT_EQ(Mouse::Down(1), 0) << "still held: still none of the new taker's";
+    // Let go and pressed again between two frames: the next press counts.
+    Button(SDL_BUTTON_LEFT, false);
+    Button(SDL_BUTTON_LEFT, true);
+    Mouse::Update();
+    EXPECT_EQ(Mouse::Hit(1), 1) << "the next press counts";
+    EXPECT_EQ(Mouse::Down(1), 1);
+    Button(SDL_BUTTON_LEFT, false);
+    // Pressed and let go just before the change.
+    before(c);
+    Button(SDL_BUTTON_LEFT, true);
+    Button(SDL_BUTTON_LEFT, false);
+    c.change(scene);
+    Mouse::Update();
+    EXPECT_EQ(Mouse::Hit(1), 0);
+  }
+  scene.screen->PopUps.Clear();
+  MainLoop::SetCurrScreen(nullptr);
 }
 
 TEST_F(MouseTest, AfterResetVectorsTheMovementCountsFromZero) {
