@@ -81,14 +81,14 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
     ++uncovered;
     if (uncovered == 10) {
       popIn = Until([this] { return Gold(kPopInEmblem); }, 5s);
-      std::this_thread::sleep_for(900ms);  // its entry
+      Pause(900ms);  // its entry
       Look();
       Keep("awards-pop-in.png");
     } else {
-      std::this_thread::sleep_for(250ms);
+      Pause(250ms);
     }
     if (uncovered == 5 || uncovered == 9 || uncovered == 12 || uncovered == 14)
-      std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
+      Pause(800ms);  // the tip fades out and the next fades in
   }
   EXPECT_TRUE(popIn) << "no award pop-in at the tenth tile";
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();

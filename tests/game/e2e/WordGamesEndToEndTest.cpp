@@ -143,7 +143,7 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
       for (int c = 0; c < 15; ++c)
         if (!isMine(r, c) && Grass(TileGround(r, c))) {
           ClickAt(TileCentre(r, c));
-          std::this_thread::sleep_for(120ms);
+          Pause(120ms);
           if (!kept) {
             Look();
             Keep("wordgames-mines-play.png");
