@@ -552,22 +552,24 @@ protected:
 
   // ---- Waiting as a player waits: as long as the game is alive and drawing. A wait's `limit` is
   // the game's own time: it has passed once the clock has gone on that long and the game has
-  // drawn the frames it draws meanwhile (kFramesPerSecond), so a busy machine that draws slowly
-  // stretches it. A wait ends sooner when the game has ended or has drawn nothing for kStuck, and
-  // at kHardCap (or four limits, when longer) at the latest. Where the frames cannot be counted,
-  // the clock alone.
-  static constexpr int kFramesPerSecond = 60;
+  // drawn kFramesPerSecond frames a second of it meanwhile (or the `frames` asked), so a busy
+  // machine that draws slowly stretches it. The game paces itself to 60 a second; at half that
+  // its animations, which mostly run by the clock, still keep their time. A wait ends sooner when
+  // the game has ended or has drawn nothing for kStuck, and at kHardCap (or four limits, when
+  // longer) at the latest. Where the frames cannot be counted, the clock alone.
+  static constexpr int kFramesPerSecond = 30;
   static constexpr std::chrono::seconds kStuck{90};
   static constexpr std::chrono::minutes kHardCap{5};
   struct Patience {
     std::chrono::milliseconds limit;
+    long needed;  // frames
     std::chrono::steady_clock::time_point start, drewAt;  // the wait's start, the last new frame seen
     long startFrames, frames;
   };
-  Patience PatienceFor(std::chrono::milliseconds limit) {
+  Patience PatienceFor(std::chrono::milliseconds limit, long frames = -1) {
     const auto now = std::chrono::steady_clock::now();
-    const long frames = shots_.Frames();
-    return {limit, now, now, frames, frames};
+    const long drawn = shots_.Frames();
+    return {limit, frames >= 0 ? frames : limit.count() * kFramesPerSecond / 1000, now, now, drawn, drawn};
   }
   // Whether the wait is over (see above).
   bool Over(Patience& wait) {
@@ -584,7 +586,7 @@ protected:
     } else if (now - wait.drewAt >= kStuck) {
       return true;
     }
-    return waited >= wait.limit && frames - wait.startFrames >= wait.limit.count() * kFramesPerSecond / 1000;
+    return waited >= wait.limit && frames - wait.startFrames >= wait.needed;
   }
   // Looks every `period` until `shows` holds, for `limit` of the game's time at most (at least
   // once); whether it held.
@@ -597,10 +599,13 @@ protected:
       std::this_thread::sleep_for(period);
     }
   }
-  // Lets `time` of the game's own time go by: an animation's, a hand's rest or hold.
-  void Pause(std::chrono::milliseconds time) {
-    Patience wait = PatienceFor(time);
-    while (!Over(wait)) std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(time, 10ms));
+  // Lets `time` of the game's own time go by: an animation's, say.
+  void Pause(std::chrono::milliseconds time) { WaitOut(PatienceFor(time)); }
+  // A hand's rest or hold: `time` on the clock, and two frames drawn meanwhile at least, so that
+  // the game has taken what the hand did in a frame of its own, however slowly it draws.
+  void Hold(std::chrono::milliseconds time) { WaitOut(PatienceFor(time, 2)); }
+  void WaitOut(Patience wait) {
+    while (!Over(wait)) std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(wait.limit, 10ms));
   }
 
   PlaySeat seat_;  // held from the first X server to the end of the test
@@ -717,13 +722,13 @@ protected:
     parked_ = false;
   }
   // A press of `button` (1 left, 3 right) held for `hold_` and a release, at the point, after
-  // the pointer has rested there for `rest_`, both in the game's time: the game sees the press
-  // in a frame of its own before the release, however slowly it draws.
+  // the pointer has rested there for `rest_` (each as Hold: the game sees the pointer there and
+  // then the press in frames of their own, however slowly it draws).
   void Press(Point p, const char* button, int w = 1920, int h = 1080) {
     MoveTo(p, w, h);
-    Pause(rest_);
+    Hold(rest_);
     RunTool({"xdotool", "mousedown", button});
-    Pause(hold_);
+    Hold(hold_);
     RunTool({"xdotool", "mouseup", button});
   }
   void ClickAt(Point p, int w = 1920, int h = 1080) { Press(p, "1", w, h); }
@@ -755,13 +760,13 @@ protected:
   // the release (a picture of the drag, say).
   void Drag(Point from, Point to, const std::function<void()>& whileHeld = {}, int steps = 5) {
     MoveTo(from);
-    Pause(rest_);
+    Hold(rest_);
     RunTool({"xdotool", "mousedown", "1"});
     for (int k = 1; k <= steps; ++k) {
-      Pause(std::chrono::milliseconds(60));
+      Hold(std::chrono::milliseconds(60));
       MoveTo({from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
     }
-    Pause(std::chrono::milliseconds(150));
+    Hold(std::chrono::milliseconds(150));
     if (whileHeld) whileHeld();
     RunTool({"xdotool", "mouseup", "1"});
   }
@@ -785,22 +790,22 @@ protected:
   // The pointer moved aside (kept for the callers that say so where they do it).
   void PointAway() { ParkPointer(); }
 
-  // Keys held for `hold` of the game's time (so longer than a frame), pressed in turn and let go
-  // together in the reverse order; `keys` as xdotool names them, joined by "+" ("a", "Return",
-  // "Alt_L+F4"). The X server has no auto-repeat, so a long hold types once.
+  // Keys held for `hold` (as Hold: longer than a frame), pressed in turn and let go together in
+  // the reverse order; `keys` as xdotool names them, joined by "+" ("a", "Return", "Alt_L+F4").
+  // The X server has no auto-repeat, so a long hold types once.
   void Key(const std::string& keys, std::chrono::milliseconds hold = std::chrono::milliseconds(120)) {
     std::vector<std::string> parts;
     std::istringstream in(keys);
     for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
     for (size_t k = 0; k < parts.size(); ++k) {
-      if (k > 0) Pause(std::chrono::milliseconds(80));
+      if (k > 0) Hold(std::chrono::milliseconds(80));
       RunTool({"xdotool", "keydown", parts[k]});
     }
-    Pause(hold);
+    Hold(hold);
     std::vector<std::string> up = {"xdotool"};
     for (auto k = parts.rbegin(); k != parts.rend(); ++k) up.insert(up.end(), {"keyup", *k});
     RunTool(up);
-    Pause(std::chrono::milliseconds(80));
+    Hold(std::chrono::milliseconds(80));
   }
 
   // The last screenshot (or `shot`) kept beside the game, for a person to look at.
