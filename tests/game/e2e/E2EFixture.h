@@ -671,6 +671,30 @@ protected:
     if (!came && !shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
     return came;
   }
+  // As Until, for play that goes on until `shows` holds: while the picture changes from one look
+  // to the next (the game answering the moves `between` makes, or playing its own turn), the wait
+  // goes on, up to the hard cap; it fails once `limit` of the game's time has gone by with the
+  // picture unchanged. A screen with a running clock always changes: the hard cap ends its wait.
+  bool PlayUntil(const std::function<bool()>& shows, std::chrono::milliseconds limit,
+                 const std::function<void()>& between = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto cap = std::max<std::chrono::steady_clock::duration>(kHardCap, 4 * limit);
+    Patience still = PatienceFor(limit);
+    platform::Pixmap seen;
+    for (;;) {
+      Look();
+      if (shows()) return true;
+      if (!shot_.Empty() && shot_.pixels != seen.pixels) {
+        seen = shot_;
+        still = PatienceFor(limit);
+      }
+      if (Over(still) || std::chrono::steady_clock::now() - start >= cap) break;
+      if (between) between();
+      std::this_thread::sleep_for(100ms);
+    }
+    if (!shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
+    return false;
+  }
   // Clicks `at` until `shows` holds, for `limit` at most. A click the game did not take (one
   // that came while a pop-up was still opening, say) is given again, as a player would, after a
   // few seconds of the game's time while `unanswered` says it went unseen. The seconds count from

@@ -127,7 +127,7 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   bool kept = false;
   for (const Point cell : ships) {
     // The summary may come over the last fire before a screenshot catches it.
-    const bool burning = Until([&] {
+    const bool burning = PlayUntil([&] {
       if (Fire(cell) || SummaryShows()) return true;
       ClickAt(cell);
       Pause(300ms);
@@ -184,7 +184,7 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   Settle();
   Keep("minigames-marbles-play.png");
 
-  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 60s, [&] {
+  ASSERT_TRUE(PlayUntil([this] { return SummaryShows(); }, 60s, [&] {
     ClickAt(kMarblesNext);
     Pause(400ms);
   })) << "no summary once the board filled";
@@ -215,7 +215,7 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   Pause(1500ms);
   Look();
   Keep("minigames-blocks-play.png");
-  ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
+  ASSERT_TRUE(PlayUntil(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
   Settle();
   Keep("minigames-blocks-summary.png");
   ClickAt(kMiniSummaryMenu);
