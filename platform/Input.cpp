@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/String.h"
 
@@ -122,6 +124,7 @@ struct InputState {
   // is its hold until its release.
   bool refocused = false;
   Uint32 refocusedAt = 0;  // SDL's event time of the focus gain
+  bool flushed = false;    // held keys forgotten since the last poll
 };
 
 // A window manager hands the focus over with the click that asked for it, a few milliseconds
@@ -131,6 +134,19 @@ constexpr Uint32 kRefocusClickMs = 250;
 InputState& State() {
   static InputState s;
   return s;
+}
+
+std::function<bool(int)>& KeyboardSource() {
+  static std::function<bool(int)> source;
+  return source;
+}
+
+bool ScancodeDown(int sc) {
+  if (const std::function<bool(int)>& source = KeyboardSource()) return source(sc);
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  return keys && sc < count && keys[sc];
 }
 
 bool ValidKey(int vk) { return vk >= 0 && vk < 256; }
@@ -251,6 +267,21 @@ void OnWindow(const SDL_WindowEvent& e) {
   }
 }
 
+// After a flush, the keys still down are held again: a key held while a pop-up closes (or the
+// screen changes) sends no second press, so it would otherwise stay up until pressed anew.
+void HoldKeysStillDown() {
+  InputState& s = State();
+  if (!s.flushed) return;
+  s.flushed = false;
+  if (!s.focused) return;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int vk = VirtualKeyFromScancode(sc);
+    if (vk == 0 || !ScancodeDown(sc)) continue;
+    s.keyDown[static_cast<size_t>(vk)] = true;
+    UpdateGeneric(GenericOf(vk));
+  }
+}
+
 }  // namespace
 
 void HandleEvent(const SDL_Event& e) {
@@ -292,9 +323,11 @@ void HandleEvent(const SDL_Event& e) {
 
 void PollSystem() {
   if (SDL_WasInit(SDL_INIT_VIDEO) && !SDL_IsTextInputActive()) SDL_StartTextInput();
-  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+  }
+  HoldKeysStillDown();
 }
 
 int KeyHit(int vk) {
@@ -306,6 +339,8 @@ int KeyHit(int vk) {
 }
 
 bool KeyDown(int vk) { return ValidKey(vk) && State().keyDown[static_cast<size_t>(vk)]; }
+
+void SetKeyboardSource(std::function<bool(int scancode)> down) { KeyboardSource() = std::move(down); }
 
 int GetChar() {
   InputState& s = State();
@@ -325,6 +360,7 @@ void FlushKeyPresses() {
   InputState& s = State();
   s.keyHits.fill(0);
   s.keyDown.fill(false);
+  s.flushed = true;
 }
 
 void FlushKeys() {

@@ -4,6 +4,8 @@
 // Windows virtual-key codes (VirtualKeys.h). Main thread only.
 #include <SDL.h>
 
+#include <functional>
+
 #include "platform/VirtualKeys.h"
 
 namespace platform {
@@ -21,6 +23,11 @@ int GetChar();   // takes the next one; 0 when none
 int PeekChar();  // the next one without taking it; 0 when none
 void FlushKeys();  // hit counts, held keys and typed characters forgotten
 void FlushKeyPresses();  // hit counts and held keys forgotten; the typed characters stay queued
+// A key still down on the keyboard after a flush is held again from the next PollSystem (no press
+// is counted for it): a flush forgets what was pressed, not what is held. The keyboard is SDL's
+// state unless `down` replaces it (tests; an empty function puts SDL's back): whether the key of
+// an SDL scancode is down now.
+void SetKeyboardSource(std::function<bool(int scancode)> down);
 
 inline constexpr int kCharQueueSize = 256;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The diary on the shipped data folder: its screen file, texts, pictures and pictures file, a
-// headless display, a replaced clock, the pointer set by hand and a player in a temporary folder.
+// The diary on the shipped data folder (see ShippedScreensFixture.h), its pictures file included,
+// with the pointer set by hand.
 #include <gtest/gtest.h>
 
 #include "engine/core/appcore/Loader.h"
@@ -21,44 +21,15 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "support/FrameDriver.h"
-#include "support/SavedFolders.h"
-#include "support/TempDir.h"
+#include "tests/game/ShippedScreensFixture.h"
 
 namespace diarytest {
 
-class DiaryFixture : public ::testing::Test, protected testsupport::FrameDriver {
+class DiaryFixture : public gametest::ShippedScreensFixture, protected testsupport::FrameDriver {
 protected:
   void SetUp() override {
-    folders_.Save(dir_.Path());
-    BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
-    ScreensFolder = PopUpsFolder = BaseDir;
-    AppDataFolder = FontsFolder = BaseDir + u"App/";
-    LocalFolder = BaseDir + u"Local/en/";
-    UserFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
-    platform::ForgetFolderCache();
-    AutoSaveScreensTextFiles = 0;
-    platform::SetHeadlessDisplay(true);
-    ASSERT_TRUE(platform::OpenDisplay(320, 180));
-    platform::ResetDrawState();
-    platform::SetVirtualResolution(1920, 1080);
-    platform::SetViewport(0, 0, 1920, 1080);
-    testsupport::ReplaceClock(now_);
-    platform::SeedRnd(7);
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    ClearRecentReports();
-    RegisterGameClasses();
-    TUIImage::StaticClass();
-    TUILabel::StaticClass();
-    TUILightButton::StaticClass();
-    ClassManager::ResetState();
-    ClassManager::LoadClasses();
-    InstallWidgetScreenHooks();
-    InstallAnimatorComponent();
+    ASSERT_NO_FATAL_FAILURE(OpenShippedScreens(320, now_, 7));
     RegisterDiaryPrototypes();
-    CurrentProfile = New<TProfile>();
-    CurrentProfile->Name = u"Tester";
     diary = CreateDiary();
     diary->SetupNow();
   }
@@ -67,11 +38,7 @@ protected:
     if (diary) diary->Free();
     diary = nullptr;
     DiaryScreen() = nullptr;
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    testsupport::RestoreClock();
-    folders_.Restore();
+    CloseShippedScreens();
   }
 
   // Records played (won once) and unlocked for every level before (stage, level), and the level
@@ -97,8 +64,6 @@ protected:
     Click(static_cast<int>(o->x + o->Dim->w / 2), static_cast<int>(o->y + o->Dim->h / 2));
   }
 
-  testsupport::TempDir dir_;
-  testsupport::SavedFolders folders_;
   Ref<TDiary> diary;
 };
 

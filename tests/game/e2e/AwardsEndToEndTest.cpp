@@ -91,16 +91,16 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
       popIn = Until([this] { return Gold(kPopInEmblem) || Light(kTipPanel); }, 5s);
       Keep("awards-tip-after-the-tenth-tile.png");
     } else {
-      std::this_thread::sleep_for(250ms);
+      Pause(250ms);
     }
     if (uncovered == 5 || uncovered == 9 || uncovered == 12 || uncovered == 14)
-      std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
+      Pause(800ms);  // the tip fades out and the next fades in
   }
   EXPECT_FALSE(popIn) << "an award pop-in came in over the tutorial's tip";
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
   // The award earned in the lesson comes in on the summary.
   EXPECT_TRUE(Until([this] { return Gold(kSummaryEmblem); }, 10s)) << "no award pop-in on the summary";
-  std::this_thread::sleep_for(900ms);  // its entry
+  Pause(900ms);  // its entry
   Look();
   Keep("awards-pop-in.png");
 

@@ -97,7 +97,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
 
   // The panel, in its own 1024 x 768, before anything of the game.
   ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
-  std::this_thread::sleep_for(600ms);  // its fade-in
+  Pause(600ms);  // its fade-in
   Look();
   Keep("branding-panel.png");
   // The first game of the strip opens its page, with our own id as the source.
@@ -123,7 +123,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   for (const char* k : {"R", "o", "b"}) Key(k);
   Key("Tab");
   for (const char* k : {"r", "o", "b", "at", "e", "x", "period", "o", "r", "g"}) Key(k);
-  std::this_thread::sleep_for(300ms);
+  Pause(300ms);
   Look();
   Keep("branding-newsletter.png");
   ClickAt(kSign);
@@ -132,7 +132,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   EXPECT_NE(request.find("name=\"name\"\r\n\r\nRob\r\n"), std::string::npos) << request;
   EXPECT_NE(request.find("name=\"email\"\r\n\r\nrob@ex.org\r\n"), std::string::npos) << request;
   ASSERT_TRUE(Until([this] { return !SignUpShows() && Orange(kMenuButtonLeft); }, 20s)) << "the sign-up stayed";
-  std::this_thread::sleep_for(600ms);
+  Pause(600ms);
   Look();
   Keep("branding-after-signup.png");
 

@@ -46,11 +46,11 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
 
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
-  std::this_thread::sleep_for(1200ms);
+  Pause(1200ms);
   ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
   Settle();  // the question has opened: a click while it grows is not taken
   ASSERT_TRUE(ContinueFromTheQuestion([&] { return Orange(kMenuButtonLeft) && Light(cell(0, 0)); })) << Log();
-  std::this_thread::sleep_for(1500ms);  // the board's build-up
+  Pause(1500ms);  // the board's build-up
 
   std::vector<Point> solution;
   for (size_t r = 0; r < board.cells.size(); ++r)
@@ -63,20 +63,20 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
       if (!Light(p)) continue;
       ClickAt(p);
       Until([&] { return !Light(p); }, 3s);
-      std::this_thread::sleep_for(120ms);
+      Pause(120ms);
     }
-    std::this_thread::sleep_for(600ms);
+    Pause(600ms);
     Look();
   }
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary; the game printed:\n" << Log();
-  std::this_thread::sleep_for(1200ms);
+  Pause(1200ms);
   ClickAt(kSummaryPlay);
 
   // The diary opens on the first scene with the new picture still grey.
   ASSERT_TRUE(Until([this] { return DiaryShows(); }, 30s)) << "no diary after the first win; the game printed:\n" << Log();
   EXPECT_FALSE(Red(kHeartMiddle)) << "the new picture is in colour before its reveal";
   // During the reveal: some tiles in flight, the picture filling in.
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   Look();
   Keep("diary-reveal-during.png");
   // After it: every cell of the heart has landed in colour (the painting's picture is 5 x 5 at

@@ -1,7 +1,8 @@
 #pragma once
 // What the end-to-end tests share (POSIX only): programs started with an argument vector (no
-// shell), screenshots read straight from the X server, and a fixture that starts a virtual X
-// server and the game under it, and ends both.
+// shell), screenshots and the count of the game's frames read straight from the X server, and a
+// fixture that starts a virtual X server and the game under it, looks and acts as a player does,
+// waits as long as the game lives and draws, and ends both.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -91,7 +92,7 @@ inline int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 inline bool OnPath(const std::string& program) { return RunTool({"sh", "-c", "command -v " + program}) == 0; }
 
 // Looks every `period` until `shows` holds, for `limit` at most (at least once); whether it held.
-// The limits are generous: a loaded machine runs the game's frames slowly.
+// The fixture's own PollUntil counts the limit in the game's time instead.
 inline bool PollUntil(const std::function<bool()>& shows, std::chrono::milliseconds limit,
                       std::chrono::milliseconds period = 100ms) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -102,9 +103,24 @@ inline bool PollUntil(const std::function<bool()>& shows, std::chrono::milliseco
   }
 }
 
+// One report of the X server's damage extension: a picture was put into the watched window.
+struct DamageNotify {
+  int type;
+  unsigned long serial;
+  Bool sendEvent;
+  Display* display;
+  Drawable drawable;
+  unsigned long damage;
+  int level;
+  Bool more;
+  Time timestamp;
+  XRectangle area, geometry;
+};
+
 // Screenshots taken as "import" takes them (the server's picture of a window, or of the whole
 // screen), but in a few milliseconds instead of a second: libX11 is opened at run time, so the
-// tests need no X development files to link. The test asks the server only for pictures.
+// tests need no X development files to link. The test asks the server only for pictures, and for
+// a report of each picture the game puts into its window, which counts the game's frames.
 class XScreenshots {
 public:
   XScreenshots() = default;
@@ -122,6 +138,34 @@ public:
   void Close() {
     if (display_) close_(display_);
     display_ = nullptr;
+    damage_ = 0;
+  }
+  // Counts from now on the frames drawn into the window (one picture put into it per frame);
+  // whether they can be counted (the server has the damage extension).
+  bool WatchFrames(unsigned long window) {
+    damage_ = 0;
+    frames_ = 0;
+    lastFrameAt_ = 0;
+    if (!display_ || !LoadDamage()) return false;
+    int error = 0;
+    if (!queryDamage_(display_, &damageEvent_, &error)) return false;
+    damage_ = createDamage_(display_, window, 0);  // a report for every picture put into it
+    flush_(display_);
+    return damage_ != 0;
+  }
+  // The frames drawn since WatchFrames; -1 when they are not counted. The reports of one picture
+  // put in parts carry one server time.
+  long Frames() {
+    if (!display_ || !damage_) return -1;
+    while (pending_(display_) > 0) {
+      XEvent e;
+      nextEvent_(display_, &e);
+      if (e.type != damageEvent_) continue;
+      const Time at = reinterpret_cast<const DamageNotify&>(e).timestamp;
+      if (at != lastFrameAt_) ++frames_;
+      lastFrameAt_ = at;
+    }
+    return frames_;
   }
   // The window's picture as it is now (0: the whole screen); empty when there is no such
   // window (the game has ended, say).
@@ -171,6 +215,16 @@ private:
   // A window that went away between the look and the picture is no reason to end the test.
   static int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+  bool LoadDamage() {
+    if (createDamage_) return true;
+    void* lib = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    queryDamage_ = reinterpret_cast<decltype(queryDamage_)>(dlsym(lib, "XDamageQueryExtension"));
+    createDamage_ = reinterpret_cast<decltype(createDamage_)>(dlsym(lib, "XDamageCreate"));
+    if (!queryDamage_ || !createDamage_) createDamage_ = nullptr;
+    return createDamage_ != nullptr;
+  }
+
   bool Load() {
     if (open_) return true;
     void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -179,8 +233,11 @@ private:
     close_ = reinterpret_cast<decltype(close_)>(dlsym(lib, "XCloseDisplay"));
     getAttributes_ = reinterpret_cast<decltype(getAttributes_)>(dlsym(lib, "XGetWindowAttributes"));
     getImage_ = reinterpret_cast<decltype(getImage_)>(dlsym(lib, "XGetImage"));
+    pending_ = reinterpret_cast<decltype(pending_)>(dlsym(lib, "XPending"));
+    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(lib, "XNextEvent"));
+    flush_ = reinterpret_cast<decltype(flush_)>(dlsym(lib, "XFlush"));
     const auto setHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
-    if (!open_ || !close_ || !getAttributes_ || !getImage_ || !setHandler) {
+    if (!open_ || !close_ || !getAttributes_ || !getImage_ || !pending_ || !nextEvent_ || !flush_ || !setHandler) {
       open_ = nullptr;
       return false;
     }
@@ -192,7 +249,16 @@ private:
   int (*close_)(Display*) = nullptr;
   Status (*getAttributes_)(Display*, Window, XWindowAttributes*) = nullptr;
   XImage* (*getImage_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+  int (*pending_)(Display*) = nullptr;
+  int (*nextEvent_)(Display*, XEvent*) = nullptr;
+  int (*flush_)(Display*) = nullptr;
+  Bool (*queryDamage_)(Display*, int*, int*) = nullptr;
+  unsigned long (*createDamage_)(Display*, Drawable, int) = nullptr;
   Display* display_ = nullptr;
+  unsigned long damage_ = 0;
+  int damageEvent_ = 0;  // the extension's first event, its damage report
+  long frames_ = 0;
+  Time lastFrameAt_ = 0;
 };
 
 // Writes the picture as a PNG file; whether it could.
@@ -418,6 +484,7 @@ protected:
     const std::string log = dir_.File("game.log");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     game_ = Spawn({executable}, logFd, -1, logFd);
+    ended_ = -1;
     if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
     std::string window;
@@ -425,13 +492,17 @@ protected:
     shot_ = platform::Pixmap();
     pointer_ = {-1, -1};
     parked_ = false;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-      ASSERT_EQ(WaitForGame(100ms), -2) << "the game ended before its window opened:\n" << dir_.Read("game.log");
+    // A busy machine starts the game slowly: its window is waited for while it runs.
+    const auto until = std::chrono::steady_clock::now() + kHardCap;
+    while (window.empty()) {
+      ASSERT_TRUE(GameRunning()) << "the game ended before its window opened:\n" << dir_.Read("game.log");
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window; the game printed:\n" << dir_.Read("game.log");
       RunTool({"xdotool", "search", "--pid", std::to_string(game_)}, &window);
+      if (window.empty()) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_FALSE(window.empty()) << "no window; the game printed:\n" << dir_.Read("game.log");
     std::istringstream ids(window);
     while (ids >> window) window_ = window;  // the last window the search names
+    shots_.WatchFrames(std::stoul(window_));
   }
 
   void StartServer(const std::string& screen) {
@@ -459,18 +530,88 @@ protected:
     ASSERT_TRUE(shots_.Open(":" + number)) << "no connection to the X server for screenshots";
   }
 
-  // Waits up to `limit` for the game to end, as WaitFor; once it has ended, it is forgotten.
-  int WaitForGame(std::chrono::milliseconds limit) {
-    if (game_ <= 0) return -1;
-    const int code = WaitFor(game_, limit);
-    if (code != -2) game_ = 0;
-    return code;
+  // Whether the game is still running; once it has ended it is forgotten, and its exit code kept.
+  bool GameRunning() {
+    if (game_ <= 0) return false;
+    const int code = WaitFor(game_, 0ms);
+    if (code == -2) return true;
+    ended_ = code;
+    game_ = 0;
+    return false;
   }
-  bool GameRunning() { return WaitForGame(0ms) == -2; }
+  // Waits for the game to end, for `limit` of its own time (see Over); its exit code, -2 when it
+  // is still running, -1 when it ended by a signal (or none was started).
+  int WaitForGame(std::chrono::milliseconds limit) {
+    Patience wait = PatienceFor(limit);
+    while (GameRunning()) {
+      if (Over(wait)) return -2;
+      std::this_thread::sleep_for(50ms);
+    }
+    return ended_;
+  }
+
+  // ---- Waiting as a player waits: as long as the game is alive and drawing. A wait's `limit` is
+  // the game's own time: it has passed once the clock has gone on that long and the game has
+  // drawn kFramesPerSecond frames a second of it meanwhile (or the `frames` asked), so a busy
+  // machine that draws slowly stretches it. The game paces itself to 60 a second; at half that
+  // its animations, which mostly run by the clock, still keep their time. A wait ends sooner when
+  // the game has ended or has drawn nothing for kStuck, and at kHardCap (or four limits, when
+  // longer) at the latest. Where the frames cannot be counted, the clock alone.
+  static constexpr int kFramesPerSecond = 30;
+  static constexpr std::chrono::seconds kStuck{90};
+  static constexpr std::chrono::minutes kHardCap{5};
+  struct Patience {
+    std::chrono::milliseconds limit;
+    long needed;  // frames
+    std::chrono::steady_clock::time_point start, drewAt;  // the wait's start, the last new frame seen
+    long startFrames, frames;
+  };
+  Patience PatienceFor(std::chrono::milliseconds limit, long frames = -1) {
+    const auto now = std::chrono::steady_clock::now();
+    const long drawn = shots_.Frames();
+    return {limit, frames >= 0 ? frames : limit.count() * kFramesPerSecond / 1000, now, now, drawn, drawn};
+  }
+  // Whether the wait is over (see above).
+  bool Over(Patience& wait) {
+    if (!GameRunning()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    const auto waited = now - wait.start;
+    if (waited >= std::max<std::chrono::steady_clock::duration>(kHardCap, 4 * wait.limit)) return true;
+    const long frames = shots_.Frames();
+    if (frames < 0) return waited >= wait.limit;
+    if (wait.startFrames < 0) wait.startFrames = frames;
+    if (frames != wait.frames) {
+      wait.frames = frames;
+      wait.drewAt = now;
+    } else if (now - wait.drewAt >= kStuck) {
+      return true;
+    }
+    return waited >= wait.limit && frames - wait.startFrames >= wait.needed;
+  }
+  // Looks every `period` until `shows` holds, for `limit` of the game's time at most (at least
+  // once); whether it held.
+  bool PollUntil(const std::function<bool()>& shows, std::chrono::milliseconds limit,
+                 std::chrono::milliseconds period = 100ms) {
+    Patience wait = PatienceFor(limit);
+    for (;;) {
+      if (shows()) return true;
+      if (Over(wait)) return false;
+      std::this_thread::sleep_for(period);
+    }
+  }
+  // Lets `time` of the game's own time go by: an animation's, say.
+  void Pause(std::chrono::milliseconds time) { WaitOut(PatienceFor(time)); }
+  // A hand's rest or hold: `time` on the clock, and two frames drawn meanwhile at least, so that
+  // the game has taken what the hand did in a frame of its own, however slowly it draws.
+  void Hold(std::chrono::milliseconds time) { WaitOut(PatienceFor(time, 2)); }
+  void WaitOut(Patience wait) {
+    while (!Over(wait)) std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(wait.limit, 10ms));
+  }
 
   PlaySeat seat_;  // held from the first X server to the end of the test
   pid_t xvfb_ = 0;
   pid_t game_ = 0;
+  int ended_ = -1;  // the exit code of the game that ended last (-1: a signal, or none yet)
   // The game's window as it is now (`whole`: the whole screen); empty when it could not be taken.
   platform::Pixmap Shot(bool whole = false) { return shots_.Take(whole || window_.empty() ? 0 : std::stoul(window_)); }
 
@@ -489,9 +630,11 @@ protected:
   Point InWindow(Point p, int w = 1920, int h = 1080) const {
     return {p.x * shot_.width / w, p.y * shot_.height / h};
   }
-  Rgb ColourAt(Point p, int w = 1920, int h = 1080) const {
-    const Point at = InWindow(p, w, h);
-    const uint32_t argb = shot_.At(std::clamp(at.x, 0, shot_.width - 1), std::clamp(at.y, 0, shot_.height - 1));
+  Rgb ColourAt(Point p, int w = 1920, int h = 1080) const { return ColourIn(shot_, p, w, h); }
+  // The colour at a virtual point of any screenshot (one kept from before, say).
+  static Rgb ColourIn(const platform::Pixmap& shot, Point p, int w = 1920, int h = 1080) {
+    const Point at{p.x * shot.width / w, p.y * shot.height / h};
+    const uint32_t argb = shot.At(std::clamp(at.x, 0, shot.width - 1), std::clamp(at.y, 0, shot.height - 1));
     return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
   }
   // Whether the last screenshot's colour at the point passes `test`; false without a screenshot.
@@ -512,9 +655,9 @@ protected:
   bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
   bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
 
-  // Screenshots until `shows` holds, for `limit` at most; between them `between` (a click
-  // through a logo, say). Whether it came; when not, what showed instead is kept as
-  // "<failedShot_>-failed.png".
+  // Screenshots until `shows` holds, for `limit` of the game's time at most; between them
+  // `between` (a click through a logo, say). Whether it came; when not, what showed instead is
+  // kept as "<failedShot_>-failed.png".
   bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = std::chrono::seconds(30),
              const std::function<void()>& between = {}) {
     const bool came = PollUntil(
@@ -528,23 +671,47 @@ protected:
     if (!came && !shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
     return came;
   }
-  // Clicks `at` until `shows` holds, for `limit` at most. A loaded machine can lose a click (the
-  // game then sees its press and release in one frame); as a player would, the click is given
-  // again after a few seconds while `unanswered` says it went unseen. The seconds count from the
-  // frame that took the click, the first to draw the game's pointer where the pointer went after
-  // it: a frame that loads what the click opens can take seconds on a loaded machine, and a click
-  // given again meanwhile would land on what the first one opened.
+  // As Until, for play that goes on until `shows` holds: while the picture changes from one look
+  // to the next (the game answering the moves `between` makes, or playing its own turn), the wait
+  // goes on, up to the hard cap; it fails once `limit` of the game's time has gone by with the
+  // picture unchanged. A screen with a running clock always changes: the hard cap ends its wait.
+  bool PlayUntil(const std::function<bool()>& shows, std::chrono::milliseconds limit,
+                 const std::function<void()>& between = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto cap = std::max<std::chrono::steady_clock::duration>(kHardCap, 4 * limit);
+    Patience still = PatienceFor(limit);
+    platform::Pixmap seen;
+    for (;;) {
+      Look();
+      if (shows()) return true;
+      if (!shot_.Empty() && shot_.pixels != seen.pixels) {
+        seen = shot_;
+        still = PatienceFor(limit);
+      }
+      if (Over(still) || std::chrono::steady_clock::now() - start >= cap) break;
+      if (between) between();
+      std::this_thread::sleep_for(100ms);
+    }
+    if (!shot_.Empty() && !failedShot_.empty()) Keep(failedShot_ + "-failed.png");
+    return false;
+  }
+  // Clicks `at` until `shows` holds, for `limit` at most. A click the game did not take (one
+  // that came while a pop-up was still opening, say) is given again, as a player would, after a
+  // few seconds of the game's time while `unanswered` says it went unseen. The seconds count from
+  // the frame that took the click, the first to draw the game's pointer where the pointer went
+  // after it: a frame that loads what the click opens can take seconds on a loaded machine, and a
+  // click given again meanwhile would land on what the first one opened.
   bool ClickUntil(Point at, const std::function<bool()>& unanswered, const std::function<bool()>& shows,
                   std::chrono::milliseconds limit) {
     const auto click = [&] {
       ClickAt(at);
       ShowPointerAt({at.x + 24, at.y + 8}, std::min(limit, std::chrono::milliseconds(20000)));
-      return std::chrono::steady_clock::now();
+      return PatienceFor(std::chrono::seconds(5));
     };
-    auto last = click();
+    Patience answer = click();
     return Until(shows, limit, [&] {
-      if (std::chrono::steady_clock::now() - last < std::chrono::seconds(5) || !unanswered()) return;
-      last = click();
+      if (!Over(answer) || !unanswered()) return;
+      answer = click();
     });
   }
   // The title's Play, clicked again while the title shows with nothing over it.
@@ -566,7 +733,7 @@ protected:
   }
   // A pop-up's hide (or a screen's show) has ended, and the last screenshot is taken after it.
   void Settle(std::chrono::milliseconds wait = std::chrono::milliseconds(1200)) {
-    std::this_thread::sleep_for(wait);
+    Pause(wait);
     Look();
   }
 
@@ -579,12 +746,13 @@ protected:
     parked_ = false;
   }
   // A press of `button` (1 left, 3 right) held for `hold_` and a release, at the point, after
-  // the pointer has rested there for `rest_`.
+  // the pointer has rested there for `rest_` (each as Hold: the game sees the pointer there and
+  // then the press in frames of their own, however slowly it draws).
   void Press(Point p, const char* button, int w = 1920, int h = 1080) {
     MoveTo(p, w, h);
-    std::this_thread::sleep_for(rest_);
+    Hold(rest_);
     RunTool({"xdotool", "mousedown", button});
-    std::this_thread::sleep_for(hold_);
+    Hold(hold_);
     RunTool({"xdotool", "mouseup", button});
   }
   void ClickAt(Point p, int w = 1920, int h = 1080) { Press(p, "1", w, h); }
@@ -616,13 +784,13 @@ protected:
   // the release (a picture of the drag, say).
   void Drag(Point from, Point to, const std::function<void()>& whileHeld = {}, int steps = 5) {
     MoveTo(from);
-    std::this_thread::sleep_for(rest_);
+    Hold(rest_);
     RunTool({"xdotool", "mousedown", "1"});
     for (int k = 1; k <= steps; ++k) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      Hold(std::chrono::milliseconds(60));
       MoveTo({from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Hold(std::chrono::milliseconds(150));
     if (whileHeld) whileHeld();
     RunTool({"xdotool", "mouseup", "1"});
   }
@@ -646,22 +814,22 @@ protected:
   // The pointer moved aside (kept for the callers that say so where they do it).
   void PointAway() { ParkPointer(); }
 
-  // Keys held longer than a frame, pressed in turn and let go in the reverse order; `keys` as
-  // xdotool names them, joined by "+" ("a", "Return", "Alt_L+F4"). One xdotool run does it all: a
-  // machine slow to start the next program would otherwise hold a key into its auto-repeat.
+  // Keys held for `hold` (as Hold: longer than a frame), pressed in turn and let go together in
+  // the reverse order; `keys` as xdotool names them, joined by "+" ("a", "Return", "Alt_L+F4").
+  // The X server has no auto-repeat, so a long hold types once.
   void Key(const std::string& keys, std::chrono::milliseconds hold = std::chrono::milliseconds(120)) {
     std::vector<std::string> parts;
     std::istringstream in(keys);
     for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
-    std::vector<std::string> run = {"xdotool"};
     for (size_t k = 0; k < parts.size(); ++k) {
-      if (k > 0) run.insert(run.end(), {"sleep", "0.08"});
-      run.insert(run.end(), {"keydown", parts[k]});
+      if (k > 0) Hold(std::chrono::milliseconds(80));
+      RunTool({"xdotool", "keydown", parts[k]});
     }
-    run.insert(run.end(), {"sleep", std::to_string(static_cast<double>(hold.count()) / 1000.0)});
-    for (auto k = parts.rbegin(); k != parts.rend(); ++k) run.insert(run.end(), {"keyup", *k});
-    RunTool(run);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Hold(hold);
+    std::vector<std::string> up = {"xdotool"};
+    for (auto k = parts.rbegin(); k != parts.rend(); ++k) up.insert(up.end(), {"keyup", *k});
+    RunTool(up);
+    Hold(std::chrono::milliseconds(80));
   }
 
   // The last screenshot (or `shot`) kept beside the game, for a person to look at.

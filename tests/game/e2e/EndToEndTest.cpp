@@ -58,9 +58,9 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   // Left Alt held while F4 is hit, sent to the game's window.
   RunTool({"xdotool", "windowfocus", "--sync", window_});
   RunTool({"xdotool", "keydown", "Alt_L"});
-  std::this_thread::sleep_for(200ms);
+  Pause(200ms);
   RunTool({"xdotool", "key", "F4"});
-  std::this_thread::sleep_for(200ms);
+  Pause(200ms);
   RunTool({"xdotool", "keyup", "Alt_L"});
   EXPECT_EQ(WaitForGame(10000ms), 0);
   // The application end came during the logos, before the options were read: their file is as it was.
@@ -80,8 +80,8 @@ TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
   // Past the cross-fade to the first logo, then a click on it, each logo in turn, until sound
   // comes out (a slow build takes longer to get there).
   bool audible = false;
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (!audible && std::chrono::steady_clock::now() < until) {
+  Patience wait = PatienceFor(20s);
+  while (!audible && !Over(wait)) {
     RunTool({"xdotool", "mousemove", "--window", window_, "400", "300", "click", "1"});
     // The audio of the click's effect reaches the file in a moment.
     PollUntil(

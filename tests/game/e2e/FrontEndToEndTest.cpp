@@ -113,7 +113,7 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
       5s);
   size_t quietFrom = 0, clickFrom = 0, end = 0;
   peakFrom(0, &quietFrom);
-  std::this_thread::sleep_for(600ms);
+  Pause(600ms);
   EXPECT_LE(peakFrom(quietFrom, &clickFrom), 300) << "the title is not silent before the click";
   ClickAt(kBonusGames);
   // The click sound reaches the file within a moment (a loaded machine may take seconds).

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -94,7 +95,7 @@ protected:
   // The play screen won with W (pressed again while a slow frame missed it), up to the summary.
   bool WinWithW() {
     if (!Until([this] { return PlayScreenShows(); }, 40s)) return false;
-    std::this_thread::sleep_for(1500ms);  // the board's tiles have come in
+    Pause(1500ms);  // the board's tiles have come in
     return Until([this] { return SummaryShows(); }, 40s, [this] { Key("w"); });
   }
 
@@ -108,7 +109,7 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   for (const char* k : {"m", "a", "p"}) Key(k);
   Key("Return");
   ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
-  std::this_thread::sleep_for(1200ms);
+  Pause(1200ms);
   ASSERT_TRUE(PlayFromTheTitle([this] { return PaceShows(); })) << "no pace question after Play";
   ClickAt(kEasy);
 
@@ -116,10 +117,10 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   // lessons that ask for the hammer cannot be won with it: the rest of the tutorial is skipped, as
   // a player who knows the puzzle would, and Skip leads to the map.
   ASSERT_TRUE(WinWithW()) << "lesson 1 was not won; the game printed:\n" << Log();
-  std::this_thread::sleep_for(1200ms);
+  Pause(1200ms);
   ClickAt(kSummaryPlay);
   ASSERT_TRUE(Until([this] { return PlayScreenShows(); }, 40s)) << "the second lesson did not open";
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   ClickAt(kTutorialSkip);
   ASSERT_TRUE(Until([this] { return Green(kInfoOkLeft); })) << "no question after Skip";
   ClickAt(kInfoOkLeft);
@@ -169,7 +170,7 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   ASSERT_TRUE(ClickUntil(kMapPlay, [this] { return MapShows(); }, [this] { return PlayScreenShows(); }, 40s))
       << "the map's Play did not open level 1-1:\n" << Log();
   ASSERT_TRUE(WinWithW()) << "level 1-1 was not won:\n" << Log();
-  std::this_thread::sleep_for(1200ms);
+  Pause(1200ms);
   Look();
   Keep("map-level-1-1-won.png");
 
@@ -184,14 +185,14 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   // Back is clicked again while the diary stays (a click during its opening effect is not taken).
   const Point from{kSpot1.x + kCoat.x, kSpot1.y + kCoat.y}, to{kSpot2.x + kCoat.x, kSpot2.y + kCoat.y};
   Point walking{-1, -1}, at{-1, -1};
-  auto clicked = std::chrono::steady_clock::now() - 1h;
+  std::optional<Patience> clicked;  // three seconds of the game's time from the last click
   const bool arrived = PollUntil(
       [&] {
         Look();
         if (DiaryShows()) {
-          if (std::chrono::steady_clock::now() - clicked > 3s) {
+          if (!clicked || Over(*clicked)) {
             ClickAt(kDiaryBack);
-            clicked = std::chrono::steady_clock::now();
+            clicked = PatienceFor(3s);
           }
           return false;
         }

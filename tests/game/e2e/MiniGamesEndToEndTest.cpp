@@ -82,7 +82,8 @@ protected:
   bool ChooserShows() const { return Red(kChooserClose) && Cream(kChooserPanel) && !PayShows(); }
   bool PayShows() const { return Green(kPayOk); }
   bool PlacementShows() const { return Cream(kPlacePanel) && Blue(kPlayerBoard); }
-  bool BattleShows() const { return Blue(kPlacePanel) && !Cream(kMiniSummaryPanel); }
+  // The computer's board where the placement's panel was: its water, or a ship shown by D.
+  bool BattleShows() const { return (Blue(kPlacePanel) || Red(kPlacePanel)) && !Cream(kMiniSummaryPanel); }
   bool SummaryShows() const { return Cream(kMiniSummaryPanel) && Blue(kMiniSummaryMenu); }
 
   fs::path user_;
@@ -105,22 +106,19 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   ASSERT_TRUE(Until([this] { return PlacementShows(); }, 30s)) << "no fleet placement";
   Settle();
   Keep("minigames-placement.png");
+  // The hidden fleet while D is held: held from before "To battle!" is clicked, on while the
+  // placement fades out and after it has gone.
+  RunTool({"xdotool", "keydown", "d"});
   ClickAt(kPlaceOk);
   ASSERT_TRUE(Until([this] { return BattleShows(); })) << "the placement did not close";
-
-  // The hidden fleet while D is held.
-  // The key is pressed again while the fleet stays hidden, as a player would when a press went unseen.
-  RunTool({"xdotool", "keydown", "d"});
   std::vector<Point> ships;
-  Until(
-      [&] {
-        ships.clear();
-        for (int r = 0; r < 10; ++r)
-          for (int c = 0; c < 10; ++c)
-            if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
-        return ships.size() == 20;
-      },
-      20s, [] { RunTool({"xdotool", "keyup", "d", "sleep", "0.1", "keydown", "d"}); });
+  Until([&] {
+    ships.clear();
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 10; ++c)
+        if (Red(EnemyCell(r, c))) ships.push_back(EnemyCell(r, c));
+    return ships.size() == 20;
+  }, 20s);
   RunTool({"xdotool", "keyup", "d"});
   ASSERT_EQ(ships.size(), 20u) << "the computer's fleet did not show with D held";
 
@@ -129,10 +127,10 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   bool kept = false;
   for (const Point cell : ships) {
     // The summary may come over the last fire before a screenshot catches it.
-    const bool burning = Until([&] {
+    const bool burning = PlayUntil([&] {
       if (Fire(cell) || SummaryShows()) return true;
       ClickAt(cell);
-      std::this_thread::sleep_for(300ms);
+      Pause(300ms);
       return false;
     }, 90s);
     ASSERT_TRUE(burning) << "the shot at " << cell.x << "," << cell.y << " never landed";
@@ -180,15 +178,15 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
     }
   ASSERT_NE(from.x, 0) << "no marble on the board";
   ClickAt(from);
-  std::this_thread::sleep_for(300ms);
+  Pause(300ms);
   ClickAt(to);
   ASSERT_TRUE(Until([&] { return !Cream(to); }, 20s)) << "the marble did not arrive";
   Settle();
   Keep("minigames-marbles-play.png");
 
-  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 60s, [&] {
+  ASSERT_TRUE(PlayUntil([this] { return SummaryShows(); }, 60s, [&] {
     ClickAt(kMarblesNext);
-    std::this_thread::sleep_for(400ms);
+    Pause(400ms);
   })) << "no summary once the board filled";
   Settle();
   Keep("minigames-marbles-summary.png");
@@ -212,12 +210,12 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
   ASSERT_TRUE(BuyAndOpen(kBlocksTile, blocksShow)) << "no well (chooser, pay dialog and chooser again)";
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   for (const char* k : {"Left", "Left", "space"}) key(k);
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   Look();
   Keep("minigames-blocks-play.png");
-  ASSERT_TRUE(Until(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
+  ASSERT_TRUE(PlayUntil(summaryShows, 90s, [&] { key("Down"); })) << "no summary once the well filled";
   Settle();
   Keep("minigames-blocks-summary.png");
   ClickAt(kMiniSummaryMenu);

@@ -6,14 +6,8 @@
 // beneath it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <string>
-#include <thread>
 
 #include "tests/game/e2e/E2EFixture.h"
 
@@ -24,21 +18,7 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-struct Point {
-  int x, y;
-};
-constexpr Point kNowhere{40, 40};
 constexpr Point kBarEnd{1460, 930};         // the loading bar's last stretch
-constexpr Point kTitlePlay{760, 452};
-constexpr Point kNameOk{836, 792};
-constexpr Point kNamePanel{640, 540};
-constexpr Point kEasy{780, 520};
-constexpr Point kEasyLeft{700, 560};
-constexpr Point kHardLeft{1060, 560};
-constexpr Point kPlayMenuLeft{1620, 964};   // the play screen's menu button, beside its label
-constexpr Point kSummaryPlayLeft{1022, 791};
-constexpr Point kTutorialSkip{760, 1022};
-constexpr Point kInfoOkLeft{790, 636};
 constexpr Point kMapPlay{1680, 892};
 constexpr Point kMapPlayLeft{1500, 870};
 constexpr Point kMapBar{300, 30};
@@ -50,46 +30,23 @@ constexpr int kFieldInside = 351;
 class NewPlayerEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "QuillmereTapestry");
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    fs::remove_all(UserFolder());
+    failedShot_ = "newplayer";
+    rest_ = hold_ = 200ms;
   }
 
-  void Look() { shot_ = Shot(); }
-  Point InWindow(Point p) const { return {p.x * shot_.width / 1920, p.y * shot_.height / 1080}; }
-  void Rgb(Point p, int& r, int& g, int& b) const {
-    const Point w = InWindow(p);
-    const uint32_t argb = shot_.At(std::clamp(w.x, 0, shot_.width - 1), std::clamp(w.y, 0, shot_.height - 1));
-    r = argb >> 16 & 0xFF;
-    g = argb >> 8 & 0xFF;
-    b = argb & 0xFF;
-  }
-  bool Is(Point p, const std::function<bool(int, int, int)>& test) const {
-    if (shot_.Empty()) return false;
-    int r, g, b;
-    Rgb(p, r, g, b);
-    return test(r, g, b);
-  }
-  bool Green(Point p) const { return Is(p, [](int r, int g, int b) { return g > r + 50 && g > b + 50; }); }
-  bool Red(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 80 && r > b + 80; }); }
-  bool Light(Point p) const { return Is(p, [](int r, int g, int b) { return r > 200 && g > 190 && b > 160; }); }
-  bool Orange(Point p) const {
-    return Is(p, [](int r, int g, int b) { return r > 180 && g > 90 && g < 190 && b < 110; });
-  }
-  bool Brown(Point p) const {
-    return Is(p, [](int r, int g, int b) { return r > g + 20 && g > b && r < 200 && r > 60; });
-  }
+  // The map's top bar, a darker brown than the fixture's.
+  bool MapBarBrown(Point p) const { return Is(p, [](Rgb c) { return c.r > c.g + 20 && c.g > c.b && c.r < 200 && c.r > 60; }); }
   // The title's red ribbon, even under a pop-up's shade.
-  bool RibbonRed(Point p) const { return Is(p, [](int r, int g, int b) { return r > g + 60 && r > b + 40; }); }
+  bool RibbonRed(Point p) const { return Is(p, [](Rgb c) { return c.r > c.g + 60 && c.r > c.b + 40; }); }
   // The bar's filling: lit colour, far from the dark inside of its frame.
-  bool BarLit(Point p) const { return Is(p, [](int r, int g, int b) { return r + g + b > 300; }); }
+  bool BarLit(Point p) const { return Is(p, [](Rgb c) { return c.r + c.g + c.b > 300; }); }
 
-  bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
-  bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
   bool TitleShows() const { return Green(kTitlePlay) && !NameEntryShows() && !PaceShows(); }
-  bool PlayScreenShows() const { return Orange(kPlayMenuLeft) && !Green(kSummaryPlayLeft); }
+  bool PlayScreenShows() const { return Orange(kMenuButtonLeft) && !Green(kSummaryPlayLeft); }
   bool QuestionShows() const { return Green(kInfoOkLeft); }
-  bool MapShows() const { return Brown(kMapBar) && Green(kMapPlayLeft); }
+  bool MapShows() const { return MapBarBrown(kMapBar) && Green(kMapPlayLeft); }
   // Every pixel of the name field's row, from `from` to `to` either side of its middle, light.
   bool FieldClear(int from, int to) const {
     for (int dx = from; dx <= to; ++dx)
@@ -97,45 +54,6 @@ protected:
         if (!Light({960 - dx, kFieldY + dy}) || !Light({960 + dx, kFieldY + dy})) return false;
     return true;
   }
-
-  bool Until(const std::function<bool()>& shows, std::chrono::milliseconds limit = 30s,
-             const std::function<void()>& between = {}) {
-    const bool came = PollUntil(
-        [&] {
-          Look();
-          if (shows()) return true;
-          if (between && !shot_.Empty()) between();
-          return false;
-        },
-        limit);
-    if (!came && !shot_.Empty()) Keep("newplayer-failed.png");
-    return came;
-  }
-  void ClickAt(Point p) {
-    const Point w = InWindow(p);
-    RunTool({"xdotool", "mousemove", "--window", window_, std::to_string(w.x), std::to_string(w.y)});
-    std::this_thread::sleep_for(200ms);
-    RunTool({"xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(200ms);
-    RunTool({"xdotool", "mouseup", "1"});
-  }
-  void Key(const std::string& key) {
-    RunTool({"xdotool", "keydown", key, "sleep", "0.1", "keyup", key});
-    std::this_thread::sleep_for(60ms);
-  }
-  // A pop-up's show (or a screen's cross-fade) has ended, and the screenshot is taken after it.
-  void Settle() {
-    std::this_thread::sleep_for(1200ms);
-    Look();
-  }
-  void Keep(const std::string& name) {
-    const fs::path kept = fs::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
-    fs::create_directories(kept.parent_path());
-    EXPECT_TRUE(SavePng(shot_, kept.string())) << kept;
-  }
-  std::string Log() { return dir_.Read("game.log"); }
-
-  platform::Pixmap shot_;
 };
 
 TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
@@ -148,13 +66,13 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
                         barSeen = true;
                         Keep("newplayer-loading-full.png");
                       }
-                      ClickAt(kNowhere);
+                      ClickAt(kAside);
                     }))
       << Log();
 
   // Twelve of the widest letter: the whole name stands inside the field, clear of its frame.
   for (int i = 0; i < 12; ++i) Key("w");
-  std::this_thread::sleep_for(600ms);
+  Pause(600ms);
   Look();
   Keep("newplayer-name-entry.png");
   EXPECT_TRUE(FieldClear(kFieldInside - 30, kFieldInside - 14)) << "the name runs into the field's frame";
@@ -180,7 +98,7 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
   ASSERT_TRUE(Until([this] { return QuestionShows(); })) << "no question after Skip";
   Settle();
   Keep("newplayer-skip-question.png");
-  EXPECT_FALSE(Orange(kPlayMenuLeft)) << "the play screen beneath the question is not darkened";
+  EXPECT_FALSE(Orange(kMenuButtonLeft)) << "the play screen beneath the question is not darkened";
   ClickAt(kInfoOkLeft);
   ASSERT_TRUE(Until([this] { return MapShows(); }, 40s)) << "Skip did not lead to the map:\n" << Log();
   Settle();

@@ -105,9 +105,9 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
         if (Until([&] { return Orange(cell); }, 2s)) break;
       }
       ++clicks;
-      std::this_thread::sleep_for(250ms);  // the uncover animation
+      Pause(250ms);  // the uncover animation
     }
-    std::this_thread::sleep_for(800ms);  // the tip fades out and the next fades in
+    Pause(800ms);  // the tip fades out and the next fades in
   }
   ASSERT_TRUE(Until([this] { return Green(kSummaryPlayLeft); }, 30s)) << "no summary after the solution; the game printed:\n"
                                                                    << Log();
@@ -212,7 +212,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeav
   // A cell the tip does not light stays covered.
   ClickAt(board.Cell(1, 1));
   PointAway();
-  std::this_thread::sleep_for(600ms);
+  Pause(600ms);
   Look();
   EXPECT_FALSE(Orange(board.Cell(1, 1)));
 

@@ -137,13 +137,13 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
   // The first covered tile that is no mine, clicked until none is left.
   auto isMine = [&](int r, int c) { return std::find(mines.begin(), mines.end(), std::pair{r, c}) != mines.end(); };
   bool kept = false;
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(PlayUntil([&] {
     if (SummaryShows()) return true;
     for (int r = 0; r < 15; ++r)
       for (int c = 0; c < 15; ++c)
         if (!isMine(r, c) && Grass(TileGround(r, c))) {
           ClickAt(TileCentre(r, c));
-          std::this_thread::sleep_for(120ms);
+          Pause(120ms);
           if (!kept) {
             Look();
             Keep("wordgames-mines-play.png");

@@ -1,7 +1,6 @@
 #pragma once
-// The play screen on the shipped data folder: its screen file, texts and pictures, a headless
-// display, a replaced clock, scripted mouse and keys, a player in a temporary folder, and a small
-// level of our own.
+// The play screen on the shipped data folder (see ShippedScreensFixture.h), scripted mouse and
+// keys, and a small level of our own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -39,8 +38,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "support/FrameDriver.h"
-#include "support/SavedFolders.h"
-#include "support/TempDir.h"
+#include "tests/game/ShippedScreensFixture.h"
 
 namespace maingametest {
 
@@ -65,45 +63,14 @@ struct MenuStandIn {
   }
 };
 
-class MainGameFixture : public ::testing::Test {
+class MainGameFixture : public gametest::ShippedScreensFixture {
 protected:
   void SetUp() override {
-    folders_.Save(dir_.Path());
-    BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
-    ScreensFolder = PopUpsFolder = BaseDir;
-    AppDataFolder = FontsFolder = BaseDir + u"App/";
-    LocalFolder = BaseDir + u"Local/en/";
-    UserFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
-    platform::ForgetFolderCache();
-    AutoSaveScreensTextFiles = 0;
-    platform::SetHeadlessDisplay(true);
     // A small window onto the workbench's 1920 x 1080 keeps the software renderer quick.
-    ASSERT_TRUE(platform::OpenDisplay(displayWidth_, displayWidth_ * 9 / 16));
-    platform::ResetDrawState();
-    platform::SetVirtualResolution(1920, 1080);
-    platform::SetViewport(0, 0, 1920, 1080);
-    testsupport::ReplaceClock(now_);
-    platform::SeedRnd(11);
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    platform::FlushKeys();
-    ClearRecentReports();
-    RegisterGameClasses();
-    TUIImage::StaticClass();
-    TUILabel::StaticClass();
-    TUILightButton::StaticClass();
-    TUIButton::StaticClass();
-    ClassManager::ResetState();
-    ClassManager::LoadClasses();
-    CheatsEnabled = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenShippedScreens(displayWidth_, now_, 11));
     stand.Install();
-    CurrentProfile = New<TProfile>();
-    CurrentProfile->Name = u"Tester";
     CurrentProfile->Stage = 2;
     CurrentProfile->Level = 4;
-    InstallWidgetScreenHooks();
-    InstallAnimatorComponent();
     CreateInfoPopUp();
     CreateSummary();
     CreateLoseLevel();
@@ -132,13 +99,7 @@ protected:
     SetCurrentDurezezLogic(nullptr);
     SetCurrentDurezezLevel(nullptr);
     SetDurezezHost(nullptr);
-    CheatsEnabled = 0;
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    platform::FlushKeys();
-    testsupport::RestoreClock();
-    folders_.Restore();
+    CloseShippedScreens();
   }
 
   // The level handed to the screen, then the screen shown and prepared, as the game flow does.
@@ -213,8 +174,6 @@ protected:
     platform::HandleEvent(e);
   }
 
-  testsupport::TempDir dir_;
-  testsupport::SavedFolders folders_;
   int64_t now_ = 100000;
   int displayWidth_ = 480;
   MenuStandIn stand;

@@ -1,7 +1,6 @@
 #pragma once
-// The world map on the shipped data folder: its screen file, texts and pictures, a headless
-// display, a replaced clock, a scripted mouse, a player in a temporary folder, and stand-ins for
-// the screens and pieces the map hands over to (each counts what it was asked).
+// The world map on the shipped data folder (see ShippedScreensFixture.h), a scripted mouse, and
+// stand-ins for the screens and pieces the map hands over to (each counts what it was asked).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -33,8 +32,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "support/FrameDriver.h"
-#include "support/SavedFolders.h"
-#include "support/TempDir.h"
+#include "tests/game/ShippedScreensFixture.h"
 
 namespace maptest {
 
@@ -47,38 +45,10 @@ struct Asked {
   int price = 500;
 };
 
-class MapFixture : public ::testing::Test {
+class MapFixture : public gametest::ShippedScreensFixture {
 protected:
   void SetUp() override {
-    folders_.Save(dir_.Path());
-    BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
-    ScreensFolder = PopUpsFolder = BaseDir;
-    AppDataFolder = FontsFolder = BaseDir + u"App/";
-    LocalFolder = BaseDir + u"Local/en/";
-    UserFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
-    platform::ForgetFolderCache();
-    AutoSaveScreensTextFiles = 0;
-    platform::SetHeadlessDisplay(true);
-    ASSERT_TRUE(platform::OpenDisplay(480, 270));
-    platform::ResetDrawState();
-    platform::SetVirtualResolution(1920, 1080);
-    platform::SetViewport(0, 0, 1920, 1080);
-    testsupport::ReplaceClock(now_);
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    platform::FlushKeys();
-    ClearRecentReports();
-    RegisterGameClasses();
-    TUIImage::StaticClass();
-    TUILabel::StaticClass();
-    TUILightButton::StaticClass();
-    TUIButton::StaticClass();
-    ClassManager::ResetState();
-    ClassManager::LoadClasses();
-    CheatsEnabled = 0;
-    InstallWidgetScreenHooks();
-    InstallAnimatorComponent();
+    ASSERT_NO_FATAL_FAILURE(OpenShippedScreens(480, now_));
     CreateInfoPopUp();
     InfoPopUp()->SetupNow();
     for (auto [id, name] : {std::pair{0, u"Title"}, std::pair{1, u"MainGame"}, std::pair{3, u"Diary"}}) {
@@ -92,8 +62,6 @@ protected:
       asked.lastMiniGame = game;
     };
     GetMapSeams().SetDiaryGoToScreen = [this](const Ref<TAppScreen>&) { ++asked.diaries; };
-    CurrentProfile = New<TProfile>();
-    CurrentProfile->Name = u"Tester";
     CurrentProfile->FLOW_UnlockLevel(1, 1);
     map = CreateMapScreen();
     map->SetupNow();
@@ -107,13 +75,7 @@ protected:
     map = nullptr;
     MapScreen() = nullptr;
     InfoPopUp() = nullptr;
-    CheatsEnabled = 0;
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    platform::FlushKeys();
-    testsupport::RestoreClock();
-    folders_.Restore();
+    CloseShippedScreens();
   }
 
   // The map shown and prepared, as a change of screen does.
@@ -175,8 +137,6 @@ protected:
   }
   bool InfoShown() const { return map->isPopUp(InfoPopUp()) != 0; }
 
-  testsupport::TempDir dir_;
-  testsupport::SavedFolders folders_;
   int64_t now_ = 100000;
   Asked asked;
   Ref<TMapScreen> map;

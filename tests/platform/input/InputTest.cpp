@@ -1,6 +1,7 @@
 // The polled keyboard, mouse and window state, driven by scripted SDL events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,31 @@ TEST_F(InputTest, FlushKeysForgetsHitsHeldKeysAndCharacters) {
   EXPECT_FALSE(KeyDown(VK_LMENU));
   EXPECT_FALSE(KeyDown(VK_MENU));
   EXPECT_EQ(GetChar(), 0);
+}
+
+// A key held while the game flushes the keyboard (a pop-up closing, a change of screen) sends no
+// second press: the next poll finds it still down on the keyboard and holds it again, with no
+// press counted. A key let go meanwhile stays up, and nothing is held while the window has no focus.
+TEST_F(InputTest, AKeyStillDownAfterAFlushIsHeldAgainFromTheNextPoll) {
+  std::vector<int> down = {SDL_SCANCODE_D, SDL_SCANCODE_LALT};
+  SetKeyboardSource([&down](int sc) { return std::find(down.begin(), down.end(), sc) != down.end(); });
+  Feed({Key(SDL_SCANCODE_D, true), Key(SDL_SCANCODE_LALT, true), Key(SDL_SCANCODE_S, true)});
+  FlushKeys();
+  EXPECT_FALSE(KeyDown('D')) << "the flush forgets what it held";
+  PollSystem();
+  EXPECT_TRUE(KeyDown('D'));
+  EXPECT_TRUE(KeyDown(VK_LMENU));
+  EXPECT_TRUE(KeyDown(VK_MENU)) << "the generic Alt follows";
+  EXPECT_FALSE(KeyDown('S')) << "let go at the keyboard";
+  EXPECT_EQ(KeyHit('D'), 0) << "holding on is no new press";
+  EXPECT_EQ(KeyHit(VK_MENU), 0);
+
+  Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+  FlushKeys();
+  PollSystem();
+  EXPECT_FALSE(KeyDown('D')) << "held while another window has the focus";
+  Feed({Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  SetKeyboardSource({});
 }
 
 TEST_F(InputTest, MouseButtonsPositionAndWheel) {
