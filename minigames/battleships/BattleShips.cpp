@@ -84,14 +84,6 @@ size_t Z(int i) { return static_cast<size_t>(i); }
 
 bool OnBoard(int r, int c) { return r >= 0 && r < kBSRows && c >= 0 && c < kBSCols; }
 
-void DrawPlain() {
-  platform::SetColor(255, 255, 255);
-  platform::SetRotation(0);
-  platform::SetScale(1, 1);
-  platform::SetAlpha(1);
-  platform::SetBlend(platform::kAlphaBlend);
-}
-
 Ref<TDim> Cell(int r, int c) {
   Ref<TDim> d = New<TDim>();
   d->x = static_cast<float>(r);
@@ -209,7 +201,7 @@ void TBSPlayField::Free() {
 
 void TBSPlayField::Draw(int showShips) {
   if (!isEnabled) return;
-  DrawPlain();
+  ResetMiniDrawState();
   const Ref<TAppImage>& back = GetBattleShipsImages().Field;
   if (back) {
     // Drawn from its top-left corner whatever its handle.
@@ -261,7 +253,7 @@ std::vector<std::pair<int, int>> TBSShip::CellsFrom(int row, int col) const {
 }
 
 void TBSShip::Draw() {
-  DrawPlain();
+  ResetMiniDrawState();
   if (Player == 0)
     platform::SetColor(255, 0, 0);
   else
@@ -362,14 +354,14 @@ void TBSCannonball::Draw() {
   const Ref<TBSCannonball> keep = RefTo(this);
   Update();
   if (!Parent) return;  // destroyed by this update
-  DrawPlain();
+  ResetMiniDrawState();
   platform::SetAlpha(Alpha);
   const BattleShipsImages& images = GetBattleShipsImages();
   if (State == 1)
     DrawAppImage(images.Ball, x, y);
   else if (State == 2)
     DrawAppImage(images.Hole, x, y);
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TBSCannonball::Destroy() {
@@ -527,7 +519,7 @@ void TBattleShipGame::DrawShips() {
   for (auto& fleet : Ships)
     for (const Ref<TBSShip>& ship : fleet)
       if (ship) ship->Draw();
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TBattleShipGame::DrawHover() {

@@ -20,6 +20,11 @@ QT_REGISTER_CLASS(TMiniGameBase, TGameScreen) {
   c.Field("Hours", &TMiniGameBase::Hours);
   c.Method("GetTimeString", &TMiniGameBase::GetTimeString);
 }
+QT_REGISTER_CLASS(TMiniScoreGame, TMiniGameBase) {
+  c.Field("LabelScore", &TMiniScoreGame::LabelScore);
+  c.Field("LabelTime", &TMiniScoreGame::LabelTime);
+  c.Field("LabelMatched", &TMiniScoreGame::LabelMatched);
+}
 QT_REGISTER_CLASS(TUILightButton2, TUILightButton) {}
 QT_REGISTER_CLASS(TMiniGames, TPopUp) {}
 QT_REGISTER_CLASS(TPickMiniGames, TPopUp) {
@@ -219,6 +224,41 @@ void TMiniGameBase::GoMenu() {
 }
 
 void TMiniGameBase::GoReplay() { ChangeScreen(RefTo(this)); }
+
+// ---- A game screen with a score panel
+
+void TMiniScoreGame::OnSetupScoreGame() {
+  LabelScore = Cast<TUILabel>(FindGameObject(u"Label_Score"));
+  LabelTime = Cast<TUILabel>(FindGameObject(u"Label_Time"));
+  LabelMatched = Cast<TUILabel>(FindGameObject(u"Label_Matched"));
+  OnSetupGameBase();
+}
+
+void TMiniScoreGame::UpdateLabels() {
+  if (!HasPanelGame()) return;
+  if (LabelScore) LabelScore->SetText(Dec(PanelScore()));
+  if (LabelTime) LabelTime->SetText(GetTimeString());
+  if (LabelMatched) LabelMatched->SetText(Dec(PanelCount()));
+}
+
+void TMiniScoreGame::OnPrepare() {
+  PrepareTime();
+  UpdateLabels();
+}
+
+void TMiniScoreGame::OnUpdate() {
+  AskTutorialOnce();
+  UpdateTime();
+  UpdateLabels();
+}
+
+void ResetMiniDrawState() {
+  platform::SetColor(255, 255, 255);
+  platform::SetRotation(0);
+  platform::SetScale(1, 1);
+  platform::SetAlpha(1);
+  platform::SetBlend(platform::kAlphaBlend);
+}
 
 // ---- The light button of the mini-game screens
 
@@ -510,6 +550,7 @@ void StartMiniGame(int game, const Ref<TAppScreen>& backTo) {
 
 void RegisterMiniGameFrameClasses() {
   TMiniGameBase::StaticClass();
+  TMiniScoreGame::StaticClass();
   TUILightButton2::StaticClass();
   TMiniGames::StaticClass();
   TPickMiniGames::StaticClass();

@@ -85,6 +85,32 @@ class TMiniGameBase : public TGameScreen {
   virtual void GoReplay();
 };
 
+// A mini-game screen with a panel of three labels: the score ("Label_Score"), the clock
+// ("Label_Time") and a count ("Label_Matched"), shown from its preparation on and after every
+// update.
+class TMiniScoreGame : public TMiniGameBase {
+  QT_CLASS(TMiniScoreGame);
+
+  Ref<TUILabel> LabelScore;
+  Ref<TUILabel> LabelTime;
+  Ref<TUILabel> LabelMatched;
+
+  // Binds the three labels, then OnSetupGameBase; each game screen's OnSetup calls it.
+  virtual void OnSetupScoreGame();
+  // What the panel shows of the game; nothing while it has no game.
+  virtual bool HasPanelGame() { return false; }
+  virtual int PanelScore() { return 0; }
+  virtual int PanelCount() { return 0; }
+  virtual void UpdateLabels();
+  // The clock reset, then the labels.
+  void OnPrepare() override;
+  // The help question, the clock, then the labels.
+  void OnUpdate() override;
+};
+
+// White, unturned, unscaled, opaque and alpha-blended: the drawing state the games draw from.
+void ResetMiniDrawState();
+
 // A light button whose light is a soft square drawn over its children.
 class TUILightButton2 : public TUILightButton {
   QT_CLASS(TUILightButton2);
