@@ -159,6 +159,8 @@ void CreateGameGlobals() {
   SetCursorImage(u"App/Pointer.png", 3, 3);
 }
 
+void SeedFromClock() { platform::SeedRnd(static_cast<int32_t>(platform::WallMillisecs() & 0x7FFFFFFF)); }
+
 void AppInit() { MainProgram(); }
 
 void StartBranding() {
@@ -185,7 +187,7 @@ void MainProgram() {
   AutoCreateScreensFolder = 0;
   AutoSaveScreensTextFiles = 0;
   CheatsEnabled = platform::FileType(u"Cheats.txt") == platform::FILETYPE_FILE ? 1 : 0;
-  platform::SeedRnd(static_cast<int32_t>(platform::Millisecs()));
+  SeedFromClock();
 
   FolderNames::SetScreensFolderTitle(u"");
   FolderNames::SetPopUpsFolderTitle(u"");

@@ -30,6 +30,10 @@ void CreateGameGlobals();
 // The newsletter sign-up and the more-games panel: their hooks into the game, their set-up, and
 // the panel's run before the game's own screens.
 void StartBranding();
+// Seeds the shared generator from the clock once at start-up. Our millisecond clock counts from
+// the program's start, so the wall clock's milliseconds stand in for it: each run plays other
+// random games.
+void SeedFromClock();
 // The program's entry into the game's own code: MainProgram.
 void AppInit();
 // The start-up sequence; ends in the frame loop. A second call does nothing.

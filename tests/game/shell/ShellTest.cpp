@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/appcore/Loader.h"
@@ -18,6 +19,7 @@
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "game/shell/AppEnd.h"
+#include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/title/Options.h"
 #include "gamebase/profiles/ProfilesFile.h"
@@ -25,6 +27,7 @@
 #include "platform/Display.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "platform/Random.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
@@ -275,6 +278,26 @@ TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
   ASSERT_TRUE(std::filesystem::is_symlink(own));
   EXPECT_EQ(std::filesystem::read_symlink(own), folder);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Our millisecond clock reads nearly the same at every start, so the seed comes from the wall
+// clock: two starts a moment apart draw other mine fields, fleets and first pieces.
+TEST_F(ShellTest, EachStartSeedsTheGeneratorFromTheWallClock) {
+  platform::SetMillisecsSource([] { return int64_t{3}; });
+  const auto start = [] {
+    const int64_t before = platform::WallMillisecs();
+    SeedFromClock();
+    const int64_t after = platform::WallMillisecs();
+    // The seed is the wall clock's milliseconds at the call.
+    const int64_t seed = platform::RndSeed();
+    EXPECT_LE((seed - (before & 0x7FFFFFFF)) & 0x7FFFFFFF, after - before) << seed;
+    std::vector<int> mines;
+    for (int k = 0; k < 8; ++k) mines.push_back(platform::Rand(0, 224));
+    return mines;
+  };
+  const std::vector<int> first = start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_NE(start(), first);
 }
 
 }  // namespace
