@@ -482,10 +482,8 @@ bool TBattleShipGame::RandomizeShipPosition(const Ref<TBSShip>& ship, int side) 
   const int64_t start = platform::Millisecs();
   for (int tries = 0; tries < kMaxTries; ++tries) {
     const int v = platform::Rand(0, 1);
-    int rowLimit = kBSRows - 1, colLimit = kBSCols - 1;
-    if (ship->Size >= 2) (v ? rowLimit : colLimit) = ship->Size;
-    const int r = platform::Rand(0, rowLimit);
-    const int c = platform::Rand(0, colLimit);
+    const int r = platform::Rand(0, BSLastStartRow(ship->Size, v));
+    const int c = platform::Rand(0, BSLastStartCol(ship->Size, v));
     if (platform::Millisecs() - start > kGameRandomLimitMs) return false;
     if (isShipPositionOk(r, c, v, ship->Size, side)) {
       ship->PutToField(r, c, v, Fields[Z(side)]);

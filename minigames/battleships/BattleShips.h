@@ -18,6 +18,11 @@ inline constexpr int kBSCell = 60;
 inline constexpr std::array<int, 10> kBSFleet = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
 inline constexpr int kBSFleetCount = static_cast<int>(kBSFleet.size());
 
+// The last start row and column a random layout draws for a ship of `size` (vertical or not), so
+// that the ship fits the board from any start drawn and may start wherever it fits.
+inline constexpr int BSLastStartRow(int size, int vertical) { return vertical ? kBSRows - size : kBSRows - 1; }
+inline constexpr int BSLastStartCol(int size, int vertical) { return vertical ? kBSCols - 1 : kBSCols - size; }
+
 class TBSShip;
 class TBattleShipGame;
 

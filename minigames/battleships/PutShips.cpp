@@ -95,10 +95,8 @@ bool TBSFieldEditor::RandomizeShipPosition(const Ref<TBSShip>& ship) {
   const int64_t start = platform::Millisecs();
   for (int tries = 0; tries < kMaxTries; ++tries) {
     const int v = platform::Rand(0, 1);
-    int rowLimit = kBSRows - 1, colLimit = kBSCols - 1;
-    if (ship->Size >= 2) (v ? rowLimit : colLimit) = ship->Size;
-    const int r = platform::Rand(0, rowLimit);
-    const int c = platform::Rand(0, colLimit);
+    const int r = platform::Rand(0, BSLastStartRow(ship->Size, v));
+    const int c = platform::Rand(0, BSLastStartCol(ship->Size, v));
     if (platform::Millisecs() - start > kEditorRandomLimitMs) return false;
     if (isShipPositionOk(r, c, v, ship->Size)) {
       ship->PutToField(r, c, v, PlayField);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "tests/minigames/MiniFixture.h"
@@ -97,6 +99,50 @@ TEST_F(BattleShipsTest, RandomLayoutsAreLegalOverManySeeds) {
     ExpectLegal(Game().Fields[0], Game().Ships[0]);
     Editor().OnPrepare();
     ExpectLegal(Editor().PlayField, Editor().Ships);
+  }
+}
+
+// Over many seeds every ship size starts, lying either way, on every cell from which it fits the
+// board, in the computer's fleet and in the placement's suggestion alike.
+TEST_F(BattleShipsTest, RandomLayoutsStartEachShipWhereverItFits) {
+  struct Starts {
+    std::set<std::tuple<int, int, int>> seen;  // size, upright, row and column packed
+  };
+  Starts game, editor;
+  const auto note = [](Starts& s, const std::vector<Ref<TBSShip>>& fleet) {
+    // A single cell lies neither way: its start alone is noted.
+    for (const Ref<TBSShip>& ship : fleet)
+      s.seen.insert({ship->Size, ship->Size == 1 ? 0 : ship->isPionowo, ship->sr * kBSCols + ship->sc});
+  };
+  // Seeds spread over the generator's range, as the wall clock gives them: small neighbouring
+  // seeds all draw the same first number.
+  for (int64_t k = 1; k <= 1500; ++k) {
+    platform::SeedRnd(static_cast<int32_t>(k * 1431655 % 2147483647));
+    Game().OnPrepare();
+    note(game, Game().Ships[0]);
+    Editor().OnPrepare();
+    note(editor, Editor().Ships);
+  }
+  struct Row {
+    int size, upright, lastRow, lastCol;
+  };
+  const Row rows[] = {{4, 1, 6, 9}, {4, 0, 9, 6}, {3, 1, 7, 9}, {3, 0, 9, 7},
+                      {2, 1, 8, 9}, {2, 0, 9, 8}, {1, 0, 9, 9}};
+  for (const auto& [what, starts] : {std::pair{"the computer's fleet", &game}, std::pair{"the suggestion", &editor}}) {
+    SCOPED_TRACE(what);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << "size " << row.size << (row.upright ? " upright" : " flat"));
+      int missing = 0, outside = 0;
+      for (int r = 0; r < kBSRows; ++r)
+        for (int c = 0; c < kBSCols; ++c) {
+          const bool fits = r <= row.lastRow && c <= row.lastCol;
+          const bool seen = starts->seen.count({row.size, row.upright, r * kBSCols + c}) > 0;
+          if (fits && !seen) ++missing;
+          if (!fits && seen) ++outside;
+        }
+      EXPECT_EQ(missing, 0) << "starts where the ship fits that never came";
+      EXPECT_EQ(outside, 0) << "starts from which the ship leaves the board";
+    }
   }
 }
 
