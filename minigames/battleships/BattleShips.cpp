@@ -550,7 +550,7 @@ void TBattleShipGame::Update_Begin() {
 void TBattleShipGame::Update_Start() {
   const Ref<TBattleShips>& screen = BattleShipsScreen();
   State = platform::Rand(1, 2);
-  Moves = 3;
+  Moves = kBSShotsPerTurn;
   const int caption = State == kEnemy ? 0 : 1;
   if (State == kEnemy) MoveTime = Now() + kEnemyPause;
   if (screen && screen->PlayerCaption[Z(caption)]) {
@@ -777,7 +777,7 @@ void TBattleShipGame::MakeMove() {
 }
 
 void TBattleShipGame::SwitchPlayer() {
-  Moves = 3;
+  Moves = kBSShotsPerTurn;
   const Ref<TBattleShips>& screen = BattleShipsScreen();
   if (screen)
     for (const Ref<TGameObject>& caption : screen->PlayerCaption)

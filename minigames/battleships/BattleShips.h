@@ -14,6 +14,8 @@
 inline constexpr int kBSRows = 10;
 inline constexpr int kBSCols = 10;
 inline constexpr int kBSCell = 60;
+// Each side fires this many shots a turn.
+inline constexpr int kBSShotsPerTurn = 3;
 // The fleet of each side in order: the preset layout and the crossing lines follow it.
 inline constexpr std::array<int, 10> kBSFleet = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
 inline constexpr int kBSFleetCount = static_cast<int>(kBSFleet.size());
