@@ -44,8 +44,9 @@ namespace {
 bool g_ran = false;
 
 std::vector<Ref<TRGB>> MakeMineColors() {
-  static const int kColors[8][3] = {{0, 0, 255},   {0, 255, 0},   {255, 0, 0},   {150, 0, 250},
-                                    {200, 200, 0}, {0, 200, 200}, {200, 0, 200}, {255, 255, 255}};
+  // The classic colours, each dark enough to read on the light uncovered tile.
+  static const int kColors[8][3] = {{0, 0, 255},  {0, 128, 0},   {255, 0, 0}, {0, 0, 128},
+                                    {128, 0, 0},  {0, 128, 128}, {0, 0, 0},   {128, 128, 128}};
   std::vector<Ref<TRGB>> colors;
   for (const auto& rgb : kColors) {
     Ref<TRGB> c = New<TRGB>();

@@ -14,7 +14,8 @@ inline int CheatsEnabled = 0;
 const std::vector<String>& StatNames();
 // Seconds for three, two and one stars ("StarTime3", "StarTime2", "StarTime1").
 inline std::array<int, 3> StarTimes = {240, 240, 240};
-// The colours of the minesweeper numbers 1 to 8.
+// The colours of the minesweeper numbers 1 to 8: the classic blue, green, red, navy, maroon, teal,
+// black and grey.
 const std::vector<Ref<TRGB>>& MineSweeperColors();
 
 // The game's classes made known to the type registry, in the game's order.

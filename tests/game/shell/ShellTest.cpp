@@ -2,6 +2,8 @@
 // application end that saves once and ends with exit code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -298,6 +300,38 @@ TEST_F(ShellTest, EachStartSeedsTheGeneratorFromTheWallClock) {
   const std::vector<int> first = start();
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
   EXPECT_NE(start(), first);
+}
+
+// The minesweeper numbers are the one thing a player reads in that game: eight colours told apart
+// at a glance, each dark enough to read on the uncovered tile (a contrast of 3 at least, as large
+// bold text needs).
+TEST_F(ShellTest, TheMinesweeperNumbersReadOnTheUncoveredTile) {
+  const std::string tile = [] {
+    std::ifstream in(std::filesystem::path(QT_SOURCE_DIR) / "data/Mini_Mines/Tile-1.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = svg.find("fill=\"#");
+    return at == std::string::npos ? std::string() : svg.substr(at + 7, 6);
+  }();
+  ASSERT_EQ(tile.size(), 6u);
+  const auto luminance = [](int r, int g, int b) {
+    const auto lin = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  const int hex = std::stoi(tile, nullptr, 16);
+  const double ground = luminance(hex >> 16 & 0xFF, hex >> 8 & 0xFF, hex & 0xFF);
+  const std::vector<Ref<TRGB>>& colors = MineSweeperColors();
+  ASSERT_EQ(colors.size(), 8u);
+  for (size_t k = 0; k < colors.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const TRGB& c = *colors[k];
+    const double l = luminance(c.r, c.g, c.b);
+    EXPECT_GE((std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05), 3.0);
+    for (size_t j = 0; j < k; ++j)
+      EXPECT_FALSE(colors[j]->r == c.r && colors[j]->g == c.g && colors[j]->b == c.b) << "the same as " << j + 1;
+  }
 }
 
 }  // namespace
