@@ -194,8 +194,9 @@ void TTetrisBlock::Update(TTetrisGame& game) {
 
 void TTetrisTile::GetMyColor(int colour) {
   switch (colour) {
-    case 1:
-    case 2: platform::SetColor(255, 0, 0); break;
+    case 1: platform::SetColor(255, 0, 0); break;
+    // Green, so that the two zigzag shapes (colours 1 and 2) are told apart.
+    case 2: platform::SetColor(0, 220, 0); break;
     case 3: platform::SetColor(255, 255, 0); break;
     case 4: platform::SetColor(0, 0, 255); break;
     case 5: platform::SetColor(255, 0, 255); break;
