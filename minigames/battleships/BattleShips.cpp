@@ -883,8 +883,12 @@ void TBattleShips::OnPrepare() {
 
 void TBattleShips::OnUpdate() {
   if (AppTime() > wt) AskTutorialOnce();
-  if (MovesLabel && Game) MovesLabel->SetText(platform::IntToString(Game->Moves));
+  UpdateLabels();
   UpdateTime();
+}
+
+void TBattleShips::UpdateLabels() {
+  if (MovesLabel && Game) MovesLabel->SetText(platform::IntToString(Game->Moves));
 }
 
 void TBattleShips::ShowPlayerCaption(int index) { PlayAnim(PlayerCaption[Z(index)], 0, kCaptionMs); }

@@ -223,6 +223,8 @@ class TBattleShips : public TMiniGameBase {
 
   void OnSetup() override;
   void OnUpdate() override;
+  // The shots left of the turn.
+  void UpdateLabels() override;
   virtual void PrepareLines();
   virtual void PrepareCaptions();
   virtual void PrepareFields();

@@ -147,6 +147,8 @@ class TMiniTetris : public TMiniScoreGame {
   bool HasPanelGame() override { return static_cast<bool>(Game); }
   int PanelScore() override { return Game ? Game->Score : 0; }
   int PanelCount() override { return Game ? Game->LinesRemoved : 0; }
+  // It runs until the well is full.
+  int EndsInAWin() override { return 0; }
   void OnUpdate() override;
   virtual void Lose();
   // Twice the rows removed.

@@ -292,6 +292,7 @@ void TPickMiniGames::OnSetup() {
     MiniGamesArray[At(i)] = FindScreenByName(kMiniGameScreens[At(i)]);
   }
   ButtonExit = Cast<TUILightButton>(FindGameObject(u"ExitButton"));
+  GoldLabel = Cast<TUILabel>(FindGameObject(u"Gold"));
   PriceClasses[0] = ClassManager::GetTextClass(u"MiniGamesCantAfford");
   PriceClasses[1] = ClassManager::GetTextClass(u"MiniGameText_Normal");
 }
@@ -309,6 +310,7 @@ void TPickMiniGames::RefreshLocks() {
       if (const Ref<TTextClass>& style = PriceClasses[afford ? 1 : 0]) label->SetClass(style);
     }
   }
+  if (GoldLabel) GoldLabel->SetText(Dec(CurrentProfile ? CurrentProfile->Gold : 0));
 }
 
 void TPickMiniGames::OnPrepare() {
@@ -375,12 +377,16 @@ void TPayForMiniGame::OnSetup() {
   ButtonOk = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
   ButtonCancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
   Price = Cast<TUILabel>(FindGameObject(u"Price"));
+  Question = Cast<TUITextBox>(FindGameObject(u"Text"));
 }
 
 void TPayForMiniGame::SetGame(int game) {
   ShowOnlyGame(Games, game);
   CurrGame = game;
   if (Price) Price->SetText(Dec(MiniGamePrice(game)));
+  // The question names the game; without its line the general one stays.
+  const String named = Valid(game) ? GetTxt(3 + game) : String();
+  if (Question) Question->SetText(named.empty() ? GetTxt(1) : named);
 }
 
 void TPayForMiniGame::OnShowStart() { isAnswered = 0; }
@@ -471,6 +477,7 @@ void OfferMiniGameUnlock(int game, std::function<void()> ok, std::function<void(
 
 void TMiniSummary::OnSetup() {
   Time = Cast<TUILabel>(FindGameObject(u"Time"));
+  Title = Cast<TUILabel>(FindGameObject(u"Title"));
   ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
   ButtonBack = Cast<TUILightButton>(FindGameObject(u"Menu"));
   Minis = FindGameObject(u"Minis");
@@ -480,6 +487,8 @@ void TMiniSummary::OnSetup() {
 
 void TMiniSummary::SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name) {
   Source = screen;
+  if (screen) screen->UpdateLabels();
+  if (Title) Title->SetText(GetTxt(screen && !screen->EndsInAWin() ? 4 : 1));
   if (Time && screen) Time->SetText(screen->GetTimeString());
   AddCash = screen ? screen->Reward() : 0;
   if (Cash) Cash->SetText(u"+" + Dec(AddCash));
@@ -519,7 +528,10 @@ void TMiniLose::OnSetup() {
   ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
 }
 
-void TMiniLose::OnPrepare() { ClearBlack(Black); }
+void TMiniLose::OnPrepare() {
+  ClearBlack(Black);
+  if (Source) Source->UpdateLabels();
+}
 
 void TMiniLose::OnUpdate() { FadeBlack(Black); }
 

@@ -77,6 +77,12 @@ class TMiniGameBase : public TGameScreen {
   virtual int Reward();
   // The help question, asked once per player and game.
   virtual void AskTutorialOnce();
+  // The screen's labels (clock and counters) as the game stands now; the end pop-ups call it, so
+  // they open over the counts of the last move.
+  virtual void UpdateLabels() {}
+  // Whether the summary closes a won game ("Well played!"); the games that run until their board
+  // is full end with "Game over" instead.
+  virtual int EndsInAWin() { return 1; }
   // Menu, Replay and Help of the input step.
   void Interface() override;
   // The way out of a game: to the chooser's BackTo (cleared), else the title.
@@ -101,7 +107,7 @@ class TMiniScoreGame : public TMiniGameBase {
   virtual bool HasPanelGame() { return false; }
   virtual int PanelScore() { return 0; }
   virtual int PanelCount() { return 0; }
-  virtual void UpdateLabels();
+  void UpdateLabels() override;
   // The clock reset, then the labels.
   void OnPrepare() override;
   // The help question, the clock, then the labels.
@@ -133,6 +139,7 @@ class TPickMiniGames : public TPopUp {
   std::array<Ref<TUILabel>, kMiniGamesCount> PriceLabel{};
   std::array<Ref<TGameObject>, kMiniGamesCount> LockedGame{};
   std::array<Ref<TAppScreen>, kMiniGamesCount> MiniGamesArray{};
+  Ref<TUILabel> GoldLabel;  // "Gold": the player's gold, beside the prices it pays
   // The screen a finished game returns to; Null: the title.
   Ref<TAppScreen> BackTo;
 
@@ -145,7 +152,7 @@ class TPickMiniGames : public TPopUp {
   void OnInterface() override;
   // The not-enough-gold pop-up for the game.
   virtual void ShowInfoWrong(int game);
-  // The lock overlays and price styles as the player's flags and gold stand now.
+  // The lock overlays, price styles and gold as the player's flags and gold stand now.
   virtual void RefreshLocks();
 };
 
@@ -154,6 +161,7 @@ class TMiniSummary : public TPopUp {
   QT_CLASS(TMiniSummary);
 
   Ref<TUILabel> Time;
+  Ref<TUILabel> Title;  // "Well played!" or "Game over", by the game
   Ref<TUILightButton> ButtonReplay;
   Ref<TUILightButton> ButtonBack;
   Ref<TGameObject> Minis;
@@ -166,7 +174,8 @@ class TMiniSummary : public TPopUp {
   void OnUpdate() override;
   void OnPrepare() override;
   void OnInterface() override;
-  // The game and the name of its picture under "Minis"; the reward is the game's own.
+  // The game and the name of its picture under "Minis"; the reward is the game's own, the title
+  // its end's (lines 1 and 4 of the texts), and the game's labels are brought up to date under it.
   virtual void SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name);
 };
 
@@ -229,6 +238,7 @@ class TPayForMiniGame : public TPopUp {
   Ref<TUILightButton> ButtonOk;
   Ref<TUILightButton> ButtonCancel;
   Ref<TUILabel> Price;
+  Ref<TUITextBox> Question;  // "Text": the question, naming the game (lines 3 to 8 of the texts)
   int CurrGame = 0;
   int isAnswered = 0;  // as the unlock offer's
 

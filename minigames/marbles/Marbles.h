@@ -157,6 +157,8 @@ class TMiniSuperKulki : public TMiniScoreGame {
   bool HasPanelGame() override { return static_cast<bool>(Game); }
   int PanelScore() override { return Game ? Game->Score : 0; }
   int PanelCount() override { return Game ? Game->Matched : 0; }
+  // It runs until the board is full.
+  int EndsInAWin() override { return 0; }
   void Interface() override;
   // The gold of a finished game: the marbles matched.
   int Reward() override;

@@ -355,6 +355,10 @@ void TMiniMineSweeper::OnPrepare() {
 void TMiniMineSweeper::OnUpdate() {
   AskTutorialOnce();
   UpdateTime();
+  UpdateLabels();
+}
+
+void TMiniMineSweeper::UpdateLabels() {
   if (TimeLabel) TimeLabel->SetText(GetTimeString());
   if (!Game) return;
   if (MinesLabel) MinesLabel->SetText(platform::IntToString(Game->MarkedMines));

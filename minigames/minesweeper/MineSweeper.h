@@ -106,6 +106,8 @@ class TMiniMineSweeper : public TMiniGameBase {
   void OnSetup() override;
   void OnUpdate() override;
   void OnPrepare() override;
+  // The clock, the flags placed and the moves made.
+  void UpdateLabels() override;
 };
 
 // Start-up.

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "minigames/blocks/Blocks.h"
+#include "minigames/marbles/Marbles.h"
+#include "minigames/puzzles/Puzzles.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -153,6 +156,55 @@ TEST_F(FrameTest, APurchasePaysOnceUnlocksAndWritesThePlayersFile) {
   // Paying again for an unlocked game does nothing.
   PayForMiniGamePopUp()->UnlockBonusGame(1);
   EXPECT_EQ(CurrentProfile->Gold, 10);
+}
+
+// The chooser shows the gold the player has to pay with, also after a purchase, and its pay
+// dialog asks about the game clicked by that game's name.
+TEST_F(FrameTest, TheChooserShowsTheGoldAndThePayDialogNamesTheGame) {
+  MakeAll();
+  GivePlayer(130);
+  ShowMiniGamesChooser();
+  Frames(40);
+  TPickMiniGames& chooser = *PickMiniGamesPopUp();
+  ASSERT_TRUE(chooser.GoldLabel);
+  EXPECT_EQ(chooser.GoldLabel->CurrText, u"130");
+  TPayForMiniGame& pay = *PayForMiniGamePopUp();
+  ASSERT_TRUE(pay.Question);
+  for (int game = 0; game < kMiniGamesCount; ++game) {
+    SCOPED_TRACE(game);
+    pay.SetGame(game);
+    // The chooser's own name of the game (lines 2 to 7 of its texts).
+    const String name = chooser.GetTxt(2 + game);
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(pay.Question->CurrText.find(name), String::npos) << platform::ToUtf8(pay.Question->CurrText);
+  }
+  ClickOn(chooser.MiniButton[1]);
+  ASSERT_EQ(Top().Get(), PayForMiniGamePopUp().Get());
+  EXPECT_NE(pay.Question->CurrText.find(chooser.GetTxt(3)), String::npos);
+  ClickOn(pay.ButtonOk);
+  EXPECT_EQ(CurrentProfile->Gold, 10);
+  EXPECT_EQ(chooser.GoldLabel->CurrText, u"10");
+}
+
+// The summary crowns a won game "Well played!" (line 1 of its texts); the games that run until
+// their board is full, and pay by their score, end in "Game over" (line 4).
+TEST_F(FrameTest, TheSummarySaysWellPlayedOnlyAfterAWin) {
+  MakeAll();
+  GivePlayer(0);
+  TMiniSummary& summary = *MiniSummaryPopUp();
+  ASSERT_TRUE(summary.Title);
+  const String won = summary.GetTxt(1), over = summary.GetTxt(4);
+  ASSERT_EQ(won, u"Well played!");
+  ASSERT_FALSE(over.empty());
+  const std::pair<Ref<TMiniGameBase>, const String*> ends[] = {
+      {New<TBattleShips>(), &won},     {New<TMiniSuperKulki>(), &over}, {New<TMiniPuzzles>(), &won},
+      {New<TMiniTetris>(), &over},     {New<TMiniWordSearch>(), &won},  {New<TMiniMineSweeper>(), &won}};
+  for (const auto& [screen, title] : ends) {
+    SCOPED_TRACE(screen->GameIndex());
+    summary.SetMiniGame(screen, u"");
+    EXPECT_EQ(summary.Title->CurrText, *title);
+  }
+  summary.Source = nullptr;
 }
 
 TEST_F(FrameTest, TheUnlockOfferRunsItsActionAndPaysOnceHoweverOftenOkIsPressed) {
