@@ -301,6 +301,23 @@ TEST_F(PuzzlesTest, TheWinFadesInThenOpensTheSummaryTwoSecondsLaterAndPaysOnce) 
   EXPECT_EQ(CurrentProfile->Gold, 400);
 }
 
+// The puzzle shows its clock as the other games do: nought while the picture is being chosen,
+// then the seconds since it was chosen, and the summary tells the same time.
+TEST_F(PuzzlesTest, TheClockShowsFromTheChoiceOfThePicture) {
+  ChangeScreen(PuzzlesScreen());
+  SettleOn(PuzzlesScreen());
+  const Ref<TUILabel> clock = PuzzlesScreen()->LabelTime;
+  ASSERT_TRUE(clock);
+  EXPECT_EQ(clock->CurrText, u"00:00:00");
+  // Time spent in the picker does not count.
+  Frames(120);
+  ClickOn(PickPuzzlesPopUp()->ButtonOK);
+  EXPECT_EQ(clock->CurrText, u"00:00:00");
+  Frames(3 * 60);
+  EXPECT_EQ(clock->CurrText, u"00:00:03");
+  EXPECT_EQ(clock->CurrText, PuzzlesScreen()->GetTimeString());
+}
+
 TEST_F(PuzzlesTest, ThePickerMarksTheChosenPictureAndOkLoadsIt) {
   ChangeScreen(PuzzlesScreen());
   SettleOn(PuzzlesScreen());
