@@ -360,10 +360,9 @@ void TPuzzleGameObject::DrawBack() {
 }
 
 void TPuzzleGameObject::DrawPuzzles() {
-  for (const Ref<TSinglePuzzle>& piece : PuzzleSet->Puzzles) {
-    piece->Draw();
-    if (piece.Get() == PickedPuzzle.Get()) piece->DrawPicked();
-  }
+  for (const Ref<TSinglePuzzle>& piece : PuzzleSet->Puzzles) piece->Draw();
+  // The frame goes over the pieces drawn after the picked one, so it shows on all four sides.
+  if (PickedPuzzle) PickedPuzzle->DrawPicked();
   if (Pair) Pair->Draw();
 }
 
