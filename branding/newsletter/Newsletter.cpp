@@ -9,6 +9,7 @@
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
+#include "engine/core/system/Mouse.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -113,6 +114,13 @@ size_t TEnterTextObject::ShownFrom(StringView text, float room, int (*width)(Str
 
 void TEnterTextObject::OnPrepare() { CurrText.clear(); }
 
+int TEnterTextObject::isHover() {
+  const float w = Dim ? Dim->w * ScaleX : 0;
+  const float h = Dim && Dim->h > 0 ? Dim->h * ScaleY : 36;
+  return Mouse::InRect(platform::FloatToInt(x - kFrame), platform::FloatToInt(y - kFrame),
+                       platform::FloatToInt(w + 2 * kFrame), platform::FloatToInt(h + 2 * kFrame));
+}
+
 // ---- The answer
 
 SignUpResult ClassifySignUpReply(bool completed, const std::string& reply) {
@@ -194,6 +202,11 @@ void TNewsletter::OnUpdate() {
     OnSignUpAnswer(ClassifySignUpReply(job->completed, job->reply));
   }
   if (!CurrEnter) CurrEnter = EntName;
+  // A click on a field gives it the focus.
+  if (!isAnswered && !Sending && Mouse::Hit(1)) {
+    for (const Ref<TEnterTextObject>& field : {EntName, EntAdress})
+      if (field && field->isHover()) CurrEnter = field;
+  }
   if (!isAnswered && !Sending && CurrEnter) {
     const int typed = platform::PeekChar();
     if (platform::KeyHit(platform::VK_TAB) > 0 || typed == platform::VK_TAB || typed == platform::VK_RETURN) {
@@ -220,17 +233,19 @@ void TNewsletter::Interface() {
   if (isAnswered || Sending) return;
   const Ref<TGameObject> clicked = GetClickedUI();
   if (!clicked) return;
-  TNewsletterState& s = NewsletterState();
   if (clicked.Get() == ButtonDont[0].Get() || clicked.Get() == ButtonDont[1].Get()) {
-    s.DontShow = 1;
-    SaveNewsletterData();
-    isAnswered = 1;
-    dAlpha = 0;
+    ToggleDontShow();
   } else if (clicked.Get() == ButtonMaybe.Get()) {
     GoMaybe();
   } else if (clicked.Get() == ButtonSign.Get()) {
     GoSign();
   }
+}
+
+void TNewsletter::ToggleDontShow() {
+  TNewsletterState& s = NewsletterState();
+  s.DontShow = s.DontShow ? 0 : 1;
+  SetTick();
 }
 
 void TNewsletter::GoMaybe() {

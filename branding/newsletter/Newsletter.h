@@ -28,12 +28,17 @@ class TEnterTextObject : public TGameObject {
   // Longer names and addresses are no one's; the cap keeps the form and the file small.
   static constexpr size_t kMaxLength = 80;
   static constexpr int kCaretMs = 500;
+  // The field's picture frames its text by about this much on every side.
+  static constexpr float kFrame = 18;
 
   // Whether the character may go into a field: printable, no control or line characters.
   static bool IsTypable(int c);
   // Where the shown part of `text` starts: the longest tail that `width` measures within `room`
   // pixels (the whole text without a room), so the end being typed stays in the field.
   static size_t ShownFrom(StringView text, float room, int (*width)(StringView));
+  // Whether the pointer is on the field: the line its text is drawn on (its place's width, and
+  // its height or else a line of 36), with the frame around it.
+  virtual int isHover();
 
   void OnDraw() override;
   void OnUpdate() override;
@@ -80,6 +85,8 @@ class TNewsletter : public TAppPopUp {
 
   virtual void GoMaybe();
   virtual void GoSign();
+  // The do-not-show box: its tick goes on or off; the choice is kept when the pop-up is answered.
+  virtual void ToggleDontShow();
   // The answer of a finished exchange.
   virtual void OnSignUpAnswer(SignUpResult result);
 

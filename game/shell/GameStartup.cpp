@@ -44,8 +44,9 @@ namespace {
 bool g_ran = false;
 
 std::vector<Ref<TRGB>> MakeMineColors() {
-  static const int kColors[8][3] = {{0, 0, 255},   {0, 255, 0},   {255, 0, 0},   {150, 0, 250},
-                                    {200, 200, 0}, {0, 200, 200}, {200, 0, 200}, {255, 255, 255}};
+  // The classic colours, each dark enough to read on the light uncovered tile.
+  static const int kColors[8][3] = {{0, 0, 255},  {0, 128, 0},   {255, 0, 0}, {0, 0, 128},
+                                    {128, 0, 0},  {0, 128, 128}, {0, 0, 0},   {128, 128, 128}};
   std::vector<Ref<TRGB>> colors;
   for (const auto& rgb : kColors) {
     Ref<TRGB> c = New<TRGB>();
@@ -159,6 +160,8 @@ void CreateGameGlobals() {
   SetCursorImage(u"App/Pointer.png", 3, 3);
 }
 
+void SeedFromClock() { platform::SeedRnd(static_cast<int32_t>(platform::WallMillisecs() & 0x7FFFFFFF)); }
+
 void AppInit() { MainProgram(); }
 
 void StartBranding() {
@@ -185,7 +188,7 @@ void MainProgram() {
   AutoCreateScreensFolder = 0;
   AutoSaveScreensTextFiles = 0;
   CheatsEnabled = platform::FileType(u"Cheats.txt") == platform::FILETYPE_FILE ? 1 : 0;
-  platform::SeedRnd(static_cast<int32_t>(platform::Millisecs()));
+  SeedFromClock();
 
   FolderNames::SetScreensFolderTitle(u"");
   FolderNames::SetPopUpsFolderTitle(u"");

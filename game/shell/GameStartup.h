@@ -14,7 +14,8 @@ inline int CheatsEnabled = 0;
 const std::vector<String>& StatNames();
 // Seconds for three, two and one stars ("StarTime3", "StarTime2", "StarTime1").
 inline std::array<int, 3> StarTimes = {240, 240, 240};
-// The colours of the minesweeper numbers 1 to 8.
+// The colours of the minesweeper numbers 1 to 8: the classic blue, green, red, navy, maroon, teal,
+// black and grey.
 const std::vector<Ref<TRGB>>& MineSweeperColors();
 
 // The game's classes made known to the type registry, in the game's order.
@@ -30,6 +31,10 @@ void CreateGameGlobals();
 // The newsletter sign-up and the more-games panel: their hooks into the game, their set-up, and
 // the panel's run before the game's own screens.
 void StartBranding();
+// Seeds the shared generator from the clock once at start-up. Our millisecond clock counts from
+// the program's start, so the wall clock's milliseconds stand in for it: each run plays other
+// random games.
+void SeedFromClock();
 // The program's entry into the game's own code: MainProgram.
 void AppInit();
 // The start-up sequence; ends in the frame loop. A second call does nothing.

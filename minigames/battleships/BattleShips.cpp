@@ -84,14 +84,6 @@ size_t Z(int i) { return static_cast<size_t>(i); }
 
 bool OnBoard(int r, int c) { return r >= 0 && r < kBSRows && c >= 0 && c < kBSCols; }
 
-void DrawPlain() {
-  platform::SetColor(255, 255, 255);
-  platform::SetRotation(0);
-  platform::SetScale(1, 1);
-  platform::SetAlpha(1);
-  platform::SetBlend(platform::kAlphaBlend);
-}
-
 Ref<TDim> Cell(int r, int c) {
   Ref<TDim> d = New<TDim>();
   d->x = static_cast<float>(r);
@@ -209,7 +201,7 @@ void TBSPlayField::Free() {
 
 void TBSPlayField::Draw(int showShips) {
   if (!isEnabled) return;
-  DrawPlain();
+  ResetMiniDrawState();
   const Ref<TAppImage>& back = GetBattleShipsImages().Field;
   if (back) {
     // Drawn from its top-left corner whatever its handle.
@@ -261,7 +253,7 @@ std::vector<std::pair<int, int>> TBSShip::CellsFrom(int row, int col) const {
 }
 
 void TBSShip::Draw() {
-  DrawPlain();
+  ResetMiniDrawState();
   if (Player == 0)
     platform::SetColor(255, 0, 0);
   else
@@ -362,14 +354,14 @@ void TBSCannonball::Draw() {
   const Ref<TBSCannonball> keep = RefTo(this);
   Update();
   if (!Parent) return;  // destroyed by this update
-  DrawPlain();
+  ResetMiniDrawState();
   platform::SetAlpha(Alpha);
   const BattleShipsImages& images = GetBattleShipsImages();
   if (State == 1)
     DrawAppImage(images.Ball, x, y);
   else if (State == 2)
     DrawAppImage(images.Hole, x, y);
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TBSCannonball::Destroy() {
@@ -490,10 +482,8 @@ bool TBattleShipGame::RandomizeShipPosition(const Ref<TBSShip>& ship, int side) 
   const int64_t start = platform::Millisecs();
   for (int tries = 0; tries < kMaxTries; ++tries) {
     const int v = platform::Rand(0, 1);
-    int rowLimit = kBSRows - 1, colLimit = kBSCols - 1;
-    if (ship->Size >= 2) (v ? rowLimit : colLimit) = ship->Size;
-    const int r = platform::Rand(0, rowLimit);
-    const int c = platform::Rand(0, colLimit);
+    const int r = platform::Rand(0, BSLastStartRow(ship->Size, v));
+    const int c = platform::Rand(0, BSLastStartCol(ship->Size, v));
     if (platform::Millisecs() - start > kGameRandomLimitMs) return false;
     if (isShipPositionOk(r, c, v, ship->Size, side)) {
       ship->PutToField(r, c, v, Fields[Z(side)]);
@@ -527,7 +517,7 @@ void TBattleShipGame::DrawShips() {
   for (auto& fleet : Ships)
     for (const Ref<TBSShip>& ship : fleet)
       if (ship) ship->Draw();
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TBattleShipGame::DrawHover() {
@@ -560,7 +550,7 @@ void TBattleShipGame::Update_Begin() {
 void TBattleShipGame::Update_Start() {
   const Ref<TBattleShips>& screen = BattleShipsScreen();
   State = platform::Rand(1, 2);
-  Moves = 3;
+  Moves = kBSShotsPerTurn;
   const int caption = State == kEnemy ? 0 : 1;
   if (State == kEnemy) MoveTime = Now() + kEnemyPause;
   if (screen && screen->PlayerCaption[Z(caption)]) {
@@ -787,7 +777,7 @@ void TBattleShipGame::MakeMove() {
 }
 
 void TBattleShipGame::SwitchPlayer() {
-  Moves = 3;
+  Moves = kBSShotsPerTurn;
   const Ref<TBattleShips>& screen = BattleShipsScreen();
   if (screen)
     for (const Ref<TGameObject>& caption : screen->PlayerCaption)
@@ -893,8 +883,12 @@ void TBattleShips::OnPrepare() {
 
 void TBattleShips::OnUpdate() {
   if (AppTime() > wt) AskTutorialOnce();
-  if (MovesLabel && Game) MovesLabel->SetText(platform::IntToString(Game->Moves));
+  UpdateLabels();
   UpdateTime();
+}
+
+void TBattleShips::UpdateLabels() {
+  if (MovesLabel && Game) MovesLabel->SetText(platform::IntToString(Game->Moves));
 }
 
 void TBattleShips::ShowPlayerCaption(int index) { PlayAnim(PlayerCaption[Z(index)], 0, kCaptionMs); }

@@ -14,9 +14,16 @@
 inline constexpr int kBSRows = 10;
 inline constexpr int kBSCols = 10;
 inline constexpr int kBSCell = 60;
+// Each side fires this many shots a turn.
+inline constexpr int kBSShotsPerTurn = 3;
 // The fleet of each side in order: the preset layout and the crossing lines follow it.
 inline constexpr std::array<int, 10> kBSFleet = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
 inline constexpr int kBSFleetCount = static_cast<int>(kBSFleet.size());
+
+// The last start row and column a random layout draws for a ship of `size` (vertical or not), so
+// that the ship fits the board from any start drawn and may start wherever it fits.
+inline constexpr int BSLastStartRow(int size, int vertical) { return vertical ? kBSRows - size : kBSRows - 1; }
+inline constexpr int BSLastStartCol(int size, int vertical) { return vertical ? kBSCols - 1 : kBSCols - size; }
 
 class TBSShip;
 class TBattleShipGame;
@@ -216,6 +223,8 @@ class TBattleShips : public TMiniGameBase {
 
   void OnSetup() override;
   void OnUpdate() override;
+  // The shots left of the turn.
+  void UpdateLabels() override;
   virtual void PrepareLines();
   virtual void PrepareCaptions();
   virtual void PrepareFields();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/system/Mouse.h"
+#include "engine/presentation/text/TextClass.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/Input.h"
@@ -95,10 +96,8 @@ bool TBSFieldEditor::RandomizeShipPosition(const Ref<TBSShip>& ship) {
   const int64_t start = platform::Millisecs();
   for (int tries = 0; tries < kMaxTries; ++tries) {
     const int v = platform::Rand(0, 1);
-    int rowLimit = kBSRows - 1, colLimit = kBSCols - 1;
-    if (ship->Size >= 2) (v ? rowLimit : colLimit) = ship->Size;
-    const int r = platform::Rand(0, rowLimit);
-    const int c = platform::Rand(0, colLimit);
+    const int r = platform::Rand(0, BSLastStartRow(ship->Size, v));
+    const int c = platform::Rand(0, BSLastStartCol(ship->Size, v));
     if (platform::Millisecs() - start > kEditorRandomLimitMs) return false;
     if (isShipPositionOk(r, c, v, ship->Size)) {
       ship->PutToField(r, c, v, PlayField);
@@ -147,6 +146,13 @@ void TBSFieldEditor::PickShip(const Ref<TBSShip>& ship) {
 void TBSFieldEditor::PutAtNewPosition() {
   Holded->PutToField(NewR, NewC, Holded->isPionowo, PlayField);
   Holded = nullptr;
+  isDragging = 0;
+}
+
+void TBSFieldEditor::PutBack() {
+  Holded->PutToField(HoldRemR, HoldRemC, HoldRemV, PlayField);
+  Holded = nullptr;
+  isDragging = 0;
 }
 
 void TBSFieldEditor::OnUpdate() {
@@ -156,7 +162,19 @@ void TBSFieldEditor::OnUpdate() {
     NewR = GetHoverR() + HoldDimR;
     NewC = GetHoverC() + HoldDimC;
     isNewPositionOk = NewPositionFails() ? 3 : 1;
-    if (Mouse::Hit(1) && isNewPositionOk == 1) {
+    if (isDragging) {
+      if (GetHoverR() != HoldStartR || GetHoverC() != HoldStartC) isDragMoved = 1;
+      if (!Mouse::Down(1)) {
+        isDragging = 0;
+        if (isDragMoved) {
+          if (isNewPositionOk == 1)
+            PutAtNewPosition();
+          else
+            PutBack();
+          return;
+        }
+      }
+    } else if (Mouse::Hit(1) && isNewPositionOk == 1) {
       PutAtNewPosition();
       return;
     }
@@ -168,11 +186,15 @@ void TBSFieldEditor::OnUpdate() {
   if (Hover && Mouse::Hit(1)) {
     NewR = HoldRemR = Hover->sr;
     NewC = HoldRemC = Hover->sc;
+    HoldRemV = Hover->isPionowo;
     HoldStartR = GetHoverR();
     HoldStartC = GetHoverC();
     HoldDimR = Hover->sr - HoldStartR;
     HoldDimC = Hover->sc - HoldStartC;
     Holded = Hover;
+    // A press already let go within this frame is a click.
+    isDragging = Mouse::Down(1) ? 1 : 0;
+    isDragMoved = 0;
     PickShip(Holded);
   }
 }
@@ -193,8 +215,10 @@ void TBSFieldEditor::DrawHolded() {
   else
     platform::SetColor(255, 0, 0);
   platform::SetAlpha(1);
+  // Off the board too: the ship follows the pointer wherever it is carried.
   for (const auto& [r, c] : Holded->CellsFrom(NewR, NewC))
-    if (const Ref<TBSField> f = GetFieldValid(r, c)) DrawAppImage(GetBattleShipsImages().Ship, f->GetMidX(), f->GetMidY());
+    DrawAppImage(GetBattleShipsImages().Ship, static_cast<float>(PlayField->DrawX + c * kBSCell + kBSCell / 2),
+                 static_cast<float>(PlayField->DrawY + r * kBSCell + kBSCell / 2));
   platform::SetColor(255, 255, 255);
 }
 
@@ -210,9 +234,30 @@ void TBattleShips_PutShips::OnSetup() {
   ButtonResign = Cast<TUIButton>(FindGameObject(u"ButtonBack"));
   ButtonOk = Cast<TUIButton>(FindGameObject(u"ButtonOk"));
   ShipsEditor = Cast<TBSFieldEditor>(FindGameObject(u"TBSFieldEditor"));
+  Text = Cast<TUITextBox>(FindGameObject(u"Text"));
+  if (Text) TextClass = Text->Class;
 }
 
-void TBattleShips_PutShips::OnPrepare() { CalculateChildren(); }
+void TBattleShips_PutShips::OnPrepare() {
+  CalculateChildren();
+  ShowPanelText(0);
+}
+
+void TBattleShips_PutShips::OnUpdate() {
+  if (isWaitingForShip && !(ShipsEditor && ShipsEditor->Holded)) ShowPanelText(0);
+}
+
+void TBattleShips_PutShips::ShowPanelText(int waiting) {
+  isWaitingForShip = waiting;
+  if (!Text) return;
+  // The reason Ok waits stands out in its own style, when the styles have it.
+  const Ref<TTextClass> warning = ClassManager::GetTextClass(u"MiniWarning");
+  if (waiting && warning)
+    Text->SetClass(warning);
+  else if (!waiting && TextClass)
+    Text->SetClass(TextClass);
+  Text->SetText(GetTxt(waiting ? 5 : 2));
+}
 
 void TBattleShips_PutShips::OnInterface() {
   const Ref<TGameObject> clicked = GetClickedUI();
@@ -228,7 +273,10 @@ void TBattleShips_PutShips::GoRandom() {
 }
 
 void TBattleShips_PutShips::GoOk() {
-  if (ShipsEditor && ShipsEditor->Holded) return;
+  if (ShipsEditor && ShipsEditor->Holded) {
+    ShowPanelText(1);
+    return;
+  }
   HidePopUp(RefTo(this));
   const Ref<TBattleShips>& screen = BattleShipsScreen();
   if (!screen || !screen->Game || !ShipsEditor) return;

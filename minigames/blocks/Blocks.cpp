@@ -32,11 +32,8 @@ QT_REGISTER_CLASS(TTetrisGame, TGameObject) {
   c.Field("Score", &TTetrisGame::Score);
   c.Field("isStoped", &TTetrisGame::isStoped);
 }
-QT_REGISTER_CLASS(TMiniTetris, TMiniGameBase) {
+QT_REGISTER_CLASS(TMiniTetris, TMiniScoreGame) {
   c.Field("Game", &TMiniTetris::Game);
-  c.Field("LabelScore", &TMiniTetris::LabelScore);
-  c.Field("LabelTime", &TMiniTetris::LabelTime);
-  c.Field("LabelMatched", &TMiniTetris::LabelMatched);
 }
 
 namespace {
@@ -44,14 +41,6 @@ namespace {
 constexpr int kKeyLeft = 37, kKeyRight = 39, kKeyDown = 40, kKeySpace = 32;
 
 size_t Z(int i) { return static_cast<size_t>(i); }
-
-void DrawPlain() {
-  platform::SetColor(255, 255, 255);
-  platform::SetRotation(0);
-  platform::SetScale(1, 1);
-  platform::SetAlpha(1);
-  platform::SetBlend(platform::kAlphaBlend);
-}
 
 TTetrisGame* GameOf() {
   const Ref<TMiniTetris>& screen = MiniTetrisScreen();
@@ -205,8 +194,9 @@ void TTetrisBlock::Update(TTetrisGame& game) {
 
 void TTetrisTile::GetMyColor(int colour) {
   switch (colour) {
-    case 1:
-    case 2: platform::SetColor(255, 0, 0); break;
+    case 1: platform::SetColor(255, 0, 0); break;
+    // Green, so that the two zigzag shapes (colours 1 and 2) are told apart.
+    case 2: platform::SetColor(0, 220, 0); break;
     case 3: platform::SetColor(255, 255, 0); break;
     case 4: platform::SetColor(0, 0, 255); break;
     case 5: platform::SetColor(255, 0, 255); break;
@@ -227,10 +217,10 @@ void TTetrisTile::Update() {
 
 void TTetrisTile::Draw() {
   if (id == 0) return;
-  DrawPlain();
+  ResetMiniDrawState();
   platform::SetAlpha(Alpha);
   DrawAt(id, static_cast<float>(x + kTetrisCell / 2), static_cast<float>(y + kTetrisCell / 2));
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TTetrisTile::DrawAt(int colour, float px, float py) {
@@ -251,9 +241,9 @@ void TTetrisTile::Reset() {
 void TTetrisNext::OnDraw() {
   TTetrisGame* game = GameOf();
   if (!game || !game->NextBlock) return;
-  DrawPlain();
+  ResetMiniDrawState();
   game->NextBlock->DrawAt(x + static_cast<float>(game->NextBlock->NextAddX), y + static_cast<float>(game->NextBlock->NextAddY));
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 // ---- The rules
@@ -273,7 +263,7 @@ void TTetrisGame::OnFree() { FreeGame(); }
 void TTetrisGame::DrawBack() {
   const Ref<TAppImage>& back = GetTetrisImages().Back;
   if (!back) return;
-  DrawPlain();
+  ResetMiniDrawState();
   for (auto& row : Tile)
     for (auto& t : row)
       if (t) DrawAppImage(back, static_cast<float>(t->x + back->GetHandleX()), static_cast<float>(t->y + back->GetHandleY()));
@@ -287,9 +277,9 @@ void TTetrisGame::DrawTiles() {
 
 void TTetrisGame::DrawCurrBlock() {
   if (isDestroying() || !CurrBlock) return;
-  DrawPlain();
+  ResetMiniDrawState();
   CurrBlock->Draw(*this);
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TTetrisGame::OnDraw() {
@@ -445,22 +435,7 @@ void TMiniTetris::OnSetup() {
   MidHandleAppImage(images.Tile);
   if (!TTetrisBlock::SetupBlocks()) AppError(u"Mini_Blocks/Blocks.dat holds no shape: the falling blocks cannot start");
   Game = Cast<TTetrisGame>(FindGameObject(u"Game"));
-  LabelScore = Cast<TUILabel>(FindGameObject(u"Label_Score"));
-  LabelTime = Cast<TUILabel>(FindGameObject(u"Label_Time"));
-  LabelMatched = Cast<TUILabel>(FindGameObject(u"Label_Matched"));
-  OnSetupGameBase();
-}
-
-void TMiniTetris::UpdateLabels() {
-  if (!Game) return;
-  if (LabelScore) LabelScore->SetText(platform::IntToString(Game->Score));
-  if (LabelTime) LabelTime->SetText(GetTimeString());
-  if (LabelMatched) LabelMatched->SetText(platform::IntToString(Game->LinesRemoved));
-}
-
-void TMiniTetris::OnPrepare() {
-  PrepareTime();
-  UpdateLabels();
+  OnSetupScoreGame();
 }
 
 void TMiniTetris::OnUpdate() {
@@ -478,9 +453,7 @@ void TMiniTetris::OnUpdate() {
     }
     return;
   }
-  AskTutorialOnce();
-  UpdateTime();
-  UpdateLabels();
+  TMiniScoreGame::OnUpdate();
 }
 
 void TMiniTetris::Lose() {

@@ -137,18 +137,19 @@ class TTetrisGame : public TGameObject {
   virtual void StopGame();
 };
 
-class TMiniTetris : public TMiniGameBase {
+class TMiniTetris : public TMiniScoreGame {
   QT_CLASS(TMiniTetris);
 
   Ref<TTetrisGame> Game;
-  Ref<TUILabel> LabelScore;
-  Ref<TUILabel> LabelTime;
-  Ref<TUILabel> LabelMatched;
 
   void OnSetup() override;
-  virtual void UpdateLabels();
+  // The panel: the score and the rows removed.
+  bool HasPanelGame() override { return static_cast<bool>(Game); }
+  int PanelScore() override { return Game ? Game->Score : 0; }
+  int PanelCount() override { return Game ? Game->LinesRemoved : 0; }
+  // It runs until the well is full.
+  int EndsInAWin() override { return 0; }
   void OnUpdate() override;
-  void OnPrepare() override;
   virtual void Lose();
   // Twice the rows removed.
   int Reward() override;

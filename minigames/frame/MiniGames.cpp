@@ -20,6 +20,11 @@ QT_REGISTER_CLASS(TMiniGameBase, TGameScreen) {
   c.Field("Hours", &TMiniGameBase::Hours);
   c.Method("GetTimeString", &TMiniGameBase::GetTimeString);
 }
+QT_REGISTER_CLASS(TMiniScoreGame, TMiniGameBase) {
+  c.Field("LabelScore", &TMiniScoreGame::LabelScore);
+  c.Field("LabelTime", &TMiniScoreGame::LabelTime);
+  c.Field("LabelMatched", &TMiniScoreGame::LabelMatched);
+}
 QT_REGISTER_CLASS(TUILightButton2, TUILightButton) {}
 QT_REGISTER_CLASS(TMiniGames, TPopUp) {}
 QT_REGISTER_CLASS(TPickMiniGames, TPopUp) {
@@ -220,6 +225,41 @@ void TMiniGameBase::GoMenu() {
 
 void TMiniGameBase::GoReplay() { ChangeScreen(RefTo(this)); }
 
+// ---- A game screen with a score panel
+
+void TMiniScoreGame::OnSetupScoreGame() {
+  LabelScore = Cast<TUILabel>(FindGameObject(u"Label_Score"));
+  LabelTime = Cast<TUILabel>(FindGameObject(u"Label_Time"));
+  LabelMatched = Cast<TUILabel>(FindGameObject(u"Label_Matched"));
+  OnSetupGameBase();
+}
+
+void TMiniScoreGame::UpdateLabels() {
+  if (!HasPanelGame()) return;
+  if (LabelScore) LabelScore->SetText(Dec(PanelScore()));
+  if (LabelTime) LabelTime->SetText(GetTimeString());
+  if (LabelMatched) LabelMatched->SetText(Dec(PanelCount()));
+}
+
+void TMiniScoreGame::OnPrepare() {
+  PrepareTime();
+  UpdateLabels();
+}
+
+void TMiniScoreGame::OnUpdate() {
+  AskTutorialOnce();
+  UpdateTime();
+  UpdateLabels();
+}
+
+void ResetMiniDrawState() {
+  platform::SetColor(255, 255, 255);
+  platform::SetRotation(0);
+  platform::SetScale(1, 1);
+  platform::SetAlpha(1);
+  platform::SetBlend(platform::kAlphaBlend);
+}
+
 // ---- The light button of the mini-game screens
 
 void TUILightButton2::DrawType() {
@@ -252,6 +292,7 @@ void TPickMiniGames::OnSetup() {
     MiniGamesArray[At(i)] = FindScreenByName(kMiniGameScreens[At(i)]);
   }
   ButtonExit = Cast<TUILightButton>(FindGameObject(u"ExitButton"));
+  GoldLabel = Cast<TUILabel>(FindGameObject(u"Gold"));
   PriceClasses[0] = ClassManager::GetTextClass(u"MiniGamesCantAfford");
   PriceClasses[1] = ClassManager::GetTextClass(u"MiniGameText_Normal");
 }
@@ -269,6 +310,7 @@ void TPickMiniGames::RefreshLocks() {
       if (const Ref<TTextClass>& style = PriceClasses[afford ? 1 : 0]) label->SetClass(style);
     }
   }
+  if (GoldLabel) GoldLabel->SetText(Dec(CurrentProfile ? CurrentProfile->Gold : 0));
 }
 
 void TPickMiniGames::OnPrepare() {
@@ -335,12 +377,16 @@ void TPayForMiniGame::OnSetup() {
   ButtonOk = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
   ButtonCancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
   Price = Cast<TUILabel>(FindGameObject(u"Price"));
+  Question = Cast<TUITextBox>(FindGameObject(u"Text"));
 }
 
 void TPayForMiniGame::SetGame(int game) {
   ShowOnlyGame(Games, game);
   CurrGame = game;
   if (Price) Price->SetText(Dec(MiniGamePrice(game)));
+  // The question names the game; without its line the general one stays.
+  const String named = Valid(game) ? GetTxt(3 + game) : String();
+  if (Question) Question->SetText(named.empty() ? GetTxt(1) : named);
 }
 
 void TPayForMiniGame::OnShowStart() { isAnswered = 0; }
@@ -431,6 +477,7 @@ void OfferMiniGameUnlock(int game, std::function<void()> ok, std::function<void(
 
 void TMiniSummary::OnSetup() {
   Time = Cast<TUILabel>(FindGameObject(u"Time"));
+  Title = Cast<TUILabel>(FindGameObject(u"Title"));
   ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
   ButtonBack = Cast<TUILightButton>(FindGameObject(u"Menu"));
   Minis = FindGameObject(u"Minis");
@@ -440,6 +487,8 @@ void TMiniSummary::OnSetup() {
 
 void TMiniSummary::SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name) {
   Source = screen;
+  if (screen) screen->UpdateLabels();
+  if (Title) Title->SetText(GetTxt(screen && !screen->EndsInAWin() ? 4 : 1));
   if (Time && screen) Time->SetText(screen->GetTimeString());
   AddCash = screen ? screen->Reward() : 0;
   if (Cash) Cash->SetText(u"+" + Dec(AddCash));
@@ -479,7 +528,10 @@ void TMiniLose::OnSetup() {
   ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
 }
 
-void TMiniLose::OnPrepare() { ClearBlack(Black); }
+void TMiniLose::OnPrepare() {
+  ClearBlack(Black);
+  if (Source) Source->UpdateLabels();
+}
 
 void TMiniLose::OnUpdate() { FadeBlack(Black); }
 
@@ -510,6 +562,7 @@ void StartMiniGame(int game, const Ref<TAppScreen>& backTo) {
 
 void RegisterMiniGameFrameClasses() {
   TMiniGameBase::StaticClass();
+  TMiniScoreGame::StaticClass();
   TUILightButton2::StaticClass();
   TMiniGames::StaticClass();
   TPickMiniGames::StaticClass();

@@ -77,6 +77,12 @@ class TMiniGameBase : public TGameScreen {
   virtual int Reward();
   // The help question, asked once per player and game.
   virtual void AskTutorialOnce();
+  // The screen's labels (clock and counters) as the game stands now; the end pop-ups call it, so
+  // they open over the counts of the last move.
+  virtual void UpdateLabels() {}
+  // Whether the summary closes a won game ("Well played!"); the games that run until their board
+  // is full end with "Game over" instead.
+  virtual int EndsInAWin() { return 1; }
   // Menu, Replay and Help of the input step.
   void Interface() override;
   // The way out of a game: to the chooser's BackTo (cleared), else the title.
@@ -84,6 +90,32 @@ class TMiniGameBase : public TGameScreen {
   // The same game again from its start.
   virtual void GoReplay();
 };
+
+// A mini-game screen with a panel of three labels: the score ("Label_Score"), the clock
+// ("Label_Time") and a count ("Label_Matched"), shown from its preparation on and after every
+// update.
+class TMiniScoreGame : public TMiniGameBase {
+  QT_CLASS(TMiniScoreGame);
+
+  Ref<TUILabel> LabelScore;
+  Ref<TUILabel> LabelTime;
+  Ref<TUILabel> LabelMatched;
+
+  // Binds the three labels, then OnSetupGameBase; each game screen's OnSetup calls it.
+  virtual void OnSetupScoreGame();
+  // What the panel shows of the game; nothing while it has no game.
+  virtual bool HasPanelGame() { return false; }
+  virtual int PanelScore() { return 0; }
+  virtual int PanelCount() { return 0; }
+  void UpdateLabels() override;
+  // The clock reset, then the labels.
+  void OnPrepare() override;
+  // The help question, the clock, then the labels.
+  void OnUpdate() override;
+};
+
+// White, unturned, unscaled, opaque and alpha-blended: the drawing state the games draw from.
+void ResetMiniDrawState();
 
 // A light button whose light is a soft square drawn over its children.
 class TUILightButton2 : public TUILightButton {
@@ -107,6 +139,7 @@ class TPickMiniGames : public TPopUp {
   std::array<Ref<TUILabel>, kMiniGamesCount> PriceLabel{};
   std::array<Ref<TGameObject>, kMiniGamesCount> LockedGame{};
   std::array<Ref<TAppScreen>, kMiniGamesCount> MiniGamesArray{};
+  Ref<TUILabel> GoldLabel;  // "Gold": the player's gold, beside the prices it pays
   // The screen a finished game returns to; Null: the title.
   Ref<TAppScreen> BackTo;
 
@@ -119,7 +152,7 @@ class TPickMiniGames : public TPopUp {
   void OnInterface() override;
   // The not-enough-gold pop-up for the game.
   virtual void ShowInfoWrong(int game);
-  // The lock overlays and price styles as the player's flags and gold stand now.
+  // The lock overlays, price styles and gold as the player's flags and gold stand now.
   virtual void RefreshLocks();
 };
 
@@ -128,6 +161,7 @@ class TMiniSummary : public TPopUp {
   QT_CLASS(TMiniSummary);
 
   Ref<TUILabel> Time;
+  Ref<TUILabel> Title;  // "Well played!" or "Game over", by the game
   Ref<TUILightButton> ButtonReplay;
   Ref<TUILightButton> ButtonBack;
   Ref<TGameObject> Minis;
@@ -140,7 +174,8 @@ class TMiniSummary : public TPopUp {
   void OnUpdate() override;
   void OnPrepare() override;
   void OnInterface() override;
-  // The game and the name of its picture under "Minis"; the reward is the game's own.
+  // The game and the name of its picture under "Minis"; the reward is the game's own, the title
+  // its end's (lines 1 and 4 of the texts), and the game's labels are brought up to date under it.
   virtual void SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name);
 };
 
@@ -203,6 +238,7 @@ class TPayForMiniGame : public TPopUp {
   Ref<TUILightButton> ButtonOk;
   Ref<TUILightButton> ButtonCancel;
   Ref<TUILabel> Price;
+  Ref<TUITextBox> Question;  // "Text": the question, naming the game (lines 3 to 8 of the texts)
   int CurrGame = 0;
   int isAnswered = 0;  // as the unlock offer's
 

@@ -36,11 +36,8 @@ QT_REGISTER_CLASS(TSuperKulkiGame, TGameObject) {
   c.Field("Score", &TSuperKulkiGame::Score);
   c.Field("Matched", &TSuperKulkiGame::Matched);
 }
-QT_REGISTER_CLASS(TMiniSuperKulki, TMiniGameBase) {
+QT_REGISTER_CLASS(TMiniSuperKulki, TMiniScoreGame) {
   c.Field("Game", &TMiniSuperKulki::Game);
-  c.Field("LabelScore", &TMiniSuperKulki::LabelScore);
-  c.Field("LabelTime", &TMiniSuperKulki::LabelTime);
-  c.Field("LabelMatched", &TMiniSuperKulki::LabelMatched);
   c.Field("ButtonNext", &TMiniSuperKulki::ButtonNext);
 }
 
@@ -52,14 +49,6 @@ constexpr float kStep = 0.05f;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 size_t Z(int i) { return static_cast<size_t>(i); }
-
-void DrawPlain() {
-  platform::SetColor(255, 255, 255);
-  platform::SetRotation(0);
-  platform::SetScale(1, 1);
-  platform::SetAlpha(1);
-  platform::SetBlend(platform::kAlphaBlend);
-}
 
 // Moves v toward target by step without overshooting.
 float Toward(float v, float target, float step) {
@@ -128,7 +117,7 @@ void TKulka::Draw(const TKulka* hover, const TKulka* picked, float px, float py)
   Update(hover, picked);
   if (id < 0 || id >= kKulkiColours) return;
   const Ref<TAppImage>& image = KulkiImages()[Z(id)];
-  DrawPlain();
+  ResetMiniDrawState();
   platform::SetScale(ScaleX, ScaleY);
   DrawAppImage(image, px, py);
   if (HoverPer != 0) {
@@ -136,12 +125,12 @@ void TKulka::Draw(const TKulka* hover, const TKulka* picked, float px, float py)
     platform::SetAlpha(std::sin(90.0f * HoverPer * kDegToRad) * 0.3f);
     DrawAppImage(image, px, py);
   }
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TKulka::DrawAsNext(float px, float py) {
   if (id < 0 || id >= kKulkiColours) return;
-  DrawPlain();
+  ResetMiniDrawState();
   DrawAppImage(KulkiImages()[Z(id)], px, py);
 }
 
@@ -229,10 +218,10 @@ void TMovingKulka::Draw() {
     y += (static_cast<float>(WayPoint->y) - y) * MovePer;
   }
   if (Kulka->id < 0 || Kulka->id >= kKulkiColours) return;
-  DrawPlain();
+  ResetMiniDrawState();
   platform::SetScale(Kulka->ScaleX, Kulka->ScaleY);
   DrawAppImage(KulkiImages()[Z(Kulka->id)], x, y);
-  DrawPlain();
+  ResetMiniDrawState();
 }
 
 void TMovingKulka::Destroy() {
@@ -552,29 +541,8 @@ void TMiniSuperKulki::OnSetup() {
     MidHandleAppImage(image);
   }
   Game = Cast<TSuperKulkiGame>(FindGameObject(u"Game"));
-  LabelScore = Cast<TUILabel>(FindGameObject(u"Label_Score"));
-  LabelTime = Cast<TUILabel>(FindGameObject(u"Label_Time"));
-  LabelMatched = Cast<TUILabel>(FindGameObject(u"Label_Matched"));
   ButtonNext = Cast<TUILightButton>(FindGameObject(u"ButtonNext"));
-  OnSetupGameBase();
-}
-
-void TMiniSuperKulki::UpdateLabels() {
-  if (!Game) return;
-  if (LabelScore) LabelScore->SetText(platform::IntToString(Game->Score));
-  if (LabelTime) LabelTime->SetText(GetTimeString());
-  if (LabelMatched) LabelMatched->SetText(platform::IntToString(Game->Matched));
-}
-
-void TMiniSuperKulki::OnPrepare() {
-  PrepareTime();
-  UpdateLabels();
-}
-
-void TMiniSuperKulki::OnUpdate() {
-  AskTutorialOnce();
-  UpdateTime();
-  UpdateLabels();
+  OnSetupScoreGame();
 }
 
 void TMiniSuperKulki::Interface() {

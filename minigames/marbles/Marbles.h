@@ -146,19 +146,19 @@ class TSuperKulkiGame : public TGameObject {
 };
 
 // The marbles screen "Mini_Balls".
-class TMiniSuperKulki : public TMiniGameBase {
+class TMiniSuperKulki : public TMiniScoreGame {
   QT_CLASS(TMiniSuperKulki);
 
   Ref<TSuperKulkiGame> Game;
-  Ref<TUILabel> LabelScore;
-  Ref<TUILabel> LabelTime;
-  Ref<TUILabel> LabelMatched;
   Ref<TUILightButton> ButtonNext;
 
   void OnSetup() override;
-  virtual void UpdateLabels();
-  void OnUpdate() override;
-  void OnPrepare() override;
+  // The panel: the score and the marbles matched.
+  bool HasPanelGame() override { return static_cast<bool>(Game); }
+  int PanelScore() override { return Game ? Game->Score : 0; }
+  int PanelCount() override { return Game ? Game->Matched : 0; }
+  // It runs until the board is full.
+  int EndsInAWin() override { return 0; }
   void Interface() override;
   // The gold of a finished game: the marbles matched.
   int Reward() override;

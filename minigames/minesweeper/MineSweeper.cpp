@@ -334,7 +334,7 @@ void TMiniMineSweeper::OnSetup() {
   images.Numbers.clear();
   for (int k = 1; k <= kNumbers; ++k)
     images.Numbers.push_back(
-        LoadAppImage(BaseDir + u"MainGame/DurezezData/Set-0-Num-1-" + platform::IntToString(k) + u".png"));
+        LoadAppImage(BaseDir + u"Mini_Mines/Num-" + platform::IntToString(k) + u".png"));
   for (const Ref<TAppImage>* corner : {&images.Covered, &images.Uncovered}) SetAppImageHandle(*corner, 0, 0);
   MidHandleAppImage(images.Mine);
   MidHandleAppImage(images.Flag);
@@ -355,6 +355,10 @@ void TMiniMineSweeper::OnPrepare() {
 void TMiniMineSweeper::OnUpdate() {
   AskTutorialOnce();
   UpdateTime();
+  UpdateLabels();
+}
+
+void TMiniMineSweeper::UpdateLabels() {
   if (TimeLabel) TimeLabel->SetText(GetTimeString());
   if (!Game) return;
   if (MinesLabel) MinesLabel->SetText(platform::IntToString(Game->MarkedMines));

@@ -13,7 +13,8 @@
 
 class TMineSweeperGame;
 
-// The pictures the tiles draw, loaded by the screen's set-up; Numbers[k] is the number k + 1.
+// The pictures the tiles draw, loaded by the screen's set-up; Numbers[k] is the number k + 1, a
+// large white digit the tile tints in that number's colour.
 struct MineSweeperImages {
   Ref<TAppImage> Covered, Uncovered, Mine, Flag;
   std::vector<Ref<TAppImage>> Numbers;
@@ -105,6 +106,8 @@ class TMiniMineSweeper : public TMiniGameBase {
   void OnSetup() override;
   void OnUpdate() override;
   void OnPrepare() override;
+  // The clock, the flags placed and the moves made.
+  void UpdateLabels() override;
 };
 
 // Start-up.

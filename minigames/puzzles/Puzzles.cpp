@@ -360,10 +360,9 @@ void TPuzzleGameObject::DrawBack() {
 }
 
 void TPuzzleGameObject::DrawPuzzles() {
-  for (const Ref<TSinglePuzzle>& piece : PuzzleSet->Puzzles) {
-    piece->Draw();
-    if (piece.Get() == PickedPuzzle.Get()) piece->DrawPicked();
-  }
+  for (const Ref<TSinglePuzzle>& piece : PuzzleSet->Puzzles) piece->Draw();
+  // The frame goes over the pieces drawn after the picked one, so it shows on all four sides.
+  if (PickedPuzzle) PickedPuzzle->DrawPicked();
   if (Pair) Pair->Draw();
 }
 
@@ -426,7 +425,12 @@ void TMiniPickPuzzles::GoOk() {
 
 void TMiniPuzzles::OnSetup() {
   PuzzleGame = Cast<TPuzzleGameObject>(FindGameObject(u"PuzzleGame"));
+  LabelTime = Cast<TUILabel>(FindGameObject(u"Label_Time"));
   OnSetupGameBase();
+}
+
+void TMiniPuzzles::UpdateLabels() {
+  if (LabelTime) LabelTime->SetText(GetTimeString());
 }
 
 void TMiniPuzzles::DropPuzzleSet() {
@@ -435,7 +439,12 @@ void TMiniPuzzles::DropPuzzleSet() {
   if (PuzzleGame) PuzzleGame->SetPuzzleSet(nullptr);
 }
 
-void TMiniPuzzles::OnPrepare() { DropPuzzleSet(); }
+void TMiniPuzzles::OnPrepare() {
+  DropPuzzleSet();
+  // The clock reads nought until a picture is chosen.
+  PrepareTime();
+  UpdateLabels();
+}
 
 void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
   DropPuzzleSet();
@@ -443,11 +452,13 @@ void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
   PuzzleSet->Load(BaseDir + u"Mini_Puzzles/Puzzle" + platform::IntToString(n) + u".jpg", rows, columns);
   if (PuzzleGame) PuzzleGame->SetPuzzleSet(PuzzleSet);
   PrepareTime();
+  UpdateLabels();
 }
 
 void TMiniPuzzles::OnUpdate() {
   AskTutorialOnce();
   UpdateTime();
+  UpdateLabels();
   // The question of the first visit comes first; the picker opens once it has gone.
   if (!PuzzleSet && !isPopUpShowed())
     if (const Ref<TMiniPickPuzzles>& picker = PickPuzzlesPopUp()) ShowPopUp(picker);

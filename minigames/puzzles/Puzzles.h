@@ -137,10 +137,12 @@ class TMiniPuzzles : public TMiniGameBase {
 
   Ref<TPuzzleSet> PuzzleSet;
   Ref<TPuzzleGameObject> PuzzleGame;
+  Ref<TUILabel> LabelTime;  // "Label_Time": the clock, as the other games show it
 
   void OnSetup() override;
   void OnUpdate() override;
   void OnPrepare() override;
+  void UpdateLabels() override;
   // Picture n cut into rows x columns; the clock starts.
   virtual void SetPuzzleSet(int n, int rows, int columns);
   virtual void Win();

@@ -113,7 +113,7 @@ class TMiniWordSearch : public TMiniGameBase {
   int isOver = 0;  // won this game: the summary is up
 
   void OnSetup() override;
-  virtual void UpdateLabels();
+  void UpdateLabels() override;
   void OnUpdate() override;
   void OnPrepare() override;
   void Interface() override;

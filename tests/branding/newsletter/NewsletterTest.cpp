@@ -18,6 +18,7 @@
 #include "branding/newsletter/NewsletterSender.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppTime.h"
+#include "engine/core/system/Mouse.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -388,6 +389,84 @@ TEST_F(NewsletterTest, TheFocusKeyMovesOnAndWhatFollowsItInTheSameFrameGoesToThe
     EXPECT_EQ(platform::ToUtf8(p->EntAdress->CurrText), "ro");
     EXPECT_EQ(platform::PeekChar(), 0);
   }
+}
+
+// A click on a field gives it the focus (the typing that follows goes into it); a click beside
+// the fields leaves the focus where it was.
+TEST_F(NewsletterTest, AClickOnAFieldGivesItTheFocus) {
+  InitNewsletter();
+  Ref<TNewsletter> p = Shown();
+  // Where the screen file puts the fields' text: the pop-up's centre plus their places.
+  p->EntName->x = 638;
+  p->EntName->y = 432;
+  p->EntName->Dim->w = 644;
+  p->EntAdress->x = 638;
+  p->EntAdress->y = 550;
+  p->EntAdress->Dim->w = 644;
+  const auto clickAndType = [&](int x, int y, const char* letter) {
+    Mouse::x = x;
+    Mouse::y = y;
+    Mouse::hit[1] = 1;
+    p->OnUpdate();
+    Mouse::hit[1] = 0;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::string(letter).copy(e.text.text, 1);
+    platform::HandleEvent(e);
+    p->EntName->OnUpdate();
+    p->EntAdress->OnUpdate();
+  };
+  struct Case {
+    const char* where;
+    int x, y;
+    const char* name;
+    const char* address;
+  };
+  // Each click types the next letter.
+  const Case cases[] = {{"the address field", 700, 560, "", "a"},
+                        {"the name field's right end", 1290, 440, "b", "a"},
+                        {"beside the fields", 1400, 500, "bc", "a"},
+                        {"the address field's lower frame", 900, 600, "bc", "ad"},
+                        {"the name field's left frame", 625, 445, "bce", "ad"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    clickAndType(c.x, c.y, std::string(1, static_cast<char>('a' + (&c - cases))).c_str());
+    EXPECT_EQ(platform::ToUtf8(p->EntName->CurrText), c.name);
+    EXPECT_EQ(platform::ToUtf8(p->EntAdress->CurrText), c.address);
+  }
+  Mouse::ResetState();
+}
+
+// The do-not-show box shows its tick on a click and takes it off on the next; the pop-up stays
+// until it is answered, and the tick is kept only then.
+TEST_F(NewsletterTest, TheDoNotShowBoxShowsItsTickAndIsKeptWhenThePopUpIsAnswered) {
+  Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tHowManyTimes = 3\n\t}\n}\n");
+  InitNewsletter();
+  Ref<TNewsletter> p = Shown();
+  ASSERT_EQ(p->FindGameObject(u"DontShow")->isEnabled, 1);
+  const auto click = [&](int button) {
+    p->Clicked_UIObject = p->ButtonDont[button];
+    p->Interface();
+    p->Clicked_UIObject = nullptr;
+    p->OnUpdate();
+  };
+  const auto ticked = [&] { return p->ButtonDont[0]->isEnabled == 1 && p->ButtonDont[1]->isEnabled == 0; };
+  EXPECT_FALSE(ticked());
+  click(1);
+  EXPECT_TRUE(ticked());
+  EXPECT_EQ(p->dAlpha, 1) << "the box closed the pop-up";
+  EXPECT_FALSE(fs::exists(dir_.Path() / "Quillmere/DontShowMeNewsLetter.txt"));
+  click(0);
+  EXPECT_FALSE(ticked());
+  click(1);
+  EXPECT_TRUE(ticked());
+  p->GoMaybe();
+  EXPECT_EQ(p->dAlpha, 0);
+  EXPECT_EQ(dir_.Read("Quillmere/DontShowMeNewsLetter.txt"), "Dont show newsletter in this game");
+  // The next start reads it back.
+  NewsletterState().DontShow = 0;
+  LoadNewsletterData();
+  EXPECT_EQ(NewsletterState().DontShow, 1);
 }
 
 TEST(TEnterTextObject, AFieldShowsTheLongestTailThatFitsItsWidth) {

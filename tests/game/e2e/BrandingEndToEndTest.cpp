@@ -26,6 +26,7 @@ constexpr Point kPanelPlay{512, 548};
 constexpr Point kFirstIcon{212, 140};
 // The game's 1920 x 1080.
 constexpr Point kSign{1120, 742};
+constexpr Point kAddressField{960, 568};  // the sign-up's e-mail field
 constexpr Point kSignUpBand{560, 300};
 
 class BrandingEndToEndTest : public E2EFixture {
@@ -121,7 +122,8 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   RunTool({"xdotool", "keyup", "F10"});
   ASSERT_TRUE(came) << "no sign-up after F10:\n" << Log();
   for (const char* k : {"R", "o", "b"}) Key(k);
-  Key("Tab");
+  // A click in the address field, as a player moves on, takes what is typed next.
+  ClickAt(kAddressField);
   for (const char* k : {"r", "o", "b", "at", "e", "x", "period", "o", "r", "g"}) Key(k);
   Pause(300ms);
   Look();

@@ -306,6 +306,8 @@ inline constexpr Point kChooserClose{1598, 138};     // the mini-game chooser's 
 inline constexpr Point kChooserPanel{770, 520};      // its cream panel between the tiles
 inline constexpr Point kMiniSummaryPanel{560, 300};  // a mini-game's summary: its cream panel
 inline constexpr Point kMiniSummaryMenu{1084, 764};  // and its blue Menu button
+inline constexpr Point kMiniHelp{1714, 76};          // a mini-game's blue Help button
+inline constexpr Point kHelpClose{1210, 780};        // the help pop-up's green Close button
 
 // A file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& path) {
@@ -653,6 +655,20 @@ protected:
 
   // The screens and pop-ups many runs pass through.
   bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
+  // A mini-game's help: its cream panel along the top and its green Close button.
+  bool HelpShows() const {
+    return Green(kHelpClose) && Cream({560, 245}) && Cream({760, 245}) && Cream({1160, 245}) && Cream({1360, 245});
+  }
+  // A mini-game's help page opened with its Help button, kept as "help-<name>.png" for a person
+  // to read, and closed; whether it opened and closed.
+  bool LookAtHelp(const std::string& name) {
+    ClickAt(kMiniHelp);
+    if (!Until([this] { return HelpShows(); }, std::chrono::seconds(20))) return false;
+    Settle();
+    Keep("help-" + name + ".png");
+    ClickAt(kHelpClose);
+    return Until([this] { return !HelpShows(); }, std::chrono::seconds(20));
+  }
   bool PaceShows() const { return Green(kEasyLeft) && Red(kHardLeft); }
 
   // Screenshots until `shows` holds, for `limit` of the game's time at most; between them

@@ -1,11 +1,13 @@
 // The real game under a virtual X server, played as a player with gold: battleships bought from
-// the title's chooser, its fleet placed, the game won (the developer's key D shows the hidden
+// the title's chooser, a ship of its fleet dragged off the board and back and into free water,
+// To battle! refused while a ship is carried, the game won (the developer's key D shows the hidden
 // fleet, so the copy of the game runs beside a "Cheats.txt"), the reward paid once, and Menu back
 // on the title. Screenshots of the chooser, the placement, a game in play and the summary are kept
 // in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,8 @@ constexpr Point kPlayerBoard{1300, 630};     // the player's board, beside the p
 
 // The middle of a cell of the computer's board (top-left (320, 330), 60-pixel cells).
 Point EnemyCell(int r, int c) { return {320 + c * 60 + 30, 330 + r * 60 + 30}; }
+// The middle of a cell of the player's board (top-left (1000, 330)).
+Point PlayerCell(int r, int c) { return {1000 + c * 60 + 30, 330 + r * 60 + 30}; }
 
 class MiniGamesEndToEndTest : public E2EFixture {
 protected:
@@ -100,17 +104,104 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   Keep("minigames-chooser.png");
   ASSERT_TRUE(AskToPay(kBattleshipsTile)) << "no pay dialog for an affordable game";
   Settle();
+  Keep("minigames-pay.png");
   ASSERT_TRUE(Pay()) << "the chooser did not come back after paying";
   Settle();
   ClickAt(kBattleshipsTile);
   ASSERT_TRUE(Until([this] { return PlacementShows(); }, 30s)) << "no fleet placement";
   Settle();
   Keep("minigames-placement.png");
-  // The hidden fleet while D is held: held from before "To battle!" is clicked, on while the
-  // placement fades out and after it has gone.
-  RunTool({"xdotool", "keydown", "d"});
+
+  // The fleet as the eye sees it: the player's cells that show a ship.
+  const auto fleet = [this] {
+    std::vector<std::vector<bool>> on(10, std::vector<bool>(10, false));
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 10; ++c) on[r][c] = Green(PlayerCell(r, c));
+    return on;
+  };
+  const auto near = [](const std::vector<std::vector<bool>>& on, int r, int c, int skipR, int skipC) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int rr = r + dr, cc = c + dc;
+        if (rr < 0 || rr > 9 || cc < 0 || cc > 9 || (rr == skipR && cc == skipC)) continue;
+        if (on[rr][cc]) return true;
+      }
+    return false;
+  };
+  // A one-cell ship (no neighbour of its own), and free water for it away from every other.
+  std::vector<std::vector<bool>> on = fleet();
+  int sr = -1, sc = -1, fr = -1, fc = -1;
+  for (int r = 0; r < 10 && sr < 0; ++r)
+    for (int c = 0; c < 10 && sr < 0; ++c)
+      if (on[r][c] && !near(on, r, c, r, c)) sr = r, sc = c;
+  ASSERT_GE(sr, 0) << "no one-cell ship on the board";
+  for (int r = 0; r < 10 && fr < 0; ++r)
+    for (int c = 0; c < 10 && fr < 0; ++c)
+      if (!on[r][c] && !near(on, r, c, sr, sc) && (std::abs(r - sr) > 1 || std::abs(c - sc) > 1)) fr = r, fc = c;
+  ASSERT_GE(fr, 0) << "no free water on the board";
+
+  // A press held on a ship, as a hand grabs it: held still until the ship shows it is carried
+  // (drawn yellow where it may lie), then carried to `to` and let go there.
+  const auto carry = [this](Point from, Point to, const std::function<void()>& whileHeld = {}) {
+    MoveTo(from);
+    Hold(rest_);
+    RunTool({"xdotool", "mousedown", "1"});
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          Look(false);
+          return Is({from.x - 18, from.y - 14}, [](Rgb c) { return c.r > 180 && c.g > 180 && c.b < 120; });
+        },
+        10s))
+        << "the ship pressed did not show it was carried";
+    for (int k = 1; k <= 5; ++k) {
+      Hold(60ms);
+      MoveTo({from.x + (to.x - from.x) * k / 5, from.y + (to.y - from.y) * k / 5});
+    }
+    Hold(150ms);
+    if (whileHeld) whileHeld();
+    RunTool({"xdotool", "mouseup", "1"});
+  };
+  // Dragged off the board onto the panel: the ship is seen there, in red, and let go there it
+  // goes back where it was.
+  carry(PlayerCell(sr, sc), {560, 600}, [this] {
+    Look(false);
+    Keep("minigames-placement-carried.png");
+    // Drawn on the cell the pointer's column counts to: (560 - 1000) / 60 toward the board, -7.
+    EXPECT_TRUE(Red({1000 - 7 * 60 + 30, 600})) << "the carried ship is not seen off the board";
+  });
+  ASSERT_TRUE(Until([&] { return Green(PlayerCell(sr, sc)); }, 10s)) << "the ship let go off the board did not come back";
+  // Dragged into free water: it lies there.
+  carry(PlayerCell(sr, sc), PlayerCell(fr, fc));
+  ASSERT_TRUE(Until([&] { return Green(PlayerCell(fr, fc)) && !Green(PlayerCell(sr, sc)); }, 10s))
+      << "the ship dragged from " << sr << "," << sc << " to " << fr << "," << fc << " did not go down there";
+  Settle();
+  Keep("minigames-placement-dragged.png");
+
+  // Picked with a click, To battle! waits and the panel says why in red.
+  const auto warned = [this] {
+    for (int y = 420; y <= 640; y += 4)
+      for (int x = 360; x <= 880; x += 2)
+        if (Is({x, y}, [](Rgb c) { return c.r > 140 && c.g < 70 && c.b < 60; })) return true;
+    return false;
+  };
+  EXPECT_FALSE(warned());
+  ClickAt(PlayerCell(fr, fc));
+  Pause(300ms);
+  ClickAt(kPlaceOk);
+  ASSERT_TRUE(Until([&] { return warned(); }, 10s)) << "To battle! with a ship carried said nothing";
+  Settle();
+  Keep("minigames-placement-waits.png");
+  EXPECT_TRUE(PlacementShows()) << "the battle began with a ship off the board";
+  ClickAt(PlayerCell(fr, fc));
+  ASSERT_TRUE(Until([&] { return !warned() && Green(PlayerCell(fr, fc)); }, 10s)) << "the ship did not go down again";
+
   ClickAt(kPlaceOk);
   ASSERT_TRUE(Until([this] { return BattleShows(); })) << "the placement did not close";
+  Settle();
+  EXPECT_TRUE(LookAtHelp("battleships")) << "no help page from the Help button";
+
+  // The hidden fleet while D is held.
+  RunTool({"xdotool", "keydown", "d"});
   std::vector<Point> ships;
   Until([&] {
     ships.clear();
@@ -168,6 +259,8 @@ TEST_F(MiniGamesEndToEndTest, MarblesIsBoughtPlayedToAFullBoardAndLeftToTheTitle
   Settle();
   ASSERT_TRUE(BuyAndOpen(kMarblesTile, marblesShow)) << "no marbles board (chooser, pay dialog and chooser again)";
   Settle();
+  EXPECT_TRUE(LookAtHelp("marbles")) << "no help page from the Help button";
+  Settle();
 
   // A marble is a cell whose middle is not the board's cream.
   Point from{0, 0}, to{0, 0};
@@ -210,6 +303,8 @@ TEST_F(MiniGamesEndToEndTest, FallingBlocksIsBoughtPlayedToTheTopAndLeftToTheTit
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
   ASSERT_TRUE(BuyAndOpen(kBlocksTile, blocksShow)) << "no well (chooser, pay dialog and chooser again)";
+  Settle();
+  EXPECT_TRUE(LookAtHelp("blocks")) << "no help page from the Help button";
   Pause(1500ms);
   for (const char* k : {"Left", "Left", "space"}) key(k);
   Pause(1500ms);

@@ -2,10 +2,13 @@
 // application end that saves once and ends with exit code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/appcore/Loader.h"
@@ -18,6 +21,7 @@
 #include "engine/presentation/media/MediaFixture.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "game/shell/AppEnd.h"
+#include "game/shell/GameStartup.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/title/Options.h"
 #include "gamebase/profiles/ProfilesFile.h"
@@ -25,6 +29,7 @@
 #include "platform/Display.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "platform/Random.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
@@ -275,6 +280,58 @@ TEST_F(ShellTest, TheApplicationEndLeavesAnUnreadableSettingsFileAsItIs) {
   ASSERT_TRUE(std::filesystem::is_symlink(own));
   EXPECT_EQ(std::filesystem::read_symlink(own), folder);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Our millisecond clock reads nearly the same at every start, so the seed comes from the wall
+// clock: two starts a moment apart draw other mine fields, fleets and first pieces.
+TEST_F(ShellTest, EachStartSeedsTheGeneratorFromTheWallClock) {
+  platform::SetMillisecsSource([] { return int64_t{3}; });
+  const auto start = [] {
+    const int64_t before = platform::WallMillisecs();
+    SeedFromClock();
+    const int64_t after = platform::WallMillisecs();
+    // The seed is the wall clock's milliseconds at the call.
+    const int64_t seed = platform::RndSeed();
+    EXPECT_LE((seed - (before & 0x7FFFFFFF)) & 0x7FFFFFFF, after - before) << seed;
+    std::vector<int> mines;
+    for (int k = 0; k < 8; ++k) mines.push_back(platform::Rand(0, 224));
+    return mines;
+  };
+  const std::vector<int> first = start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_NE(start(), first);
+}
+
+// The minesweeper numbers are the one thing a player reads in that game: eight colours told apart
+// at a glance, each dark enough to read on the uncovered tile (a contrast of 3 at least, as large
+// bold text needs).
+TEST_F(ShellTest, TheMinesweeperNumbersReadOnTheUncoveredTile) {
+  const std::string tile = [] {
+    std::ifstream in(std::filesystem::path(QT_SOURCE_DIR) / "data/Mini_Mines/Tile-1.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = svg.find("fill=\"#");
+    return at == std::string::npos ? std::string() : svg.substr(at + 7, 6);
+  }();
+  ASSERT_EQ(tile.size(), 6u);
+  const auto luminance = [](int r, int g, int b) {
+    const auto lin = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  const int hex = std::stoi(tile, nullptr, 16);
+  const double ground = luminance(hex >> 16 & 0xFF, hex >> 8 & 0xFF, hex & 0xFF);
+  const std::vector<Ref<TRGB>>& colors = MineSweeperColors();
+  ASSERT_EQ(colors.size(), 8u);
+  for (size_t k = 0; k < colors.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const TRGB& c = *colors[k];
+    const double l = luminance(c.r, c.g, c.b);
+    EXPECT_GE((std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05), 3.0);
+    for (size_t j = 0; j < k; ++j)
+      EXPECT_FALSE(colors[j]->r == c.r && colors[j]->g == c.g && colors[j]->b == c.b) << "the same as " << j + 1;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/Input.h"
@@ -98,6 +100,50 @@ TEST_F(BattleShipsTest, RandomLayoutsAreLegalOverManySeeds) {
     ExpectLegal(Game().Fields[0], Game().Ships[0]);
     Editor().OnPrepare();
     ExpectLegal(Editor().PlayField, Editor().Ships);
+  }
+}
+
+// Over many seeds every ship size starts, lying either way, on every cell from which it fits the
+// board, in the computer's fleet and in the placement's suggestion alike.
+TEST_F(BattleShipsTest, RandomLayoutsStartEachShipWhereverItFits) {
+  struct Starts {
+    std::set<std::tuple<int, int, int>> seen;  // size, upright, row and column packed
+  };
+  Starts game, editor;
+  const auto note = [](Starts& s, const std::vector<Ref<TBSShip>>& fleet) {
+    // A single cell lies neither way: its start alone is noted.
+    for (const Ref<TBSShip>& ship : fleet)
+      s.seen.insert({ship->Size, ship->Size == 1 ? 0 : ship->isPionowo, ship->sr * kBSCols + ship->sc});
+  };
+  // Seeds spread over the generator's range, as the wall clock gives them: small neighbouring
+  // seeds all draw the same first number.
+  for (int64_t k = 1; k <= 1500; ++k) {
+    platform::SeedRnd(static_cast<int32_t>(k * 1431655 % 2147483647));
+    Game().OnPrepare();
+    note(game, Game().Ships[0]);
+    Editor().OnPrepare();
+    note(editor, Editor().Ships);
+  }
+  struct Row {
+    int size, upright, lastRow, lastCol;
+  };
+  const Row rows[] = {{4, 1, 6, 9}, {4, 0, 9, 6}, {3, 1, 7, 9}, {3, 0, 9, 7},
+                      {2, 1, 8, 9}, {2, 0, 9, 8}, {1, 0, 9, 9}};
+  for (const auto& [what, starts] : {std::pair{"the computer's fleet", &game}, std::pair{"the suggestion", &editor}}) {
+    SCOPED_TRACE(what);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << "size " << row.size << (row.upright ? " upright" : " flat"));
+      int missing = 0, outside = 0;
+      for (int r = 0; r < kBSRows; ++r)
+        for (int c = 0; c < kBSCols; ++c) {
+          const bool fits = r <= row.lastRow && c <= row.lastCol;
+          const bool seen = starts->seen.count({row.size, row.upright, r * kBSCols + c}) > 0;
+          if (fits && !seen) ++missing;
+          if (!fits && seen) ++outside;
+        }
+      EXPECT_EQ(missing, 0) << "starts where the ship fits that never came";
+      EXPECT_EQ(outside, 0) << "starts from which the ship leaves the board";
+    }
   }
 }
 
@@ -255,7 +301,11 @@ protected:
     TBSFieldEditor& e = Editor();
     EXPECT_EQ(e.PlayField->DrawX, 1000);
     EXPECT_EQ(e.PlayField->DrawY, 330);
-    // The preset layout, known cell by cell.
+    LayPreset();
+  }
+  // The preset layout, known cell by cell.
+  void LayPreset() {
+    TBSFieldEditor& e = Editor();
     e.PlayField->Clear();
     const int layout[10][3] = {{0, 0, 1}, {2, 6, 1}, {0, 3, 0}, {0, 9, 1}, {4, 9, 1},
                                {9, 1, 0}, {3, 3, 1}, {5, 3, 1}, {7, 1, 1}, {6, 6, 1}};
@@ -273,6 +323,104 @@ protected:
     Mouse::hit[2] = 0;
   }
 };
+
+// A press held on a ship carries it with the pointer; letting go puts it down there, or back on
+// its own cells and in its own direction when it may not lie there.
+TEST_F(PutShipsTest, ADraggedShipGoesDownWhereItIsLetGoOrBackWhenItMayNotLieThere) {
+  struct Case {
+    const char* what;
+    int ship;                   // index in the fleet
+    std::pair<int, int> from;   // the cell pressed
+    std::pair<int, int> to;     // where it is let go, in pixels
+    bool turn;                  // turned with the right button on the way
+    int r, c, upright;          // where it lies afterwards
+  };
+  const std::pair<int, int> offBoard{700, 400};
+  const Case cases[] = {
+      {"into free water", 9, {6, 6}, Cell(9, 5), false, 9, 5, 1},
+      {"beside another ship", 9, {6, 6}, Cell(3, 8), false, 6, 6, 1},
+      {"off the board", 5, {9, 1}, offBoard, false, 9, 1, 0},
+      {"turned into free water", 5, {9, 1}, Cell(7, 8), true, 7, 8, 1},
+      {"turned where it may not lie", 2, {0, 3}, Cell(8, 4), true, 0, 3, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TBSFieldEditor& e = Editor();
+    const Ref<TBSShip> ship = e.Ships[static_cast<size_t>(k.ship)];
+    const auto [fx, fy] = Cell(k.from.first, k.from.second);
+    Frame(fx, fy, true, 1);
+    ASSERT_EQ(e.Holded.Get(), ship.Get());
+    for (int step = 1; step <= 4; ++step) {
+      const int x = fx + (k.to.first - fx) * step / 4, y = fy + (k.to.second - fy) * step / 4;
+      if (k.turn && step == 2) {
+        // The right button pressed while the left stays held.
+        now_ += 17;
+        AppTime();
+        testsupport::SetPointer(x, y, true, 0);
+        Mouse::hit[2] = 1;
+        MainLoop::Update();
+        Mouse::hit[2] = 0;
+      }
+      Frame(x, y, true);
+      EXPECT_EQ(e.Holded.Get(), ship.Get()) << "dropped while held";
+    }
+    Frame(k.to.first, k.to.second, false);
+    EXPECT_FALSE(e.Holded);
+    EXPECT_EQ(ship->sr, k.r);
+    EXPECT_EQ(ship->sc, k.c);
+    EXPECT_EQ(ship->isPionowo, k.upright);
+    EXPECT_EQ(e.PlayField->At(k.r, k.c)->Ship.Get(), ship.Get());
+    ExpectLegal(e.PlayField, e.Ships);
+    // The next case starts from the known layout again.
+    LayPreset();
+  }
+}
+
+// A carried ship is drawn where the pointer carries it, on the board or off it.
+TEST_F(PutShipsTest, ACarriedShipFollowsThePointerOffTheBoard) {
+  TBSFieldEditor& e = Editor();
+  const Ref<TBSShip> three = e.Ships[2];  // flat on (0, 3) to (0, 5), picked by its first cell
+  const auto [x, y] = Cell(0, 3);
+  PressAt({x, y});
+  ASSERT_TRUE(e.Holded);
+  for (const int px : {x, 700, 300}) {
+    SCOPED_TRACE(px);
+    Frame(px, 900);
+    platform::DrawRecorder rec;
+    e.DrawHolded();
+    std::vector<float> xs;
+    for (const platform::DrawCall& call : rec.Calls())
+      if (call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) xs.push_back(call.args.at(0));
+    ASSERT_EQ(xs.size(), 3u);
+    // The three cells from the cell under the pointer rightward, 60 pixels apart.
+    const float first = static_cast<float>(e.PlayField->DrawX + e.NewC * kBSCell + kBSCell / 2);
+    EXPECT_LT(std::abs(xs[0] - first), kBSCell / 2 + 1);
+    // Within a cell and a half: the cell under the pointer is counted toward the board's corner.
+    EXPECT_LT(std::abs(first - static_cast<float>(px)), kBSCell * 3 / 2);
+    EXPECT_FLOAT_EQ(xs[1] - xs[0], kBSCell);
+    EXPECT_FLOAT_EQ(xs[2] - xs[1], kBSCell);
+  }
+}
+
+// "To battle!" while a ship is carried starts no battle and the panel says why, until the ship
+// is down.
+TEST_F(PutShipsTest, OkWhileAShipIsCarriedSaysToPutItDownFirst) {
+  TBattleShips_PutShips& p = *BattleShipsPutShipsPopUp();
+  ASSERT_TRUE(p.Text);
+  const String howTo = p.GetTxt(2), why = p.GetTxt(5);
+  ASSERT_FALSE(why.empty());
+  EXPECT_EQ(p.Text->CurrText, howTo);
+  PressAt(Cell(0, 9));
+  ClickOn(p.ButtonOk);
+  EXPECT_TRUE(Open(BattleShipsPutShipsPopUp()));
+  EXPECT_EQ(p.Text->CurrText, why);
+  PressAt(Cell(0, 9));
+  ASSERT_FALSE(Editor().Holded);
+  Frames(2);
+  EXPECT_EQ(p.Text->CurrText, howTo);
+  ClickOn(p.ButtonOk);
+  EXPECT_FALSE(Open(BattleShipsPutShipsPopUp()));
+}
 
 TEST_F(PutShipsTest, AShipPickedByItsThirdCellKeepsTheGrip) {
   TBSFieldEditor& e = Editor();

@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/system/AppError.h"
 #include "minigames/blocks/Blocks.h"
@@ -142,6 +144,23 @@ TEST_F(BlocksTest, AMissingShapeFileIsAnErrorThatGoesBackToTheChooser) {
   EXPECT_EQ(GetCurrentScreen().Get(), title_.Get());
   EXPECT_TRUE(Open(PickMiniGamesPopUp()));
   EXPECT_FALSE(Game().CurrBlock);
+}
+
+// Each shape of the shipped file falls in a colour of its own, the two mirrored zigzags too.
+TEST_F(BlocksTest, EveryShippedShapeHasAColourOfItsOwn) {
+  const std::vector<TTBPrefab> shapes = ReadTetrisPrefabs(ShippedShapes());
+  ASSERT_EQ(shapes.size(), 7u);
+  std::vector<std::tuple<int, int, int>> tints;
+  for (const TTBPrefab& shape : shapes) {
+    SCOPED_TRACE(shape.index);
+    platform::SetColor(1, 2, 3);
+    TTetrisTile::GetMyColor(shape.Color);
+    int r = 0, g = 0, b = 0;
+    platform::GetColor(r, g, b);
+    EXPECT_NE(std::tuple(r, g, b), std::tuple(1, 2, 3)) << "colour " << shape.Color << " leaves the tint as it was";
+    for (size_t k = 0; k < tints.size(); ++k) EXPECT_NE(tints[k], std::tuple(r, g, b)) << "as shape " << k;
+    tints.emplace_back(r, g, b);
+  }
 }
 
 TEST_F(BlocksTest, ShapesStartInTheMiddleColumn) {

@@ -3,9 +3,15 @@
 // game to where it was started, and the help question once per player and game across a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "minigames/blocks/Blocks.h"
+#include "minigames/marbles/Marbles.h"
+#include "minigames/puzzles/Puzzles.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -20,6 +26,55 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 class FrameTest : public MiniFixture {};
+
+// Each game's help page (its title line and its rules line in the help pop-up's texts) says the
+// rules that game plays by: what a turn or a move is, what ends it and what wins, with the game's
+// own numbers, and nothing of another game.
+TEST_F(FrameTest, EveryHelpPageSaysTheRulesItsGamePlaysBy) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(dir_.Path() / "Local/en/txt/MiniTutorial.txt"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const char* const numbers[] = {"", "one", "two", "three", "four", "five"};
+  const Ref<TMineSweeperGame> field = New<TMineSweeperGame>();
+  const int squares = field->Rows * field->Cols;
+  struct Page {
+    int game;
+    const char* title;
+    std::vector<std::string> says, never;
+    std::vector<int> figures;  // the only numbers written in figures on the page
+  };
+  const std::string mines = std::to_string(field->Mines);
+  const Page pages[] = {
+      {kMiniBattleShips,
+       "Battleships",
+       {std::string(numbers[kBSShotsPerTurn]) + " shots a turn", "Sink the whole enemy fleet", "sinks yours"},
+       {"run out"},
+       {}},
+      {kMiniBalls, "Marbles", {"Five or more", "row or column", "three marbles", "no room"}, {"chain", "track", "Shoot"}, {}},
+      {kMiniPuzzles, "Picture puzzle", {"swap", "every square back in its place"}, {}, {}},
+      {kMiniBlocks, "Falling blocks", {"arrow keys", "turns", "row filled", "reaches the top"}, {}, {}},
+      {kMiniWordSearch, "Word search", {"Drag", "every word on the list"}, {"up"}, {}},
+      {kMiniMines,
+       "Minesweeper",
+       {mines + " mines", "Right-click to flag", "uncovering every safe square", "flagging all " + mines + " mines"},
+       {},
+       {field->Mines, squares}},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.title);
+    const size_t at = static_cast<size_t>(2 * p.game);
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_EQ(lines[at], p.title);
+    const std::string& rules = lines[at + 1];
+    for (const std::string& phrase : p.says) EXPECT_NE(rules.find(phrase), std::string::npos) << phrase << ": " << rules;
+    for (const std::string& phrase : p.never) EXPECT_EQ(rules.find(phrase), std::string::npos) << phrase << ": " << rules;
+    std::istringstream words(rules);
+    for (std::string word; words >> word;) {
+      if (!std::isdigit(static_cast<unsigned char>(word[0]))) continue;
+      EXPECT_NE(std::find(p.figures.begin(), p.figures.end(), std::stoi(word)), p.figures.end()) << word << ": " << rules;
+    }
+  }
+}
 
 TEST_F(FrameTest, ThePlayClockTicksOncePerSecondAndRollsItsText) {
   struct Case {
@@ -101,6 +156,55 @@ TEST_F(FrameTest, APurchasePaysOnceUnlocksAndWritesThePlayersFile) {
   // Paying again for an unlocked game does nothing.
   PayForMiniGamePopUp()->UnlockBonusGame(1);
   EXPECT_EQ(CurrentProfile->Gold, 10);
+}
+
+// The chooser shows the gold the player has to pay with, also after a purchase, and its pay
+// dialog asks about the game clicked by that game's name.
+TEST_F(FrameTest, TheChooserShowsTheGoldAndThePayDialogNamesTheGame) {
+  MakeAll();
+  GivePlayer(130);
+  ShowMiniGamesChooser();
+  Frames(40);
+  TPickMiniGames& chooser = *PickMiniGamesPopUp();
+  ASSERT_TRUE(chooser.GoldLabel);
+  EXPECT_EQ(chooser.GoldLabel->CurrText, u"130");
+  TPayForMiniGame& pay = *PayForMiniGamePopUp();
+  ASSERT_TRUE(pay.Question);
+  for (int game = 0; game < kMiniGamesCount; ++game) {
+    SCOPED_TRACE(game);
+    pay.SetGame(game);
+    // The chooser's own name of the game (lines 2 to 7 of its texts).
+    const String name = chooser.GetTxt(2 + game);
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(pay.Question->CurrText.find(name), String::npos) << platform::ToUtf8(pay.Question->CurrText);
+  }
+  ClickOn(chooser.MiniButton[1]);
+  ASSERT_EQ(Top().Get(), PayForMiniGamePopUp().Get());
+  EXPECT_NE(pay.Question->CurrText.find(chooser.GetTxt(3)), String::npos);
+  ClickOn(pay.ButtonOk);
+  EXPECT_EQ(CurrentProfile->Gold, 10);
+  EXPECT_EQ(chooser.GoldLabel->CurrText, u"10");
+}
+
+// The summary crowns a won game "Well played!" (line 1 of its texts); the games that run until
+// their board is full, and pay by their score, end in "Game over" (line 4).
+TEST_F(FrameTest, TheSummarySaysWellPlayedOnlyAfterAWin) {
+  MakeAll();
+  GivePlayer(0);
+  TMiniSummary& summary = *MiniSummaryPopUp();
+  ASSERT_TRUE(summary.Title);
+  const String won = summary.GetTxt(1), over = summary.GetTxt(4);
+  ASSERT_EQ(won, u"Well played!");
+  ASSERT_FALSE(over.empty());
+  const std::pair<Ref<TMiniGameBase>, const String*> ends[] = {
+      {New<TBattleShips>(), &won},     {New<TMiniSuperKulki>(), &over}, {New<TMiniPuzzles>(), &won},
+      {New<TMiniTetris>(), &over},     {New<TMiniWordSearch>(), &won},  {New<TMiniMineSweeper>(), &won}};
+  for (const auto& [screen, title] : ends) {
+    SCOPED_TRACE(screen->GameIndex());
+    summary.SetMiniGame(screen, u"");
+    EXPECT_EQ(summary.Title->CurrText, *title);
+  }
+  summary.Source = nullptr;
 }
 
 TEST_F(FrameTest, TheUnlockOfferRunsItsActionAndPaysOnceHoweverOftenOkIsPressed) {

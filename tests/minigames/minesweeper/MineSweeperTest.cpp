@@ -169,6 +169,35 @@ TEST_F(MineSweeperTest, FlaggingTheLastMineWinsAndPaysFiveHundredOnce) {
   EXPECT_EQ(CurrentProfile->Gold, 500);
 }
 
+// The end pop-ups open over the counts of the move that ended the game: the last flag of a win,
+// the click on a mine of a loss.
+TEST_F(MineSweeperTest, TheCountersShowTheLastMoveWhenTheEndOpens) {
+  const TMiniMineSweeper& screen = *MineSweeperScreen();
+  struct Case {
+    const char* what;
+    bool win;
+  };
+  for (const Case& c : {Case{"the last flag wins", true}, Case{"a mine loses", false}}) {
+    SCOPED_TRACE(c.what);
+    Game().NewGameWithMines({{0, 0}, {0, 2}, {5, 5}});
+    UncoverAllSafe();
+    Frames(2);  // the new tiles drawn where they lie
+    RightClick(0, 0);
+    RightClick(0, 2);
+    const int moves = Game().Moves;
+    if (c.win)
+      RightClick(5, 5);
+    else
+      LeftClick(5, 5);
+    ASSERT_TRUE(Open(c.win ? Ref<TAppPopUp>(MiniSummaryPopUp()) : Ref<TAppPopUp>(MiniLosePopUp())));
+    EXPECT_EQ(screen.MinesLabel->CurrText, platform::IntToString(c.win ? 3 : 2));
+    EXPECT_EQ(screen.MovesLabel->CurrText, platform::IntToString(c.win ? moves : moves + 1));
+    MineSweeperScreen()->HideAllPopUps();
+    ChangeScreen(MineSweeperScreen());
+    SettleOn(MineSweeperScreen());
+  }
+}
+
 TEST_F(MineSweeperTest, TheFlagCountCountsFlagsAndAFloodTakesItsFlagsOff) {
   Game().NewGameWithMines({{14, 14}});
   Frames(2);

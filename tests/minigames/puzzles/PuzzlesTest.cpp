@@ -165,6 +165,31 @@ TEST_F(PuzzlesTest, APieceIsDrawnAndHoveredWhereItLiesNow) {
   EXPECT_FLOAT_EQ(p->HoverA, 0.0f);
 }
 
+// The red frame round the picked piece lies over its neighbours on every side: it is drawn after
+// every piece, wherever the picked one lies.
+TEST_F(PuzzlesTest, ThePickedPieceIsFramedOnAllFourSides) {
+  Enter();
+  for (const auto& [c, r] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{10, 6}}) {
+    SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+    Press(c, r);
+    ASSERT_EQ(Game().PickedPuzzle.Get(), At(c, r).Get());
+    platform::DrawRecorder rec;
+    Game().OnDraw();
+    size_t lastPiece = 0, firstFrame = rec.Calls().size(), frames = 0;
+    for (size_t k = 0; k < rec.Calls().size(); ++k) {
+      const platform::DrawCall& call = rec.Calls()[k];
+      if (call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) lastPiece = k;
+      if (call.op == platform::DrawOp::Rect && call.state.red == 255 && call.state.green == 0 && call.state.blue == 0) {
+        firstFrame = std::min(firstFrame, k);
+        ++frames;
+      }
+    }
+    EXPECT_EQ(frames, 4u);
+    EXPECT_GT(firstFrame, lastPiece) << "a piece drawn over the frame";
+    Press(c, r);  // unpicked
+  }
+}
+
 TEST_F(PuzzlesTest, APutPieceIsNeitherHoveredNorPicked) {
   Enter();
   const Ref<TSinglePuzzle> p = At(2, 2);
@@ -299,6 +324,23 @@ TEST_F(PuzzlesTest, TheWinFadesInThenOpensTheSummaryTwoSecondsLaterAndPaysOnce) 
   // Closing nothing and waiting longer pays nothing more.
   Frames(200);
   EXPECT_EQ(CurrentProfile->Gold, 400);
+}
+
+// The puzzle shows its clock as the other games do: nought while the picture is being chosen,
+// then the seconds since it was chosen, and the summary tells the same time.
+TEST_F(PuzzlesTest, TheClockShowsFromTheChoiceOfThePicture) {
+  ChangeScreen(PuzzlesScreen());
+  SettleOn(PuzzlesScreen());
+  const Ref<TUILabel> clock = PuzzlesScreen()->LabelTime;
+  ASSERT_TRUE(clock);
+  EXPECT_EQ(clock->CurrText, u"00:00:00");
+  // Time spent in the picker does not count.
+  Frames(120);
+  ClickOn(PickPuzzlesPopUp()->ButtonOK);
+  EXPECT_EQ(clock->CurrText, u"00:00:00");
+  Frames(3 * 60);
+  EXPECT_EQ(clock->CurrText, u"00:00:03");
+  EXPECT_EQ(clock->CurrText, PuzzlesScreen()->GetTimeString());
 }
 
 TEST_F(PuzzlesTest, ThePickerMarksTheChosenPictureAndOkLoadsIt) {
