@@ -269,12 +269,14 @@ void TNewsletter::OnSignUpAnswer(SignUpResult result) {
     case SignUpResult::Subscribed:
       break;
   }
+  isAnswered = 1;
+  dAlpha = 0;
+  // The reward is paid (and the player's file written) before the shared file says "subscribed":
+  // a game killed in between asks again rather than keep the mark without the gold.
+  if (OnResult) OnResult();
   s.DontShow = 1;
   s.Subscribed = 1;
   SaveNewsletterData();
-  isAnswered = 1;
-  dAlpha = 0;
-  if (OnResult) OnResult();
 }
 
 // ---- State and files

@@ -495,14 +495,36 @@ void TDiary::OnPrepare() {
   for (int i = 1; i <= kDiaryScenes; ++i)
     SetEnabled(ScenePoints[static_cast<size_t>(i - 1)], CurrentProfile && CurrentProfile->isSceneAvailable(i));
   SetScene(CurrentProfile ? CurrentProfile->Stage - 1 : 0);
+  // A reveal the player's file still holds: a game closed before it had played.
+  if ((NewLevel == 0 || NewStage == 0) && CurrentProfile && CurrentProfile->RevealStage != 0) {
+    NewStage = CurrentProfile->RevealStage;
+    NewLevel = CurrentProfile->RevealLevel;
+  }
+  RevealingStage = RevealingLevel = 0;
   if (NewLevel != 0 && NewStage != 0) PrepareNew();
   if (const Ref<TAppSound> music = FindGlobalMusicById(kMusicId)) StartMusic(music, 1.0f);
 }
 
 void TDiary::PrepareNew() {
-  if (NewStage >= 1 && NewStage <= kDiaryScenes && Scenes[static_cast<size_t>(NewStage - 1)])
-    Scenes[static_cast<size_t>(NewStage - 1)]->SetLevelNew(NewLevel);
+  const bool shown = NewStage >= 1 && NewStage <= kDiaryScenes && Scenes[static_cast<size_t>(NewStage - 1)] &&
+                     NewLevel >= 1 && NewLevel <= kDiaryLevelsPerScene;
+  if (shown) Scenes[static_cast<size_t>(NewStage - 1)]->SetLevelNew(NewLevel);
+  RevealingStage = NewStage;
+  RevealingLevel = NewLevel;
+  // Without a scene or an effect to show it in, there is nothing to wait for.
+  if (!shown || !ShowEffect) OnUpdate();
   NewLevel = NewStage = 0;
+}
+
+void TDiary::OnUpdate() {
+  if (RevealingStage == 0) return;
+  if (ShowEffect && (!ShowEffect->EffectIsStarted || ShowEffect->isAnimatingNow())) return;
+  const int stage = RevealingStage, level = RevealingLevel;
+  RevealingStage = RevealingLevel = 0;
+  if (!CurrentProfile || CurrentProfile->RevealStage == 0) return;
+  CurrentProfile->FLOW_RevealPlayed(stage, level);
+  // Written now: a game killed after the reveal does not play it again.
+  CurrentProfile->Save();
 }
 
 void TDiary::SetScene(int index) {
@@ -603,6 +625,9 @@ void InstallDiarySeams() {
   };
   GetProfileSeams().SetDiaryLevel = setNew;
   GetSummarySeams().SetDiaryNewLevel = setNew;
+  GetProfileSeams().SetDiaryWayOut = [](bool leadsOn) {
+    if (const Ref<TDiary>& diary = DiaryScreen()) diary->GoToScreen = leadsOn ? nullptr : FindScreenByName(u"Map");
+  };
 }
 
 void RegisterDiaryClasses() {

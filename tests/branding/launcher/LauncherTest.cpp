@@ -314,6 +314,89 @@ TEST_F(LauncherTest, PlayEndsTheLoopAndTheGameGetsItsDisplayBack) {
   EXPECT_FALSE(platform::CloseRequested());
 }
 
+// What one frame of the panel's loop makes of what the player did since the last one: left Alt
+// with F4 and a close request end the program, F4 or Alt alone do nothing, and Play takes a press
+// and release that fall within one frame as it takes a held click.
+TEST_F(LauncherTest, EachFrameEndsTheProgramOnTheWindowKeysAndTakesABriskClick) {
+  const auto key = [](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    platform::HandleEvent(e);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int quits;
+    float dFade;
+  };
+  const std::vector<Case> cases = {
+      {"left Alt with F4",
+       [&] {
+         key(SDL_SCANCODE_LALT, true);
+         key(SDL_SCANCODE_F4, true);
+         key(SDL_SCANCODE_F4, false);
+         key(SDL_SCANCODE_LALT, false);
+       },
+       1, 0},
+      {"left Alt with F4, still held",
+       [&] {
+         key(SDL_SCANCODE_LALT, true);
+         key(SDL_SCANCODE_F4, true);
+       },
+       1, 0},
+      {"a close request",
+       [] {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         platform::HandleEvent(e);
+       },
+       1, 0},
+      {"F4 alone",
+       [&] {
+         key(SDL_SCANCODE_F4, true);
+         key(SDL_SCANCODE_F4, false);
+       },
+       0, 0},
+      {"left Alt alone", [&] { key(SDL_SCANCODE_LALT, true); }, 0, 0},
+      {"a brisk click on Play",
+       [] {
+         Pointer(512, 548, true);
+         Pointer(512, 548, false);
+       },
+       0, 1},
+      {"a held click on Play", [] { Pointer(512, 548, true); }, 0, 1},
+      {"a brisk click beside Play",
+       [] {
+         Pointer(512, 400, true);
+         Pointer(512, 400, false);
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int quits = 0;
+    LauncherHooks().Quit = [&] { ++quits; };
+    Ref<TLauncher> l = Read(kValid);
+    ASSERT_EQ(l->corrupted, 0);
+    l->Prepare();
+    l->fade = l->dFade = 0;
+    platform::FlushKeys();
+    platform::FlushMouse();
+    platform::ClearCloseRequest();
+    platform::TakeQuitChord();
+    c.act();
+    const bool goesOn = LauncherFrame(*l);
+    EXPECT_EQ(quits, c.quits);
+    EXPECT_EQ(goesOn, c.quits == 0);
+    EXPECT_EQ(l->dFade, c.dFade);
+    key(SDL_SCANCODE_LALT, false);
+    key(SDL_SCANCODE_F4, false);
+    Pointer(512, 400, false);
+  }
+}
+
 TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {
   dir_.Write("DataFolder/Branding/Launcher/package/launcher.dat", "x");
   dir_.Write("NoLauncher.txt", "");

@@ -235,6 +235,22 @@ TEST_F(NewsletterTest, ASignUpTheServerTookSubscribesAndPaysOnce) {
   EXPECT_EQ(NewsletterState().Minutes, 40);
 }
 
+// The reward and the subscribed mark go together, the reward first: a game killed between the
+// two writes asks again instead of keeping the mark without the reward.
+TEST_F(NewsletterTest, TheRewardIsPaidBeforeTheSharedFileMarksTheSubscription) {
+  FormServer server([](int fd, const std::string&) { FormServer::SendText(fd, "HTTP/1.0 200 OK\r\n\r\nThank you!"); });
+  AimAt(server.Port());
+  InitNewsletter();
+  float markedWhenPaid = -1;
+  ASSERT_TRUE(SetNewsletterReward([&] { markedWhenPaid = Stored(u"NewsLetter::Subscribed"); }));
+  Ref<TNewsletter> p = Shown();
+  Type(*p, "Robin", "robin@example.org");
+  p->GoSign();
+  WaitForAnswer(*p);
+  EXPECT_EQ(markedWhenPaid, 0);
+  EXPECT_EQ(Stored(u"NewsLetter::Subscribed"), 1);
+}
+
 TEST_F(NewsletterTest, EveryFailedSignUpKeepsThePopUpAndChangesNothing) {
   struct Case {
     const char* name;

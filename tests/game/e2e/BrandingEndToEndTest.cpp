@@ -104,7 +104,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   ClickAt(kFirstIcon, 1024, 768);
   ASSERT_TRUE(PollUntil([&] { return !ReadAll(opened_).empty(); }, 15s)) << "no link opened";
   EXPECT_EQ(ReadAll(opened_),
-            "https://www.tesmoro.com/games/lanternTideMahjong/?utm_source=kestrelHollowCards5&utm_medium=moregames\n");
+            "https://www.tesmoro.example/games/lanternTideMahjong/?utm_source=kestrelHollowCards5&utm_medium=moregames\n");
 
   // Play: the game's own display, then its title and the play screen.
   ClickAt(kPanelPlay, 1024, 768);

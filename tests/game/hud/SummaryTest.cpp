@@ -345,12 +345,14 @@ TEST_F(SummaryTest, AWinIsSavedAsItIsPaidAndNotKeptInProgressSoAKillCannotLoseOr
   EXPECT_EQ(q->Gold, 500);
   loads.clear();
   q->FLOW_ContinueGame();
-  // A fresh copy from the shipped file, with nothing won on it yet.
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0], BaseDir + u"MainGame/Levels/Level-3-2.ml");
-  EXPECT_EQ(Cast<TDurezezLevel>(q->CurrLevel)->Score, 0);
+  // Not the won level again, to be won and paid twice: on where the summary's Play leads, the
+  // diary with this first win's reveal still to play.
+  EXPECT_TRUE(loads.empty());
+  EXPECT_FALSE(q->CurrLevel);
   EXPECT_EQ(q->GetLevelData(2, 3, 0)->Played, 1);
-  EXPECT_EQ(Target(), u"MainGame");
+  EXPECT_EQ(q->RevealStage, 3);
+  EXPECT_EQ(q->RevealLevel, 2);
+  EXPECT_EQ(Target(), u"Diary");
 }
 
 TEST_F(SummaryTest, PlayGoesToTheDiaryAfterAFirstWinAndToTheMapAfterAReplay) {
