@@ -17,6 +17,7 @@
 #include "platform/Desktop.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "support/SavedFolders.h"
@@ -395,6 +396,43 @@ TEST_F(LauncherTest, EachFrameEndsTheProgramOnTheWindowKeysAndTakesABriskClick) 
     key(SDL_SCANCODE_F4, false);
     Pointer(512, 400, false);
   }
+}
+
+// The game draws its first frame only once its first screens have loaded: the window it gets back
+// shows black (where the game's fade-in starts) from the moment the panel hands it over, not what
+// the resized window held; the game's own clear colour stays as it was.
+TEST_F(LauncherTest, TheGameGetsItsDisplayBackShowingBlack) {
+  WritePackage(kValid);
+  Launcher() = CreateLauncher(u"me", u"", UserFolder);
+  ASSERT_EQ(Launcher()->corrupted, 0);
+  platform::DrawRecorder recorder;
+  LauncherHooks().RestoreDisplay = [&] {
+    platform::SetClsColor(40, 50, 60);  // the game's clear colour
+    recorder.Clear();
+  };
+  // Play pressed once the panel shows.
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 512;
+  press.button.y = 548;
+  SDL_PushEvent(&press);
+  LauncherModalLoop(0);
+  std::vector<platform::DrawOp> ops;
+  for (const platform::DrawCall& call : recorder.Calls()) {
+    ops.push_back(call.op);
+    if (call.op == platform::DrawOp::Cls) {
+      EXPECT_EQ(call.state.clsRed + call.state.clsGreen + call.state.clsBlue, 0);
+    }
+  }
+  EXPECT_EQ(ops, (std::vector<platform::DrawOp>{platform::DrawOp::Cls, platform::DrawOp::Flip, platform::DrawOp::Cls,
+                                                 platform::DrawOp::Flip}));
+  int r = 0, g = 0, b = 0;
+  platform::GetClsColor(r, g, b);
+  EXPECT_EQ(r, 40);
+  EXPECT_EQ(g, 50);
+  EXPECT_EQ(b, 60);
 }
 
 TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {
