@@ -150,4 +150,28 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   EXPECT_GE(std::stoi(profile.substr(gold + 8)), 1000) << profile;
 }
 
+// Left Alt with F4 on the panel ends the program at once, whether or not a desktop turns it into a
+// close request (this X server has no window manager to do so).
+TEST_F(BrandingEndToEndTest, LeftAltWithF4OnThePanelEndsTheGame) {
+  withLauncher_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
+  Key("Alt_L+F4", 160ms);
+  EXPECT_EQ(WaitForGame(15000ms), 0) << "the panel stayed";
+}
+
+// A tap on the panel's Play (press and release within one frame, as a touchpad gives) starts the
+// game as a held click does.
+TEST_F(BrandingEndToEndTest, ATapOnThePanelsPlayStartsTheGame) {
+  withLauncher_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
+  std::this_thread::sleep_for(600ms);  // its fade-in
+  MoveTo(kPanelPlay, 1024, 768);
+  std::this_thread::sleep_for(rest_);
+  RunTool({"xdotool", "mousedown", "1", "mouseup", "1"});
+  EXPECT_TRUE(Until([this] { return shot_.width != 1024 && Green(kTitlePlay); }, 60s))
+      << "no title after a tap on Play:\n" << Log();
+}
+
 }  // namespace
