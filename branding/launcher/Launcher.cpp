@@ -271,8 +271,10 @@ void TLauncher::Setup() {
   moreGames = LoadPicture(own + u"moreGames.png");
 
   loading = 1;
-  if (!ReadDescription(PackageFolder() + u"launcher.dat")) {
-    DebugLog(u"More games: " + error);
+  const String description = PackageFolder() + u"launcher.dat";
+  if (!ReadDescription(description)) {
+    AppWarning(u"More games: '" + description + u"' or a picture it names does not read (" + error +
+               u"); the panel is not shown.");
     version = 0;
     corrupted = 1;
     icons.Clear();
@@ -537,6 +539,12 @@ void LauncherModalLoop(int inGame) {
   Ref<TLauncher> launcher = g_launcher;
   if (!launcher) return;
   launcher->inGame = inGame;
+  // Without its exit button the panel could not be left.
+  if (!launcher->corrupted && !(inGame ? launcher->bBack : launcher->bPlay)->gfx) {
+    AppWarning(u"More games: '" + BaseDir + u"branding/launcher/" + (inGame ? u"back.png" : u"play.png") +
+               u"' does not read; the panel is not shown.");
+    launcher->corrupted = 1;
+  }
   // A damaged package shows nothing, so the display is not even switched.
   if (!launcher->corrupted) {
     launcher->Prepare();
@@ -570,5 +578,5 @@ void LauncherModalLoop(int inGame) {
 }
 
 void OpenLauncherUrl(StringView url) {
-  if (!platform::OpenURL(url)) DebugLog(u"More games: not opened: " + String(url));
+  if (!platform::OpenURL(url)) AppWarning(u"More games: the link '" + String(url) + u"' could not be opened.");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
@@ -418,10 +419,11 @@ void TDiary::OnSetup() {
     ScenePointsCurr[static_cast<size_t>(i - 1)] = stage ? FindIn<TGameObject>(*stage, u"LightCurr") : nullptr;
   }
   for (size_t k = 0; k < Backgrounds.size(); ++k) Backgrounds[k] = FindGameObject(u"Background" + Dec(static_cast<int>(k) + 1));
-  ButtonExit = FindIn<TUILightButton>(*this, u"Button_Exit");
-  ButtonLeft = FindIn<TUILightButton>(*this, u"Button_Left");
-  ButtonRight = FindIn<TUILightButton>(*this, u"Button_Right");
-  ButtonPlay = FindIn<TUILightButton>(*this, u"Button_Play");
+  // The diary cannot be left or leafed through without these.
+  ButtonExit = BindScreenObject<TUILightButton>(*this, u"Button_Exit");
+  ButtonLeft = BindScreenObject<TUILightButton>(*this, u"Button_Left");
+  ButtonRight = BindScreenObject<TUILightButton>(*this, u"Button_Right");
+  ButtonPlay = BindScreenObject<TUILightButton>(*this, u"Button_Play");
   SceneTitleLabel = FindIn<TUILabel>(*this, u"SceneTitleLabel");
   ShowEffect = FindIn<TDiaryShowEffect>(*this, u"ShowEffect");
   Particles = FindIn<TParticleSystemEmitter>(*this, u"Particles");
@@ -461,7 +463,10 @@ void TDiary::SetupMiniPics() {
   }
   const String url = BaseDir + u"Diary/LevelPics.dat";
   std::string bytes;
-  if (!platform::ReadFileBytes(url, bytes)) AppWarning(u"'" + url + u"': cannot be read; the diary shows no pictures");
+  if (!platform::ReadFileBytes(url, bytes))
+    AppWarning(u"'" + url + u"': cannot be read; the diary shows no pictures");
+  else if (bytes.empty())
+    AppWarning(u"'" + url + u"': is empty; the diary shows no pictures");
   const LevelPicsRead read = ReadLevelPics(bytes, static_cast<int>(palette.Colors.size()));
   if (!read.problem.empty() && !bytes.empty()) AppWarning(u"'" + url + u"': " + read.problem);
   for (size_t k = 0; k < MiniPics.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/core/system/Mouse.h"
@@ -152,10 +153,17 @@ void TPuzzleSet::Free() {
 
 void TPuzzleSet::Load(StringView url, int rows, int columns) {
   Free();
+  Problem = u"does not read as a picture";
   Image = LoadAppImage(url);
   if (!Image || rows < 1 || columns < 1) return;
   MidHandleAppImage(Image);
   const int pw = AppImageWidth(Image, 1), ph = AppImageHeight(Image, 1);
+  if (pw > kPuzzlePictureWidth || ph > kPuzzlePictureHeight) {
+    Problem = u"is " + platform::IntToString(pw) + u" x " + platform::IntToString(ph) + u", larger than the board's " +
+              platform::IntToString(kPuzzlePictureWidth) + u" x " + platform::IntToString(kPuzzlePictureHeight);
+    Image = nullptr;
+    return;
+  }
   const int w = pw / columns, h = ph / rows;
   if (w < 1 || h < 1) return;
   for (int i = 1; i <= rows; ++i)
@@ -440,7 +448,15 @@ void TMiniPuzzles::OnPrepare() { DropPuzzleSet(); }
 void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
   DropPuzzleSet();
   PuzzleSet = New<TPuzzleSet>();
-  PuzzleSet->Load(BaseDir + u"Mini_Puzzles/Puzzle" + platform::IntToString(n) + u".jpg", rows, columns);
+  const String url = BaseDir + u"Mini_Puzzles/Puzzle" + platform::IntToString(n) + u".jpg";
+  PuzzleSet->Load(url, rows, columns);
+  if (PuzzleSet->Puzzles.empty()) {
+    // A picture that cannot be used gives no game: the player picks another, once told.
+    AppWarning(u"Puzzle picture '" + url + u"' " + PuzzleSet->Problem + u"; another is picked instead.");
+    DropPuzzleSet();
+    ShowInfo(txtPictureUnusable, [] {});
+    return;
+  }
   if (PuzzleGame) PuzzleGame->SetPuzzleSet(PuzzleSet);
   PrepareTime();
 }

@@ -12,6 +12,7 @@
 
 #include "branding/launcher/Launcher.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "platform/Desktop.h"
@@ -433,6 +434,34 @@ TEST_F(LauncherTest, TheGameGetsItsDisplayBackShowingBlack) {
   EXPECT_EQ(r, 40);
   EXPECT_EQ(g, 50);
   EXPECT_EQ(b, 60);
+}
+
+// A panel that is not shown says why, naming the file: a damaged description, or its own Play
+// picture missing, without which it could not be left.
+TEST_F(LauncherTest, APanelNotShownSaysWhichFileWasAmiss) {
+  const auto warned = [](const std::string& part) {
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find(part) != std::string::npos) return true;
+    return false;
+  };
+  ClearRecentReports();
+  Ref<TLauncher> l = Read(With(kValid, 5, "VERSION|x"));
+  EXPECT_EQ(l->corrupted, 1);
+  EXPECT_TRUE(warned("user/launcher/package/launcher.dat")) << "no warning names the description";
+  EXPECT_TRUE(warned("loader error9"));
+
+  int quits = 0;
+  LauncherHooks().Quit = [&] { ++quits; };
+  LauncherHooks().RestoreDisplay = [] {};
+  fs::remove(dir_.Path() / "DataFolder/Branding/Launcher/play.png");
+  platform::ForgetFolderCache();
+  Launcher() = Read(kValid);
+  ASSERT_EQ(Launcher()->corrupted, 0);
+  ClearRecentReports();
+  LauncherModalLoop(0);  // returns at once: no loop that could not be left
+  EXPECT_EQ(Launcher()->corrupted, 1);
+  EXPECT_TRUE(warned("play.png")) << "no warning names the picture";
+  EXPECT_EQ(quits, 0);
 }
 
 TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {

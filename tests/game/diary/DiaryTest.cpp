@@ -1,6 +1,8 @@
 // The diary screen on its shipped screen file: browsing the open scenes, the miniatures' states,
 // the first-win reveal on a replaced clock, a complete scene's background and the exit.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "game/diary/DiaryFixture.h"
 #include "engine/core/appcore/ScreenCrosser.h"
@@ -279,6 +281,33 @@ TEST_F(DiaryScreenTest, AContinuedDiaryLeadsOnOnlyAfterAFirstWin) {
   }
   GetProfileSeams() = ProfileSeams();
   GetSummarySeams().SetDiaryNewLevel = nullptr;
+}
+
+// The pictures file emptied or missing: the diary shows no pictures, and says which file.
+TEST_F(DiaryScreenTest, AnEmptyOrMissingPicturesFileIsNamed) {
+  namespace fs = std::filesystem;
+  const String shipped = BaseDir;
+  const fs::path copy = dir_.Path() / "Data";
+  fs::create_directories(copy / "Diary");
+  fs::create_directories(copy / "MainGame/DurezezData");
+  fs::copy_file(fs::path(QT_DATA_FOLDER) / "MainGame/DurezezData/RGBS.txt", copy / "MainGame/DurezezData/RGBS.txt");
+  BaseDir = platform::FromUtf8(copy.string()) + u"/";
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty" : "missing");
+    if (empty) std::ofstream(copy / "Diary/LevelPics.dat").close();
+    else fs::remove(copy / "Diary/LevelPics.dat");
+    platform::ForgetFolderCache();
+    ClearRecentReports();
+    diary->SetupMiniPics();
+    bool named = false;
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find("Diary/LevelPics.dat") != std::string::npos)
+        named = true;
+    EXPECT_TRUE(named);
+  }
+  BaseDir = shipped;
+  platform::ForgetFolderCache();
+  diary->SetupMiniPics();
 }
 
 TEST_F(DiaryScreenTest, PlayStartsTheFurthestLevel) {
