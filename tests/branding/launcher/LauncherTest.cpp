@@ -458,10 +458,16 @@ TEST_F(LauncherTest, APanelNotShownSaysWhichFileWasAmiss) {
   Launcher() = Read(kValid);
   ASSERT_EQ(Launcher()->corrupted, 0);
   ClearRecentReports();
+  // A close request waits in the queue: a loop that ran would have no other way out.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
   LauncherModalLoop(0);  // returns at once: no loop that could not be left
   EXPECT_EQ(Launcher()->corrupted, 1);
   EXPECT_TRUE(warned("play.png")) << "no warning names the picture";
   EXPECT_EQ(quits, 0);
+  platform::PollSystem();
+  platform::ClearCloseRequest();
 }
 
 TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {
