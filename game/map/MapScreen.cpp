@@ -99,6 +99,8 @@ void ClampMapProgress(TProfile& profile) {
   profile.Stage = std::clamp(profile.Stage, 1, 20);
   profile.Level = std::clamp(profile.Level, 1, 5);
   profile.CurrChar = std::clamp(profile.CurrChar, 0, 11);
+  // The map scrolls up and down only: any other side offset would show it off the screen.
+  profile.MapX = 0;
 }
 
 // ---- Glides
@@ -314,6 +316,8 @@ void TMapScreen::UnlockFunc() {
   if (const Ref<TBonusGameLevel>& spot = map->MiniGameButton[index]) spot->StartUnlocking(0);
   CurrentProfile->PayGold(MiniGamePrice(index));
   CurrentProfile->MiniGamesUnlocked[index] = 1;
+  // The price and the game written together, at once.
+  CurrentProfile->Save();
 }
 
 Ref<TMapLevel> TMapScreen::GetMapLevel(int stage, int level) {

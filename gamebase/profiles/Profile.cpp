@@ -517,8 +517,18 @@ void TProfile::LoadData(const Ref<TBlockFile>& block) {
   }
   // A short list keeps the values it does not name.
   if (Ref<TBlockFile> entry = Entry(block, u"Stats")) ReadNumbers(entry->GetString(0), Stats);
+  // Only the play screen, the map and the diary are ever gone on from; any other name (a pop-up,
+  // the title, a damaged entry) would continue to a screen that cannot be played from, or to none,
+  // which offers only a new game over the player's progress: the map is where they go on.
   const String screen = EntryString(block, u"Screen");
-  if (!screen.empty()) Screen = FindScreenByName(screen);
+  if (!screen.empty()) {
+    const bool known = platform::EqualsNoCase(screen, u"MainGame") || platform::EqualsNoCase(screen, u"Map") ||
+                       platform::EqualsNoCase(screen, u"Diary");
+    if (!known)
+      AppWarning(S("Profile file '") + GetProfileUrl() + S("' names the screen '") + screen +
+                 S("' to go on from; the player goes on from the map."));
+    Screen = FindScreenByName(known ? screen : String(u"Map"));
+  }
   const std::function<bool(StringView)>& isAward = GetProfileSeams().IsAwardId;
   Awards.clear();
   for (String& id : SplitAtSpaces(EntryString(block, u"Awards")))

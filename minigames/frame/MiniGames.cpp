@@ -456,7 +456,10 @@ void TMiniSummary::SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name
 
 void TMiniSummary::OnPrepare() {
   ClearBlack(Black);
-  if (CurrentProfile) CurrentProfile->AddGold(AddCash);
+  if (!CurrentProfile) return;
+  CurrentProfile->AddGold(AddCash);
+  // Written as it is paid: a game killed on the summary keeps the reward.
+  CurrentProfile->Save();
 }
 
 void TMiniSummary::OnUpdate() { FadeBlack(Black); }

@@ -243,6 +243,33 @@ TEST_F(ProfileTest, AGameClosedOnTheSummaryGoesOnAsItsPlayWould) {
   EXPECT_EQ(q->Level, 3);
 }
 
+// The screen a player goes on from is the play screen, the map or the diary; any other name in the
+// file (a pop-up, the title, a damaged entry) goes on from the map, with a warning, so the player
+// is never left with only a new game over their progress.
+TEST_F(ProfileTest, AScreenToGoOnFromThatIsNoneOfTheGamesIsTheMap) {
+  New<TTempScreen>()->Init(112, u"Summary");
+  New<TTempScreen>()->Init(0, u"Title");
+  struct Case {
+    const char* stored;
+    const char16_t* screen;  // empty: none
+    bool warned;
+  };
+  const Case cases[] = {{"MainGame", u"MainGame", false}, {"map", u"Map", false},     {"Diary", u"Diary", false},
+                        {"Summary", u"Map", true},        {"Title", u"Map", true},     {"Nowhere", u"Map", true},
+                        {"", u"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteUser("65-78-78.Profile", std::string("Data{\n\tName = \"ANN\"\n") +
+                                      (*c.stored ? std::string("\tScreen = \"") + c.stored + "\"\n" : std::string()) +
+                                      "}\nLog{\n\tLevel = \"1 1 3 10 0 1 1\"\n}\n");
+    ClearRecentReports();
+    Ref<TProfile> p = Named(u"ANN");
+    p->Load();
+    EXPECT_EQ(p->Screen ? p->Screen->Name : String(), c.screen);
+    EXPECT_EQ(Warnings() > 0, c.warned);
+  }
+}
+
 TEST_F(ProfileTest, ANewGameStartsTheFirstTutorialLevel) {
   Ref<TProfile> p = Named(u"ANN");
   p->Mode = 1;
