@@ -408,6 +408,36 @@ TEST_F(SummaryTest, ReplayAsksFirstAndRestartsTheLevelFromItsFile) {
   EXPECT_EQ(p->GetLevelData(2, 4, 0)->Played, 1) << "the replay pays nothing until won";
 }
 
+// A mini-game played at once from the summary's offer leads back to the map: a game closed in it
+// goes on from the map at the next level, the first win's reveal still kept for the diary.
+TEST_F(SummaryTest, AMiniGamePlayedFromTheOfferGoesOnFromTheMapWithTheRevealKept) {
+  Ref<TProfile> p = CurrentProfile;
+  p->Gold = 400;
+  std::function<void()> accept;
+  SummarySeams& seams = GetSummarySeams();
+  seams.MiniGamePrice = [](int game) { return game == 0 ? 300 : 1000; };
+  seams.OfferMiniGame = [&](int, std::function<void()> ok, std::function<void()>) { accept = std::move(ok); };
+  seams.PlayMiniGame = [](int) {};
+  Won(5, 1, 0, 100);  // a first win
+  Open(SummaryPopUp());
+  Click(1110, 760);
+  ASSERT_TRUE(accept);
+  accept();
+  Settle();
+  Click(810, 660);  // play it now
+  ASSERT_TRUE(p->Save());  // the game closed in the mini-game
+  Ref<TProfile> q = New<TProfile>();
+  q->Name = p->Name;
+  q->Load();
+  ASSERT_TRUE(q->Screen);
+  EXPECT_EQ(q->Screen->Name, u"Map");
+  EXPECT_EQ(q->Stage, 5);
+  EXPECT_EQ(q->Level, 2);
+  EXPECT_EQ(q->RevealStage, 5);
+  EXPECT_EQ(q->RevealLevel, 1);
+  EXPECT_EQ(q->DiaryLeadsOn, 0);
+}
+
 TEST_F(SummaryTest, AnAffordableMiniGameIsOfferedOnceAndItsAnswersLeadOn) {
   Ref<TProfile> p = CurrentProfile;
   p->Gold = 400;
