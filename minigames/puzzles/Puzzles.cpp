@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
@@ -392,7 +393,8 @@ void TMiniPickPuzzles::OnSetup() {
     Sets[Z(i)] = button;
     PickedSets[Z(i)] = button ? button->FindGameObject(u"PICKED") : Ref<TGameObject>();
   }
-  ButtonOK = Cast<TUILightButton>(FindGameObject(u"Button_Back"));
+  // The way out of the picker.
+  ButtonOK = BindScreenObject<TUILightButton>(*this, u"Button_Back");
 }
 
 void TMiniPickPuzzles::OnPrepare() {

@@ -87,6 +87,8 @@ TEST_F(DamagedScreenFilesTest, EachScreenEndsNamingTheObjectItsFileLacks) {
       {"UnlockMini", "Button_Ok", u"TUILightButton"},
       {"MiniSummary", "Menu", u"TUILightButton"},
       {"MiniLose", "Replay", u"TUILightButton"},
+      {"Mini_BattleshipsPutShips", "ButtonOk", u"TUIButton"},
+      {"Mini_PuzzlesPick", "Button_Back", u"TUILightButton"},
   };
   const fs::path shipped = QT_DATA_FOLDER;
   for (const Case& c : cases) {
