@@ -514,9 +514,13 @@ void TProfile::LoadData(const Ref<TBlockFile>& block) {
   for (const auto& [key, values] : miniGames) {
     values->fill(0);
     if (Ref<TBlockFile> entry = Entry(block, key)) ReadNumbers(entry->GetString(0), *values);
+    // Each is a flag the screens test as 1: any other set value (a hand's 7) is set, so a game
+    // bought stays bought.
+    for (int& v : *values) v = v != 0 ? 1 : 0;
   }
-  // A short list keeps the values it does not name.
+  // A short list keeps the values it does not name; a count is never below none.
   if (Ref<TBlockFile> entry = Entry(block, u"Stats")) ReadNumbers(entry->GetString(0), Stats);
+  for (int& v : Stats) v = std::max(v, 0);
   // Only the play screen, the map and the diary are ever gone on from; any other name (a pop-up,
   // the title, a damaged entry) would continue to a screen that cannot be played from, or to none,
   // which offers only a new game over the player's progress: the map is where they go on.

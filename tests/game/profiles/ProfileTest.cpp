@@ -270,6 +270,19 @@ TEST_F(ProfileTest, AScreenToGoOnFromThatIsNoneOfTheGamesIsTheMap) {
   }
 }
 
+// The mini-game flags read as set or not, and the statistics as counts of none or more, whatever
+// a hand or a damaged disk left in the file.
+TEST_F(ProfileTest, MiniGameFlagsAndCountsReadAsWhatTheyCanBe) {
+  WriteUser("65-78-78.Profile",
+            "Data{\n\tName = \"ANN\"\n\tMiniGames = \"7 -1 0 x 1 2\"\n\tMiniGamesQuestion = \"0 3\"\n"
+            "\tStats = \"-5 4 x -2147483648 9\"\n}\nLog{\n}\n");
+  Ref<TProfile> p = Named(u"ANN");
+  p->Load();
+  EXPECT_EQ(p->MiniGamesUnlocked, (std::array<int, kMiniGamesCount>{1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(p->MiniGamesQuestion, (std::array<int, kMiniGamesCount>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(p->Stats, (std::array<int, kStatsCount>{0, 4, 0, 0, 9, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(ProfileTest, ANewGameStartsTheFirstTutorialLevel) {
   Ref<TProfile> p = Named(u"ANN");
   p->Mode = 1;
