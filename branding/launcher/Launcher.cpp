@@ -126,12 +126,14 @@ void DrawLit(const Ref<platform::Image>& gfx, float x, float y, float per) {
   }
 }
 
-// The over state and its light; true in the one frame a held left button first finds it over.
-bool Press(int& over, int& lock, float& per, float& dPer, bool isOver) {
+// The over state and its light; true in the one frame a pressed left button first finds it over.
+// `pressed`: the button went down this frame or is held, so a press and release within one frame
+// (a touchpad's tap) counts as the game's own buttons count it.
+bool Press(int& over, int& lock, float& per, float& dPer, bool isOver, bool pressed) {
   over = isOver ? 1 : 0;
   dPer = over ? kOverLight : 0.0f;
   per = ApproachValue(per, dPer, kLightSpeed, -1);
-  if (!platform::MouseDown(1)) {
+  if (!pressed) {
     lock = 0;
     return false;
   }
@@ -161,16 +163,16 @@ void TLauncherIcon::Update(TLauncher& launcher) {
   const bool inBox = gfx && Within(px, py, x - gfx->HandleX(), y, static_cast<float>(gfx->Width()),
                                    static_cast<float>(gfx->Height()));
   const bool isOver = inBox && launcher.XInViewPort(px) && !launcher.IsSliding();
-  if (Press(over, lock, per, dPer, isOver)) OpenLauncherUrl(url);
+  if (Press(over, lock, per, dPer, isOver, launcher.pressed != 0)) OpenLauncherUrl(url);
 }
 
 void TLauncherIcon::Draw() { DrawLit(gfx, x, y, per); }
 
-void TLauncherBaner::Update(TLauncher&) {
+void TLauncherBaner::Update(TLauncher& launcher) {
   const float px = TLauncher::PointerX(), py = TLauncher::PointerY();
   const bool isOver = gfx && Within(px, py, x - gfx->HandleX(), y - gfx->HandleY(), static_cast<float>(gfx->Width()),
                                     static_cast<float>(gfx->Height()));
-  if (Press(over, lock, per, dPer, isOver)) OpenLauncherUrl(url);
+  if (Press(over, lock, per, dPer, isOver, launcher.pressed != 0)) OpenLauncherUrl(url);
 }
 
 void TLauncherBaner::Draw() { DrawLit(gfx, x, y, per); }
@@ -185,11 +187,11 @@ Ref<TLauncherButton> TLauncherButton::Create(int id, StringView picture, float x
   return b;
 }
 
-void TLauncherButton::Update(TLauncher&) {
+void TLauncherButton::Update(TLauncher& launcher) {
   const float px = TLauncher::PointerX(), py = TLauncher::PointerY();
   const bool isOver = gfx && Within(px, py, x - gfx->HandleX(), y - gfx->HandleY(), static_cast<float>(gfx->Width()),
                                     static_cast<float>(gfx->Height()));
-  if (Press(over, lock, per, dPer, isOver)) clicked = 1;
+  if (Press(over, lock, per, dPer, isOver, launcher.pressed != 0)) clicked = 1;
 }
 
 void TLauncherButton::Draw() { DrawLit(gfx, x, y, per); }
@@ -269,8 +271,10 @@ void TLauncher::Setup() {
   moreGames = LoadPicture(own + u"moreGames.png");
 
   loading = 1;
-  if (!ReadDescription(PackageFolder() + u"launcher.dat")) {
-    DebugLog(u"More games: " + error);
+  const String description = PackageFolder() + u"launcher.dat";
+  if (!ReadDescription(description)) {
+    AppWarning(u"More games: '" + description + u"' or a picture it names does not read (" + error +
+               u"); the panel is not shown.");
     version = 0;
     corrupted = 1;
     icons.Clear();
@@ -422,6 +426,8 @@ void TLauncher::SlideRight() {
 }
 
 void TLauncher::Update() {
+  // Read once a frame: the hit count is cleared by reading it.
+  pressed = platform::MouseHit(1) > 0 || platform::MouseDown(1) ? 1 : 0;
   fade = ApproachValue(fade, dFade, kFadeSpeed, -1);
   if (baner) baner->Update(*this);
   for (const Ref<TLauncherIcon>& icon : icons) {
@@ -510,7 +516,10 @@ void RunLauncherAtStart() {
 
 bool LauncherFrame(TLauncher& launcher) {
   platform::PollSystem();
-  const bool altF4 = platform::KeyDown(platform::VK_LMENU) && platform::KeyHit(platform::VK_F4) > 0;
+  // The keyboard takes left Alt with F4 as the quit chord as it happens, so the chord is asked
+  // for, not F4's hit count, which that F4 never raises.
+  const bool altF4 = platform::TakeQuitChord() ||
+                     (platform::KeyDown(platform::VK_LMENU) && platform::KeyHit(platform::VK_F4) > 0);
   if (platform::CloseRequested() || altF4) {
     platform::ClearCloseRequest();
     if (LauncherHooks().Quit)
@@ -530,6 +539,12 @@ void LauncherModalLoop(int inGame) {
   Ref<TLauncher> launcher = g_launcher;
   if (!launcher) return;
   launcher->inGame = inGame;
+  // Without its exit button the panel could not be left.
+  if (!launcher->corrupted && !(inGame ? launcher->bBack : launcher->bPlay)->gfx) {
+    AppWarning(u"More games: '" + BaseDir + u"branding/launcher/" + (inGame ? u"back.png" : u"play.png") +
+               u"' does not read; the panel is not shown.");
+    launcher->corrupted = 1;
+  }
   // A damaged package shows nothing, so the display is not even switched.
   if (!launcher->corrupted) {
     launcher->Prepare();
@@ -548,8 +563,20 @@ void LauncherModalLoop(int inGame) {
     LauncherHooks().RestoreDisplay();
   else
     OpenGraphicsFromIni();
+  // The game's first frame comes only once its first screens have loaded: until then its window
+  // shows the black its fade-in starts from, in both buffers, not what the resized window held.
+  if (!launcher->corrupted) {
+    int r = 0, g = 0, b = 0;
+    platform::GetClsColor(r, g, b);
+    platform::SetClsColor(0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+      platform::Cls();
+      platform::Flip(0);
+    }
+    platform::SetClsColor(r, g, b);
+  }
 }
 
 void OpenLauncherUrl(StringView url) {
-  if (!platform::OpenURL(url)) DebugLog(u"More games: not opened: " + String(url));
+  if (!platform::OpenURL(url)) AppWarning(u"More games: the link '" + String(url) + u"' could not be opened.");
 }

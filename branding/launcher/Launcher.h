@@ -95,6 +95,7 @@ class TLauncher : public Object {
   Ref<TLauncherButton> bLeft, bRight, bPlay, bBack;
   Ref<platform::Image> background, moreGames;
   int inGame = 0;
+  int pressed = 0;  // the left button went down this frame or is held
   TLauncherRefreshJob refresh;
 
   static constexpr int kWidth = 1024;

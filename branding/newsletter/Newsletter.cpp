@@ -154,6 +154,19 @@ void TNewsletter::OnSetup() {
   ButtonDont[0] = Cast<TUILightButton>(FindGameObject(u"ButtonOn"));
   ButtonDont[1] = Cast<TUILightButton>(FindGameObject(u"ButtonOff"));
   Status = Cast<TUILabel>(FindGameObject(u"Status"));
+  // A form without its fields or buttons could be neither filled nor left: the sign-up stays off.
+  const std::pair<const char16_t*, bool> needed[] = {{u"Center", Center != nullptr},
+                                                     {u"Name", EntName != nullptr},
+                                                     {u"Adress", EntAdress != nullptr},
+                                                     {u"ButtonMaybe", ButtonMaybe != nullptr},
+                                                     {u"ButtonSign", ButtonSign != nullptr}};
+  for (const auto& [name, found] : needed) {
+    if (found) continue;
+    AppWarning(u"Screen file '" + FileUrl + u"' has no object '" + String(name) +
+               u"' of the sign-up; the sign-up is off this run.");
+    NewsletterState().on = 0;
+    return;
+  }
 }
 
 void TNewsletter::SetTick() {
@@ -284,12 +297,14 @@ void TNewsletter::OnSignUpAnswer(SignUpResult result) {
     case SignUpResult::Subscribed:
       break;
   }
+  isAnswered = 1;
+  dAlpha = 0;
+  // The reward is paid (and the player's file written) before the shared file says "subscribed":
+  // a game killed in between asks again rather than keep the mark without the gold.
+  if (OnResult) OnResult();
   s.DontShow = 1;
   s.Subscribed = 1;
   SaveNewsletterData();
-  isAnswered = 1;
-  dAlpha = 0;
-  if (OnResult) OnResult();
 }
 
 // ---- State and files
@@ -314,15 +329,26 @@ Ref<TNewsletter> CreateNewsletter() {
 
 void LoadNewsletterServer(StringView path) {
   if (platform::FileType(path) != platform::FILETYPE_FILE) return;
-  const Ref<TBlockFile> server = GetBlockByPathNoNew(LoadBlockFile(path), u"Server");
-  if (!server) return;
   TNewsletterServer& aim = NewsletterServer();
+  const auto keep = [&](StringView what) {
+    AppWarning(u"Sign-up server file '" + String(path) + u"': " + String(what) + u"; the sign-up goes to " + aim.host +
+               u":" + platform::IntToString(aim.port) + aim.path + u".");
+  };
+  const Ref<TBlockFile> server = GetBlockByPathNoNew(LoadBlockFile(path), u"Server");
+  if (!server) return keep(u"no \"Server\" block");
   const String host = BlockGetString(server, u"Host");
   const String script = BlockGetString(server, u"Path");
   const int port = BlockGetInt(server, u"Port");
-  if (!host.empty()) aim.host = host;
+  // A host is a name or an address: letters, digits, dots and dashes.
+  const bool hostOk = !host.empty() && std::all_of(host.begin(), host.end(), [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+  });
+  if (hostOk) aim.host = host;
   if (!script.empty() && script[0] == u'/') aim.path = script;
   if (port > 0 && port <= 65535) aim.port = port;
+  if (!hostOk) keep(u"\"Host\" is no host name");
+  if (script.empty() || script[0] != u'/') keep(u"\"Path\" does not start with \"/\"");
+  if (port <= 0 || port > 65535) keep(u"\"Port\" is not 1 to 65535");
 }
 
 void InitNewsletter() {
@@ -356,7 +382,7 @@ bool SaveNewsletterData() {
   Ref<TKVGFile> file = NewKVGFile();
   if (!IsKVGFileMissing(path)) {
     if (!TryLoadKVGFile(path) || !file->Load(path)) {
-      DebugLog(u"Newsletter: left alone, it does not read: " + path);
+      AppWarning(u"The sign-up's shared file '" + path + u"' does not read; it is left as it is.");
       return false;
     }
   }
@@ -379,7 +405,7 @@ void LoadNewsletterData() {
   if (platform::FileType(path) != platform::FILETYPE_NONE && !IsKVGFileMissing(path)) {
     // Unreadable, or groups that do not balance: the file is someone's, so hands off this run.
     if (!TryLoadKVGFile(path) || !NewKVGFile()->Load(path)) {
-      DebugLog(u"Newsletter: off, the shared file does not read: " + path);
+      AppWarning(u"The sign-up's shared file '" + path + u"' does not read; the sign-up is off this run and the file is left as it is.");
       s.on = 0;
       return;
     }
@@ -387,10 +413,12 @@ void LoadNewsletterData() {
     SaveNewsletterData();
   }
   s.file = LoadKVGFile(path);
-  s.Subscribed = ReadCount(s.file, u"NewsLetter::Subscribed");
-  s.Seconds = ReadCount(s.file, Key(u"Seconds"));
-  s.Minutes = ReadCount(s.file, Key(u"Minutes"));
-  s.HowManyTimes = ReadCount(s.file, Key(u"HowManyTimes"));
+  // Values another game or a hand wrote past what the counts can be read as their nearest sense:
+  // play time past the half hour is due all the same, and the count of showings cannot run over.
+  s.Subscribed = ReadCount(s.file, u"NewsLetter::Subscribed") != 0 ? 1 : 0;
+  s.Seconds = std::clamp(ReadCount(s.file, Key(u"Seconds")), 0, 59);
+  s.Minutes = std::clamp(ReadCount(s.file, Key(u"Minutes")), 0, kNewsletterMinutes);
+  s.HowManyTimes = std::clamp(ReadCount(s.file, Key(u"HowManyTimes")), 0, kMaxShowings);
   s.DontShow = platform::FileType(NewsletterFlagFile()) == platform::FILETYPE_FILE ? 1 : 0;
 }
 

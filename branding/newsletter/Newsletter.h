@@ -128,6 +128,8 @@ struct TNewsletterHooks {
 TNewsletterHooks& NewsletterHooks();
 
 inline constexpr int kNewsletterMinutes = 30;
+// More showings than anyone sits through; a count read past it is taken as it.
+inline constexpr int kMaxShowings = 10000;
 
 // Start-up: on when "Branding/newsletter" exists in the data folder; then the pop-up is made and
 // the shared file read.

@@ -9,7 +9,7 @@
 // Where the sign-up is posted and how long an exchange may take. The defaults are the maker's
 // server; tests aim at a server of their own.
 struct TNewsletterServer {
-  String host = u"www.tesmoro.com";
+  String host = u"www.tesmoro.example";
   int port = 80;
   String path = u"/newsletter/subscribe";
   THttpLimits limits;

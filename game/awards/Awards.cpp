@@ -199,6 +199,8 @@ int GiveAward(const Ref<TAward>& award) {
   std::vector<String>& waiting = profile->AwaitingAwards;
   waiting.erase(std::remove(waiting.begin(), waiting.end(), id), waiting.end());
   if (!Contains(profile->Awards, id)) profile->Awards.push_back(id);
+  // Written as it shows: a game killed during the pop-in keeps the award it showed.
+  profile->Save();
   return 1;
 }
 

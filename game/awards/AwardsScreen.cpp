@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "game/awards/Awards.h"
@@ -51,7 +52,8 @@ void TAwardsScreen::OnSetup() {
   styles.TitleAchieved = TextClassOrDefault(u"AwardTitle_Achieved");
   styles.DescrNotAchieved = TextClassOrDefault(u"AwardDescr_NotAchieved");
   styles.DescrAchieved = TextClassOrDefault(u"AwardDescr_Achieved");
-  ButtonOK = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
+  // The way out of the pop-up.
+  ButtonOK = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
   ButtonPrev = Cast<TUILightButton>(FindGameObject(u"Prev"));
   ButtonNext = Cast<TUILightButton>(FindGameObject(u"Next"));
   for (int i = 0; i < kPages; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
@@ -418,10 +419,11 @@ void TDiary::OnSetup() {
     ScenePointsCurr[static_cast<size_t>(i - 1)] = stage ? FindIn<TGameObject>(*stage, u"LightCurr") : nullptr;
   }
   for (size_t k = 0; k < Backgrounds.size(); ++k) Backgrounds[k] = FindGameObject(u"Background" + Dec(static_cast<int>(k) + 1));
-  ButtonExit = FindIn<TUILightButton>(*this, u"Button_Exit");
-  ButtonLeft = FindIn<TUILightButton>(*this, u"Button_Left");
-  ButtonRight = FindIn<TUILightButton>(*this, u"Button_Right");
-  ButtonPlay = FindIn<TUILightButton>(*this, u"Button_Play");
+  // The diary cannot be left or leafed through without these.
+  ButtonExit = BindScreenObject<TUILightButton>(*this, u"Button_Exit");
+  ButtonLeft = BindScreenObject<TUILightButton>(*this, u"Button_Left");
+  ButtonRight = BindScreenObject<TUILightButton>(*this, u"Button_Right");
+  ButtonPlay = BindScreenObject<TUILightButton>(*this, u"Button_Play");
   SceneTitleLabel = FindIn<TUILabel>(*this, u"SceneTitleLabel");
   ShowEffect = FindIn<TDiaryShowEffect>(*this, u"ShowEffect");
   Particles = FindIn<TParticleSystemEmitter>(*this, u"Particles");
@@ -461,7 +463,10 @@ void TDiary::SetupMiniPics() {
   }
   const String url = BaseDir + u"Diary/LevelPics.dat";
   std::string bytes;
-  if (!platform::ReadFileBytes(url, bytes)) AppWarning(u"'" + url + u"': cannot be read; the diary shows no pictures");
+  if (!platform::ReadFileBytes(url, bytes))
+    AppWarning(u"'" + url + u"': cannot be read; the diary shows no pictures");
+  else if (bytes.empty())
+    AppWarning(u"'" + url + u"': is empty; the diary shows no pictures");
   const LevelPicsRead read = ReadLevelPics(bytes, static_cast<int>(palette.Colors.size()));
   if (!read.problem.empty() && !bytes.empty()) AppWarning(u"'" + url + u"': " + read.problem);
   for (size_t k = 0; k < MiniPics.size(); ++k) {
@@ -495,14 +500,36 @@ void TDiary::OnPrepare() {
   for (int i = 1; i <= kDiaryScenes; ++i)
     SetEnabled(ScenePoints[static_cast<size_t>(i - 1)], CurrentProfile && CurrentProfile->isSceneAvailable(i));
   SetScene(CurrentProfile ? CurrentProfile->Stage - 1 : 0);
+  // A reveal the player's file still holds: a game closed before it had played.
+  if ((NewLevel == 0 || NewStage == 0) && CurrentProfile && CurrentProfile->RevealStage != 0) {
+    NewStage = CurrentProfile->RevealStage;
+    NewLevel = CurrentProfile->RevealLevel;
+  }
+  RevealingStage = RevealingLevel = 0;
   if (NewLevel != 0 && NewStage != 0) PrepareNew();
   if (const Ref<TAppSound> music = FindGlobalMusicById(kMusicId)) StartMusic(music, 1.0f);
 }
 
 void TDiary::PrepareNew() {
-  if (NewStage >= 1 && NewStage <= kDiaryScenes && Scenes[static_cast<size_t>(NewStage - 1)])
-    Scenes[static_cast<size_t>(NewStage - 1)]->SetLevelNew(NewLevel);
+  const bool shown = NewStage >= 1 && NewStage <= kDiaryScenes && Scenes[static_cast<size_t>(NewStage - 1)] &&
+                     NewLevel >= 1 && NewLevel <= kDiaryLevelsPerScene;
+  if (shown) Scenes[static_cast<size_t>(NewStage - 1)]->SetLevelNew(NewLevel);
+  RevealingStage = NewStage;
+  RevealingLevel = NewLevel;
+  // Without a scene or an effect to show it in, there is nothing to wait for.
+  if (!shown || !ShowEffect) OnUpdate();
   NewLevel = NewStage = 0;
+}
+
+void TDiary::OnUpdate() {
+  if (RevealingStage == 0) return;
+  if (ShowEffect && (!ShowEffect->EffectIsStarted || ShowEffect->isAnimatingNow())) return;
+  const int stage = RevealingStage, level = RevealingLevel;
+  RevealingStage = RevealingLevel = 0;
+  if (!CurrentProfile || CurrentProfile->RevealStage == 0) return;
+  CurrentProfile->FLOW_RevealPlayed(stage, level);
+  // Written now: a game killed after the reveal does not play it again.
+  CurrentProfile->Save();
 }
 
 void TDiary::SetScene(int index) {
@@ -603,6 +630,9 @@ void InstallDiarySeams() {
   };
   GetProfileSeams().SetDiaryLevel = setNew;
   GetSummarySeams().SetDiaryNewLevel = setNew;
+  GetProfileSeams().SetDiaryWayOut = [](bool leadsOn) {
+    if (const Ref<TDiary>& diary = DiaryScreen()) diary->GoToScreen = leadsOn ? nullptr : FindScreenByName(u"Map");
+  };
 }
 
 void RegisterDiaryClasses() {

@@ -141,6 +141,8 @@ class TDiary : public TGameScreen {
   int CurrSceneInd = 0;
   Ref<TUILabel> SceneTitleLabel;
   int NewLevel = 0, NewStage = 0;
+  // The first win whose reveal this visit plays (0 0: none); told to the profile once it has.
+  int RevealingStage = 0, RevealingLevel = 0;
 
   // The frame and shadow images and the five miniature places, shared by the miniatures.
   static inline Ref<TAppImage> FrameImage, FramePlayedImage, ShadowImage;
@@ -163,6 +165,7 @@ class TDiary : public TGameScreen {
   void OnSetup() override;
   void OnDraw() override;
   void OnPrepare() override;
+  void OnUpdate() override;
   // Nothing while the reveal's tiles fly.
   void Interface() override;
 };

@@ -302,6 +302,8 @@ void TSummary::_PLAY_MINI_FUNC() {
     // A first win sets up the diary; the mini-game goes first, so the level moves on at once.
     if (profile->FLOW_PlayFromSummary(0) == 1) profile->FLOW_NextLevel(0);
     profile->MiniGamesUnlockAnimShowed[OfferedMiniGame] = 1;
+    // The mini-game leads back to the map, so a game closed in it goes on from there.
+    if (const Ref<TAppScreen> map = FindScreenByName(u"Map")) profile->Screen = map;
   }
   if (GetSummarySeams().PlayMiniGame) GetSummarySeams().PlayMiniGame(OfferedMiniGame);
   EndIntermissionMusic();

@@ -206,7 +206,10 @@ void TMainGame::SetupUI() {
 }
 
 void TMainGame::AddCashFunc() {
-  if (CurrentProfile) CurrentProfile->AddGold(1000);
+  if (!CurrentProfile) return;
+  CurrentProfile->AddGold(1000);
+  // Written at once: the sign-up marks the player subscribed right after, for good.
+  CurrentProfile->Save();
 }
 
 void TMainGame::SetLevel(const Ref<TDurezezLevel>& level) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
@@ -98,6 +99,8 @@ void ClampMapProgress(TProfile& profile) {
   profile.Stage = std::clamp(profile.Stage, 1, 20);
   profile.Level = std::clamp(profile.Level, 1, 5);
   profile.CurrChar = std::clamp(profile.CurrChar, 0, 11);
+  // The map scrolls up and down only: any other side offset would show it off the screen.
+  profile.MapX = 0;
 }
 
 // ---- Glides
@@ -154,12 +157,13 @@ void TMapScreen::OnSetup() {
   LoadMapImages();
   for (int i = 0; i < 6; ++i)
     MiniGameButton[i] = Cast<TBonusGameLevel>(FindGameObject(u"BonusGame" + Dec(i)));
-  Map = FindGameObject(u"Map");
-  MapLevels = Cast<TMapLevelDrawer>(FindGameObject(u"MapLevels"));
+  // The map cannot be played or left without these.
+  Map = BindScreenObject<TGameObject>(*this, u"Map");
+  MapLevels = BindScreenObject<TMapLevelDrawer>(*this, u"MapLevels");
   MapTraveler = Cast<TMapTraveler>(FindGameObject(u"Traveler"));
-  ButtonDiary = Cast<TUILightButton>(FindGameObject(u"Diary"));
-  ButtonPlay = Cast<TUILightButton>(FindGameObject(u"Play"));
-  ButtonMenu = Cast<TUILightButton>(FindGameObject(u"Menu"));
+  ButtonDiary = BindScreenObject<TUILightButton>(*this, u"Diary");
+  ButtonPlay = BindScreenObject<TUILightButton>(*this, u"Play");
+  ButtonMenu = BindScreenObject<TUILightButton>(*this, u"Menu");
   LabelStars = Cast<TUILabel>(FindGameObject(u"Stars"));
   LabelLevel = Cast<TUILabel>(FindGameObject(u"Level"));
   LabelCash = Cast<TUILabel>(FindGameObject(u"Cash"));
@@ -312,6 +316,8 @@ void TMapScreen::UnlockFunc() {
   if (const Ref<TBonusGameLevel>& spot = map->MiniGameButton[index]) spot->StartUnlocking(0);
   CurrentProfile->PayGold(MiniGamePrice(index));
   CurrentProfile->MiniGamesUnlocked[index] = 1;
+  // The price and the game written together, at once.
+  CurrentProfile->Save();
 }
 
 Ref<TMapLevel> TMapScreen::GetMapLevel(int stage, int level) {

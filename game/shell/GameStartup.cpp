@@ -173,7 +173,7 @@ void StartBranding() {
   NewsletterHooks().CheatsOn = [] { return CheatsEnabled != 0; };
   InitNewsletter();
   // Another of the maker's games: its own icon and banner stay out of the panel.
-  InitLauncher(u"kestrelHollowCards5", u"www.tesmoro.com");
+  InitLauncher(u"kestrelHollowCards5", u"www.tesmoro.example");
   RunLauncherAtStart();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 
 QT_REGISTER_CLASS(TMiniTutorialPopUp, TPopUp) {
@@ -20,10 +21,12 @@ Ref<TMiniTutorialPopUp> g_popup;
 }  // namespace
 
 void TMiniTutorialPopUp::OnSetup() {
-  Button_Close = Cast<TUILightButton>(FindGameObject(u"Close"));
+  // The way out of the pop-up.
+  Button_Close = BindScreenObject<TUILightButton>(*this, u"Close");
   for (int i = 0; i < kPages; ++i) {
     Lessons[static_cast<size_t>(i)] = FindGameObject(kPageNames[i]);
-    if (!Lessons[static_cast<size_t>(i)]) DebugLog(u"i = " + platform::IntToString(i));
+    if (!Lessons[static_cast<size_t>(i)])
+      AppWarning(u"Screen file '" + FileUrl + u"' has no help page '" + String(kPageNames[i]) + u"'; that game's help shows none.");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/tutorial/TutorialLessons.h"
 
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
 #include "game/durezez/DurezezSettings.h"
@@ -331,8 +332,16 @@ void SetupTutorialTips() {
       New<TLesson_4_DeleteOneTile>(),        New<TLesson_4_RestBlue>(),
       New<TLesson_4_TheLastWhiteTiles>()};
   for (const Ref<TTutorialTip>& t : lessons) tips.push_back(t);
-  const Ref<TTxtFile> file = LoadTxtFile(LocalFolder + u"txt/TutorialTips.txt");
-  for (const Ref<TTutorialTip>& t : tips) t->LoadTxt(file);
+  const String url = LocalFolder + u"txt/TutorialTips.txt";
+  const Ref<TTxtFile> file = LoadTxtFile(url);
+  String missing;
+  for (const Ref<TTutorialTip>& t : tips) {
+    t->LoadTxt(file);
+    if (platform::Trim(t->Text).empty()) missing += (missing.empty() ? u"" : u", ") + platform::IntToString(t->Line);
+  }
+  // The lessons still play, with their tips' boxes empty; whoever ships the file learns which.
+  if (!missing.empty())
+    AppWarning(u"Tutorial tips '" + url + u"' have no text on line " + missing + u"; those tips show none.");
   TutorialArrowImage() = LoadAppImage(BaseDir + u"MainGame/Arrow.png", 2);
   MidHandleAppImage(TutorialArrowImage());
 }

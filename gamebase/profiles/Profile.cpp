@@ -235,6 +235,9 @@ void TProfile::GoSkipTutorialFunc() {
 void TProfile::FLOW_ContinueGame() {
   if (Screen && Screen == FindScreenByName(u"MainGame") && !CurrLevel) LoadCurrLevel();
   if (CurrLevel && GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(CurrLevel);
+  // The diary's way out is not kept with it: a first win's way leads on, any other back to the map.
+  if (Screen && Screen == FindScreenByName(u"Diary") && GetProfileSeams().SetDiaryWayOut)
+    GetProfileSeams().SetDiaryWayOut(DiaryLeadsOn != 0);
   if (Screen) ChangeScreen(Screen);
 }
 
@@ -255,6 +258,8 @@ void TProfile::FLOW_PlayLevelFromDiary(int stage, int level) {
 void TProfile::FLOW_PlayFromDiary() { StartCurrLevel(); }
 
 void TProfile::StartCurrLevel() {
+  PlaceAfterSummary.reset();
+  DiaryLeadsOn = 0;
   LoadCurrLevelAndSetIt();
   ChangeToNamedScreen(u"MainGame");
 }
@@ -266,6 +271,7 @@ void TProfile::LoadCurrLevelAndSetIt() {
 
 void TProfile::FLOW_StartNewGame() {
   Levels.clear();
+  RevealStage = RevealLevel = 0;
   Level = 1;
   Stage = 1;
   TutorialLevel = 1;
@@ -307,9 +313,41 @@ void TProfile::FLOW_LevelWonRecorded() {
   FreeCurrLevel();
   const String url = GetProfileLevelUrl();
   if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
+  // Play's way on, as FLOW_PlayFromSummary and FLOW_NextLevel take it, without leaving the summary.
+  Place next{Stage, Level, TutorialLevel, 0, String()};
+  const TProfileLevel* record = FindLevel(Level, Stage);
+  if (TutorialLevel != 0) {
+    next.TutorialLevel = TutorialLevel >= kTutorialLevels ? 0 : TutorialLevel + 1;
+    next.Screen = next.TutorialLevel == 0 ? u"Map" : u"MainGame";
+  } else if (record && record->Played > 1) {
+    next.Level += 1;
+    if (next.Level == 6) {
+      next.Stage += 1;
+      next.Level = 1;
+    }
+    if (next.Stage > 20) {
+      next.Stage = 20;
+      next.Level = 5;
+    }
+    next.Screen = u"Map";
+  } else {
+    next.Screen = u"Diary";
+    next.DiaryLeadsOn = 1;
+    RevealStage = Stage;
+    RevealLevel = Level;
+  }
+  PlaceAfterSummary = next;
 }
 
-void TProfile::FLOW_RestartLevel() { ChangeToNamedScreen(u"MainGame", RestartLevelFunc); }
+void TProfile::FLOW_RevealPlayed(int stage, int level) {
+  if (RevealStage != stage || RevealLevel != level) return;
+  RevealStage = RevealLevel = 0;
+}
+
+void TProfile::FLOW_RestartLevel() {
+  PlaceAfterSummary.reset();
+  ChangeToNamedScreen(u"MainGame", RestartLevelFunc);
+}
 
 void TProfile::RestartLevelFunc() {
   if (CurrentProfile) CurrentProfile->LoadCurrLevelAndSetIt();
@@ -329,6 +367,7 @@ void TProfile::FLOW_NextLevel(int change) {
     }
     return;
   }
+  DiaryLeadsOn = 0;
   Level += 1;
   if (Level == 6) {
     Stage += 1;
@@ -343,6 +382,7 @@ void TProfile::FLOW_NextLevel(int change) {
 }
 
 int TProfile::FLOW_PlayFromSummary(int change) {
+  PlaceAfterSummary.reset();
   Ref<TProfileLevel> record = GetLevelData(Level, Stage, 0);
   if (TutorialLevel != 0) {
     FLOW_NextLevel(1);
@@ -353,6 +393,7 @@ int TProfile::FLOW_PlayFromSummary(int change) {
     return 0;
   }
   if (GetProfileSeams().SetDiaryLevel) GetProfileSeams().SetDiaryLevel(Stage, Level);
+  DiaryLeadsOn = 1;
   if (change) ChangeToNamedScreen(u"Diary");
   return 1;
 }
@@ -422,13 +463,15 @@ void TProfile::LoadCurrLevel() {
 }
 
 void TProfile::SaveData(const Ref<TBlockFile>& block) const {
+  const Place here{Stage, Level, TutorialLevel, DiaryLeadsOn, Screen ? Screen->Name : String()};
+  const Place& place = PlaceAfterSummary ? *PlaceAfterSummary : here;
   BlockSetString(block, u"Name", Name);
   BlockSetInt(block, u"Mode", Mode);
   BlockSetInt(block, u"Gold", Gold);
-  BlockSetInt(block, u"Level", Level);
-  BlockSetInt(block, u"Stage", Stage);
+  BlockSetInt(block, u"Level", place.Level);
+  BlockSetInt(block, u"Stage", place.Stage);
   BlockSetInt(block, u"Char", CurrChar);
-  BlockSetInt(block, u"TutorialLevel", TutorialLevel);
+  BlockSetInt(block, u"TutorialLevel", place.TutorialLevel);
   BlockSetInt(block, u"isMapShowEffectShowed", isMapShowEffectShowed);
   BlockSetInt(block, u"MapX", MapX);
   BlockSetInt(block, u"MapY", MapY);
@@ -438,9 +481,12 @@ void TProfile::SaveData(const Ref<TBlockFile>& block) const {
   BlockSetString(block, u"MiniGamesTutorialQuestion", JoinNumbers(MiniGamesTutorialQuestion));
   BlockSetString(block, u"Stats", JoinNumbers(Stats));
   BlockSetInt(block, u"TutorialState", TutorialState);
-  if (Screen) BlockSetString(block, u"Screen", Screen->Name);
+  if (!place.Screen.empty()) BlockSetString(block, u"Screen", place.Screen);
   BlockSetString(block, u"Awards", JoinList(Awards, u" "));
   BlockSetString(block, u"AwaitingAwards", JoinList(AwaitingAwards, u" "));
+  // Only while there is one, so the files of players without one stay as they were.
+  if (RevealStage != 0) BlockSetString(block, u"Reveal", JoinInts({RevealStage, RevealLevel}, u" "));
+  if (place.DiaryLeadsOn != 0) BlockSetInt(block, u"DiaryLeadsOn", 1);
 }
 
 void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
@@ -468,11 +514,25 @@ void TProfile::LoadData(const Ref<TBlockFile>& block) {
   for (const auto& [key, values] : miniGames) {
     values->fill(0);
     if (Ref<TBlockFile> entry = Entry(block, key)) ReadNumbers(entry->GetString(0), *values);
+    // Each is a flag the screens test as 1: any other set value (a hand's 7) is set, so a game
+    // bought stays bought.
+    for (int& v : *values) v = v != 0 ? 1 : 0;
   }
-  // A short list keeps the values it does not name.
+  // A short list keeps the values it does not name; a count is never below none.
   if (Ref<TBlockFile> entry = Entry(block, u"Stats")) ReadNumbers(entry->GetString(0), Stats);
+  for (int& v : Stats) v = std::max(v, 0);
+  // Only the play screen, the map and the diary are ever gone on from; any other name (a pop-up,
+  // the title, a damaged entry) would continue to a screen that cannot be played from, or to none,
+  // which offers only a new game over the player's progress: the map is where they go on.
   const String screen = EntryString(block, u"Screen");
-  if (!screen.empty()) Screen = FindScreenByName(screen);
+  if (!screen.empty()) {
+    const bool known = platform::EqualsNoCase(screen, u"MainGame") || platform::EqualsNoCase(screen, u"Map") ||
+                       platform::EqualsNoCase(screen, u"Diary");
+    if (!known)
+      AppWarning(S("Profile file '") + GetProfileUrl() + S("' names the screen '") + screen +
+                 S("' to go on from; the player goes on from the map."));
+    Screen = FindScreenByName(known ? screen : String(u"Map"));
+  }
   const std::function<bool(StringView)>& isAward = GetProfileSeams().IsAwardId;
   Awards.clear();
   for (String& id : SplitAtSpaces(EntryString(block, u"Awards")))
@@ -481,6 +541,14 @@ void TProfile::LoadData(const Ref<TBlockFile>& block) {
   for (String& id : SplitAtSpaces(EntryString(block, u"AwaitingAwards")))
     if ((!isAward || isAward(id)) && std::find(Awards.begin(), Awards.end(), id) == Awards.end())
       AwaitingAwards.push_back(std::move(id));
+  // A reveal of a level the diary does not have is none.
+  std::array<int, 2> reveal{};
+  ReadNumbers(EntryString(block, u"Reveal"), reveal);
+  const bool onMap = reveal[0] >= 1 && reveal[0] <= kLastStage && reveal[1] >= 1 && reveal[1] <= kLevelsPerStage;
+  RevealStage = onMap ? reveal[0] : 0;
+  RevealLevel = onMap ? reveal[1] : 0;
+  DiaryLeadsOn = EntryInt(block, u"DiaryLeadsOn") != 0 ? 1 : 0;
+  PlaceAfterSummary.reset();
 }
 
 void TProfile::LoadLevels(const Ref<TBlockFile>& block) {

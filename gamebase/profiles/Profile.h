@@ -3,6 +3,7 @@
 // that picks the next screen and level.
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/Object.h"
@@ -61,6 +62,9 @@ struct ProfileSeams {
   std::function<void(const Ref<Object>& level)> SetLevel;
   // The diary's NewStage, NewLevel and GoToScreen := Null, before it is shown after a first win.
   std::function<void(int stage, int level)> SetDiaryLevel;
+  // Continued into the diary: its exit moves the place on past a first win (`leadsOn`) or goes
+  // back to the map.
+  std::function<void(bool leadsOn)> SetDiaryWayOut;
   // Whether a text is an award id. While empty every non-empty id is kept, so no award is lost
   // before the award table exists.
   std::function<bool(StringView id)> IsAwardId;
@@ -97,6 +101,19 @@ class TProfile : public Object {
   std::array<int, kMiniGamesCount> MiniGamesQuestion{};
   std::array<int, kMiniGamesCount> MiniGamesTutorialQuestion{};
   std::array<int, kStatsCount> Stats{};
+  // A level's first win whose picture's reveal in the diary has not played yet (0 0: none).
+  int RevealStage = 0;
+  int RevealLevel = 0;
+  // The way to the diary after a first win: leaving it moves the place on past the won level.
+  int DiaryLeadsOn = 0;
+  // Where the summary's Play leads, from the moment the summary records a win until the player
+  // leaves it: a save meanwhile writes this place, so a game closed on the summary goes on as
+  // Play would have.
+  struct Place {
+    int Stage = 1, Level = 1, TutorialLevel = 0, DiaryLeadsOn = 0;
+    String Screen;
+  };
+  std::optional<Place> PlaceAfterSummary;
   // Set by Load when the profile file exists but could not be read: the player plays on with a
   // fresh profile, and Save never writes over that file or its level in progress.
   bool isFileUnreadable = false;
@@ -132,8 +149,11 @@ class TProfile : public Object {
   void FLOW_NextLevel(int change);
   int FLOW_PlayFromSummary(int change);
   // Once the summary has recorded a win the level is over: it is no longer kept in progress, so
-  // a restart cannot win and pay it again.
+  // a restart cannot win and pay it again; and until the summary is left, saves write the place
+  // its Play leads to. A first win's reveal is remembered until it has played.
   void FLOW_LevelWonRecorded();
+  // The diary has played the reveal of the first win of (stage, level).
+  void FLOW_RevealPlayed(int stage, int level);
   Ref<TAppImage> GetCharImage() const;
   Ref<TProfileLevel> GetLevelData(int level, int stage, int create);
   int GetProfileStars(int level, int stage) const;

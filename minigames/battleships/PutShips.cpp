@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/text/TextClass.h"
 #include "platform/Clock.h"
@@ -231,8 +232,9 @@ void TBSFieldEditor::OnDraw() {
 // ---- The pop-up
 
 void TBattleShips_PutShips::OnSetup() {
-  ButtonResign = Cast<TUIButton>(FindGameObject(u"ButtonBack"));
-  ButtonOk = Cast<TUIButton>(FindGameObject(u"ButtonOk"));
+  // The placement can be neither ended nor left without these.
+  ButtonResign = BindScreenObject<TUIButton>(*this, u"ButtonBack");
+  ButtonOk = BindScreenObject<TUIButton>(*this, u"ButtonOk");
   ShipsEditor = Cast<TBSFieldEditor>(FindGameObject(u"TBSFieldEditor"));
   Text = Cast<TUITextBox>(FindGameObject(u"Text"));
   if (Text) TextClass = Text->Class;

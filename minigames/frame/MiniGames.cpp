@@ -1,6 +1,7 @@
 #include "minigames/frame/MiniGames.h"
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/GlobalAccess.h"
@@ -135,7 +136,8 @@ MiniGamesSeams& GetMiniGamesSeams() {
 // ---- The base of the game screens
 
 void TMiniGameBase::OnSetupGameBase() {
-  ButtonMenu = Cast<TUILightButton>(FindGameObject(u"Menu"));
+  // The way out of every mini-game.
+  ButtonMenu = BindScreenObject<TUILightButton>(*this, u"Menu");
   ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
   ButtonHelp = Cast<TUILightButton>(FindGameObject(u"Help"));
 }
@@ -291,7 +293,7 @@ void TPickMiniGames::OnSetup() {
     if (PriceLabel[At(i)]) PriceLabel[At(i)]->SetText(Dec(MiniGamePrice(i)));
     MiniGamesArray[At(i)] = FindScreenByName(kMiniGameScreens[At(i)]);
   }
-  ButtonExit = Cast<TUILightButton>(FindGameObject(u"ExitButton"));
+  ButtonExit = BindScreenObject<TUILightButton>(*this, u"ExitButton");
   GoldLabel = Cast<TUILabel>(FindGameObject(u"Gold"));
   PriceClasses[0] = ClassManager::GetTextClass(u"MiniGamesCantAfford");
   PriceClasses[1] = ClassManager::GetTextClass(u"MiniGameText_Normal");
@@ -350,7 +352,7 @@ void TPickMiniGames::ShowInfoWrong(int game) { ShowLockedBonusGame(MiniGamePrice
 
 void TLockedBonusGamePopUp::OnSetup() {
   Price = Cast<TUILabel>(FindGameObject(u"Price"));
-  OkButton = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
+  OkButton = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
 }
 
 void TLockedBonusGamePopUp::SetData(int price) {
@@ -374,8 +376,8 @@ void ShowLockedBonusGame(int price) {
 
 void TPayForMiniGame::OnSetup() {
   BindGames(*this, Games);
-  ButtonOk = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
-  ButtonCancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
+  ButtonOk = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
+  ButtonCancel = BindScreenObject<TUILightButton>(*this, u"Button_Cancel");
   Price = Cast<TUILabel>(FindGameObject(u"Price"));
   Question = Cast<TUITextBox>(FindGameObject(u"Text"));
 }
@@ -420,8 +422,8 @@ void TPayForMiniGame::UnlockBonusGame(int game) {
 
 void TUnlockMiniGamePopUp::OnSetup() {
   BindGames(*this, Games);
-  ButtonOK = Cast<TUILightButton>(FindGameObject(u"Button_Ok"));
-  ButtonCancel = Cast<TUILightButton>(FindGameObject(u"Button_Cancel"));
+  ButtonOK = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
+  ButtonCancel = BindScreenObject<TUILightButton>(*this, u"Button_Cancel");
   Price = Cast<TUILabel>(FindGameObject(u"Price"));
 }
 
@@ -478,8 +480,8 @@ void OfferMiniGameUnlock(int game, std::function<void()> ok, std::function<void(
 void TMiniSummary::OnSetup() {
   Time = Cast<TUILabel>(FindGameObject(u"Time"));
   Title = Cast<TUILabel>(FindGameObject(u"Title"));
-  ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
-  ButtonBack = Cast<TUILightButton>(FindGameObject(u"Menu"));
+  ButtonReplay = BindScreenObject<TUILightButton>(*this, u"Replay");
+  ButtonBack = BindScreenObject<TUILightButton>(*this, u"Menu");
   Minis = FindGameObject(u"Minis");
   Black = FindGameObject(u"Black");
   Cash = Cast<TUILabel>(FindGameObject(u"Cash"));
@@ -503,7 +505,10 @@ void TMiniSummary::SetMiniGame(const Ref<TMiniGameBase>& screen, StringView name
 
 void TMiniSummary::OnPrepare() {
   ClearBlack(Black);
-  if (CurrentProfile) CurrentProfile->AddGold(AddCash);
+  if (!CurrentProfile) return;
+  CurrentProfile->AddGold(AddCash);
+  // Written as it is paid: a game killed on the summary keeps the reward.
+  CurrentProfile->Save();
 }
 
 void TMiniSummary::OnUpdate() { FadeBlack(Black); }
@@ -524,8 +529,8 @@ void TMiniSummary::OnInterface() {
 
 void TMiniLose::OnSetup() {
   Black = FindGameObject(u"Black");
-  ButtonBack = Cast<TUILightButton>(FindGameObject(u"Menu"));
-  ButtonReplay = Cast<TUILightButton>(FindGameObject(u"Replay"));
+  ButtonBack = BindScreenObject<TUILightButton>(*this, u"Menu");
+  ButtonReplay = BindScreenObject<TUILightButton>(*this, u"Replay");
 }
 
 void TMiniLose::OnPrepare() {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/appcore/MainLoop.h"
+#include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/objects/Factory.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
 #include "engine/core/system/Mouse.h"
@@ -152,10 +154,17 @@ void TPuzzleSet::Free() {
 
 void TPuzzleSet::Load(StringView url, int rows, int columns) {
   Free();
+  Problem = u"does not read as a picture";
   Image = LoadAppImage(url);
   if (!Image || rows < 1 || columns < 1) return;
   MidHandleAppImage(Image);
   const int pw = AppImageWidth(Image, 1), ph = AppImageHeight(Image, 1);
+  if (pw > kPuzzlePictureWidth || ph > kPuzzlePictureHeight) {
+    Problem = u"is " + platform::IntToString(pw) + u" x " + platform::IntToString(ph) + u", larger than the board's " +
+              platform::IntToString(kPuzzlePictureWidth) + u" x " + platform::IntToString(kPuzzlePictureHeight);
+    Image = nullptr;
+    return;
+  }
   const int w = pw / columns, h = ph / rows;
   if (w < 1 || h < 1) return;
   for (int i = 1; i <= rows; ++i)
@@ -383,7 +392,8 @@ void TMiniPickPuzzles::OnSetup() {
     Sets[Z(i)] = button;
     PickedSets[Z(i)] = button ? button->FindGameObject(u"PICKED") : Ref<TGameObject>();
   }
-  ButtonOK = Cast<TUILightButton>(FindGameObject(u"Button_Back"));
+  // The way out of the picker.
+  ButtonOK = BindScreenObject<TUILightButton>(*this, u"Button_Back");
 }
 
 void TMiniPickPuzzles::OnPrepare() {
@@ -449,7 +459,15 @@ void TMiniPuzzles::OnPrepare() {
 void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
   DropPuzzleSet();
   PuzzleSet = New<TPuzzleSet>();
-  PuzzleSet->Load(BaseDir + u"Mini_Puzzles/Puzzle" + platform::IntToString(n) + u".jpg", rows, columns);
+  const String url = BaseDir + u"Mini_Puzzles/Puzzle" + platform::IntToString(n) + u".jpg";
+  PuzzleSet->Load(url, rows, columns);
+  if (PuzzleSet->Puzzles.empty()) {
+    // A picture that cannot be used gives no game: the player picks another, once told.
+    AppWarning(u"Puzzle picture '" + url + u"' " + PuzzleSet->Problem + u"; another is picked instead.");
+    DropPuzzleSet();
+    ShowInfo(txtPictureUnusable, [] {});
+    return;
+  }
   if (PuzzleGame) PuzzleGame->SetPuzzleSet(PuzzleSet);
   PrepareTime();
   UpdateLabels();

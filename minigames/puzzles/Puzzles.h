@@ -17,6 +17,9 @@ inline constexpr int kPuzzleBoardCentreY = 540;
 inline constexpr int kPuzzleRows = 6;
 inline constexpr int kPuzzleColumns = 10;
 inline constexpr int kPuzzleSets = 6;
+// The board's picture: a larger one would spill over the screen.
+inline constexpr int kPuzzlePictureWidth = 1200;
+inline constexpr int kPuzzlePictureHeight = 720;
 
 // One piece: a rectangle of the picture, where it belongs and where it lies now (columns and rows
 // from 1).
@@ -55,6 +58,7 @@ class TPuzzleSet : public Object {
 
   Ref<TAppImage> Image;
   std::vector<Ref<TSinglePuzzle>> Puzzles;  // row by row
+  String Problem;  // why Load gave no pieces
 
   virtual void Free();
   // The picture, cut into rows x columns pieces in their own places, then shuffled. A picture
@@ -138,6 +142,7 @@ class TMiniPuzzles : public TMiniGameBase {
   Ref<TPuzzleSet> PuzzleSet;
   Ref<TPuzzleGameObject> PuzzleGame;
   Ref<TUILabel> LabelTime;  // "Label_Time": the clock, as the other games show it
+  String txtPictureUnusable = u"This picture could not be loaded. Please pick another one.";
 
   void OnSetup() override;
   void OnUpdate() override;

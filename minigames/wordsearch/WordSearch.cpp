@@ -233,6 +233,9 @@ void TWordSearchGame::OnSetup() {
     w->Init(word);
     WordSearchAllWords().push_back(w);
   }
+  if (WordSearchAllWords().empty() && platform::FileType(file) == platform::FILETYPE_FILE)
+    AppWarning(u"The word search's word list '" + file + u"' holds no word of 1 to " + platform::IntToString(kWSRows) +
+               u" letters A to Z; the game has nothing to hide.");
 }
 
 void TWordSearchGame::OnPrepare() {
@@ -434,7 +437,8 @@ void TMiniWordSearch::OnPrepare() {
   isOver = 0;
   PrepareTime();
   UpdateLabels();
-  if (Game && Game->CurrWordsList.empty()) AppWarning(u"The word search has no words to hide.");
+  // The words are dealt as the game's board prepares, after this: the list they come from is asked.
+  if (WordSearchAllWords().empty()) AppWarning(u"The word search has no words to hide.");
 }
 
 void TMiniWordSearch::OnUpdate() {

@@ -12,6 +12,7 @@
 
 #include "branding/launcher/Launcher.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "platform/Desktop.h"
@@ -313,6 +314,160 @@ TEST_F(LauncherTest, PlayEndsTheLoopAndTheGameGetsItsDisplayBack) {
   LauncherModalLoop(0);
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(platform::CloseRequested());
+}
+
+// What one frame of the panel's loop makes of what the player did since the last one: left Alt
+// with F4 and a close request end the program, F4 or Alt alone do nothing, and Play takes a press
+// and release that fall within one frame as it takes a held click.
+TEST_F(LauncherTest, EachFrameEndsTheProgramOnTheWindowKeysAndTakesABriskClick) {
+  const auto key = [](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    platform::HandleEvent(e);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int quits;
+    float dFade;
+  };
+  const std::vector<Case> cases = {
+      {"left Alt with F4",
+       [&] {
+         key(SDL_SCANCODE_LALT, true);
+         key(SDL_SCANCODE_F4, true);
+         key(SDL_SCANCODE_F4, false);
+         key(SDL_SCANCODE_LALT, false);
+       },
+       1, 0},
+      {"left Alt with F4, still held",
+       [&] {
+         key(SDL_SCANCODE_LALT, true);
+         key(SDL_SCANCODE_F4, true);
+       },
+       1, 0},
+      {"a close request",
+       [] {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         platform::HandleEvent(e);
+       },
+       1, 0},
+      {"F4 alone",
+       [&] {
+         key(SDL_SCANCODE_F4, true);
+         key(SDL_SCANCODE_F4, false);
+       },
+       0, 0},
+      {"left Alt alone", [&] { key(SDL_SCANCODE_LALT, true); }, 0, 0},
+      {"a brisk click on Play",
+       [] {
+         Pointer(512, 548, true);
+         Pointer(512, 548, false);
+       },
+       0, 1},
+      {"a held click on Play", [] { Pointer(512, 548, true); }, 0, 1},
+      {"a brisk click beside Play",
+       [] {
+         Pointer(512, 400, true);
+         Pointer(512, 400, false);
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int quits = 0;
+    LauncherHooks().Quit = [&] { ++quits; };
+    Ref<TLauncher> l = Read(kValid);
+    ASSERT_EQ(l->corrupted, 0);
+    l->Prepare();
+    l->fade = l->dFade = 0;
+    platform::FlushKeys();
+    platform::FlushMouse();
+    platform::ClearCloseRequest();
+    platform::TakeQuitChord();
+    c.act();
+    const bool goesOn = LauncherFrame(*l);
+    EXPECT_EQ(quits, c.quits);
+    EXPECT_EQ(goesOn, c.quits == 0);
+    EXPECT_EQ(l->dFade, c.dFade);
+    key(SDL_SCANCODE_LALT, false);
+    key(SDL_SCANCODE_F4, false);
+    Pointer(512, 400, false);
+  }
+}
+
+// The game draws its first frame only once its first screens have loaded: the window it gets back
+// shows black (where the game's fade-in starts) from the moment the panel hands it over, not what
+// the resized window held; the game's own clear colour stays as it was.
+TEST_F(LauncherTest, TheGameGetsItsDisplayBackShowingBlack) {
+  WritePackage(kValid);
+  Launcher() = CreateLauncher(u"me", u"", UserFolder);
+  ASSERT_EQ(Launcher()->corrupted, 0);
+  platform::DrawRecorder recorder;
+  LauncherHooks().RestoreDisplay = [&] {
+    platform::SetClsColor(40, 50, 60);  // the game's clear colour
+    recorder.Clear();
+  };
+  // Play pressed once the panel shows.
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 512;
+  press.button.y = 548;
+  SDL_PushEvent(&press);
+  LauncherModalLoop(0);
+  std::vector<platform::DrawOp> ops;
+  for (const platform::DrawCall& call : recorder.Calls()) {
+    ops.push_back(call.op);
+    if (call.op == platform::DrawOp::Cls) {
+      EXPECT_EQ(call.state.clsRed + call.state.clsGreen + call.state.clsBlue, 0);
+    }
+  }
+  EXPECT_EQ(ops, (std::vector<platform::DrawOp>{platform::DrawOp::Cls, platform::DrawOp::Flip, platform::DrawOp::Cls,
+                                                 platform::DrawOp::Flip}));
+  int r = 0, g = 0, b = 0;
+  platform::GetClsColor(r, g, b);
+  EXPECT_EQ(r, 40);
+  EXPECT_EQ(g, 50);
+  EXPECT_EQ(b, 60);
+}
+
+// A panel that is not shown says why, naming the file: a damaged description, or its own Play
+// picture missing, without which it could not be left.
+TEST_F(LauncherTest, APanelNotShownSaysWhichFileWasAmiss) {
+  const auto warned = [](const std::string& part) {
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find(part) != std::string::npos) return true;
+    return false;
+  };
+  ClearRecentReports();
+  Ref<TLauncher> l = Read(With(kValid, 5, "VERSION|x"));
+  EXPECT_EQ(l->corrupted, 1);
+  EXPECT_TRUE(warned("user/launcher/package/launcher.dat")) << "no warning names the description";
+  EXPECT_TRUE(warned("loader error9"));
+
+  int quits = 0;
+  LauncherHooks().Quit = [&] { ++quits; };
+  LauncherHooks().RestoreDisplay = [] {};
+  fs::remove(dir_.Path() / "DataFolder/Branding/Launcher/play.png");
+  platform::ForgetFolderCache();
+  Launcher() = Read(kValid);
+  ASSERT_EQ(Launcher()->corrupted, 0);
+  ClearRecentReports();
+  // A close request waits in the queue: a loop that ran would have no other way out.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  LauncherModalLoop(0);  // returns at once: no loop that could not be left
+  EXPECT_EQ(Launcher()->corrupted, 1);
+  EXPECT_TRUE(warned("play.png")) << "no warning names the picture";
+  EXPECT_EQ(quits, 0);
+  platform::PollSystem();
+  platform::ClearCloseRequest();
 }
 
 TEST_F(LauncherTest, NoLauncherFileOrNoFolderKeepsThePanelOff) {

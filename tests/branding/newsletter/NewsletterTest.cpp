@@ -17,6 +17,7 @@
 #include "branding/newsletter/Newsletter.h"
 #include "branding/newsletter/NewsletterSender.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
 #include "platform/Clock.h"
@@ -183,6 +184,113 @@ TEST_F(NewsletterTest, AMissingFileIsWrittenAndADamagedOneSwitchesTheFeatureOff)
   EXPECT_FALSE(NewsletterState().popup);
 }
 
+// What the shared file or the server file holds past sense is read as its nearest sense, and a
+// file that cannot be used is named on standard error.
+TEST_F(NewsletterTest, AbsurdCountsAreReadAsTheirNearestSense) {
+  struct Case {
+    const char* text;
+    int subscribed, seconds, minutes, shown;
+  };
+  const Case cases[] = {
+      {"NewsLetter {\n\tSubscribed = 1e30\n\tQuillmere_Tapestry_X {\n\t\tSeconds = -5\n\t\tMinutes = 1e12\n\t\t"
+       "HowManyTimes = 3e9\n\t}\n}\n",
+       1, 0, kNewsletterMinutes, kMaxShowings},
+      {"NewsLetter {\n\tSubscribed = -2\n\tQuillmere_Tapestry_X {\n\t\tSeconds = 75\n\t\tMinutes = -1\n\t\t"
+       "HowManyTimes = -4\n\t}\n}\n",
+       1, 59, 0, 0},
+      {"NewsLetter {\n\tSubscribed = 0\n\tQuillmere_Tapestry_X {\n\t\tSeconds = 12\n\t\tMinutes = 29\n\t\t"
+       "HowManyTimes = 2\n\t}\n}\n",
+       0, 12, 29, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Store(c.text);
+    InitNewsletter();
+    const TNewsletterState& s = NewsletterState();
+    EXPECT_EQ(s.on, 1);
+    EXPECT_EQ(s.Subscribed, c.subscribed);
+    EXPECT_EQ(s.Seconds, c.seconds);
+    EXPECT_EQ(s.Minutes, c.minutes);
+    EXPECT_EQ(s.HowManyTimes, c.shown);
+  }
+}
+
+TEST_F(NewsletterTest, AFileThatCannotBeUsedIsNamed) {
+  const auto warned = [](const std::string& part) {
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find(part) != std::string::npos) return true;
+    return false;
+  };
+  // The shared file that does not read: the sign-up is off, and the file is named.
+  Store("NewsLetter {\n\tSubscribed = 0\n");
+  ClearRecentReports();
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().on, 0);
+  EXPECT_TRUE(warned("Tesmoro/Newsletter.dat"));
+  fs::remove(File());
+
+  // The server file: what it gives wrong keeps the shipped value, and says so.
+  struct Case {
+    const char* text;
+    const char* said;
+    const char16_t* host;
+    int port;
+    const char16_t* path;
+  };
+  const Case cases[] = {
+      {"", "no \"Server\" block", u"www.tesmoro.example", 80, u"/newsletter/subscribe"},
+      {"Server{\n\tHost = \"a b;c\"\n\tPort = 8080\n\tPath = \"/s\"\n}\n", "\"Host\" is no host name",
+       u"www.tesmoro.example", 8080, u"/s"},
+      {"Server{\n\tHost = \"h.test\"\n\tPort = 99999\n\tPath = \"/s\"\n}\n", "\"Port\" is not 1 to 65535", u"h.test",
+       80, u"/s"},
+      {"Server{\n\tHost = \"h.test\"\n\tPort = 81\n\tPath = \"s\"\n}\n", "\"Path\" does not start", u"h.test", 81,
+       u"/newsletter/subscribe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    NewsletterServer() = TNewsletterServer();
+    dir_.Write("DataFolder/Branding/newsletter/Server.BlockFile", c.text);
+    platform::ForgetFolderCache();
+    ClearRecentReports();
+    LoadNewsletterServer(BaseDir + u"Branding/newsletter/Server.BlockFile");
+    EXPECT_TRUE(warned("Server.BlockFile"));
+    EXPECT_TRUE(warned(c.said));
+    EXPECT_EQ(NewsletterServer().host, c.host);
+    EXPECT_EQ(NewsletterServer().port, c.port);
+    EXPECT_EQ(NewsletterServer().path, c.path);
+  }
+  NewsletterServer() = TNewsletterServer();
+  dir_.Write("DataFolder/Branding/newsletter/Server.BlockFile",
+             "Server{\n\tHost = \"h.test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n");
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  LoadNewsletterServer(BaseDir + u"Branding/newsletter/Server.BlockFile");
+  EXPECT_TRUE(RecentReports().empty());
+
+  // A sign-up form without its Sign button could not be answered: the sign-up is off this run.
+  InitNewsletter();
+  ASSERT_EQ(NewsletterState().on, 1);
+  Ref<TNewsletter> p = NewsletterState().popup;
+  Ref<TGameObject> center = New<TGameObject>();
+  center->Name = u"Center";
+  p->AddChild(center);
+  for (const char16_t* name : {u"Name", u"Adress"}) {
+    Ref<TEnterTextObject> field = New<TEnterTextObject>();
+    field->Name = name;
+    center->AddChild(field);
+  }
+  Ref<TUILightButton> maybe = New<TUILightButton>();
+  maybe->Name = u"ButtonMaybe";
+  center->AddChild(maybe);
+  ClearRecentReports();
+  p->OnSetup();
+  EXPECT_EQ(NewsletterState().on, 0);
+  EXPECT_TRUE(warned("ButtonSign"));
+  NewsletterState().Minutes = 40;
+  ShowNewsletterIfDue();
+  EXPECT_EQ(NewsletterState().Minutes, 40);
+}
+
 TEST_F(NewsletterTest, MaybeStartsTheHalfHourAgainAndTheTickComesOnTheFourthShowing) {
   Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tMinutes = 31\n\t\tSeconds = 4\n\t}\n}\n");
   InitNewsletter();
@@ -234,6 +342,22 @@ TEST_F(NewsletterTest, ASignUpTheServerTookSubscribesAndPaysOnce) {
   NewsletterState().Minutes = 40;
   ShowNewsletterIfDue();
   EXPECT_EQ(NewsletterState().Minutes, 40);
+}
+
+// The reward and the subscribed mark go together, the reward first: a game killed between the
+// two writes asks again instead of keeping the mark without the reward.
+TEST_F(NewsletterTest, TheRewardIsPaidBeforeTheSharedFileMarksTheSubscription) {
+  FormServer server([](int fd, const std::string&) { FormServer::SendText(fd, "HTTP/1.0 200 OK\r\n\r\nThank you!"); });
+  AimAt(server.Port());
+  InitNewsletter();
+  float markedWhenPaid = -1;
+  ASSERT_TRUE(SetNewsletterReward([&] { markedWhenPaid = Stored(u"NewsLetter::Subscribed"); }));
+  Ref<TNewsletter> p = Shown();
+  Type(*p, "Robin", "robin@example.org");
+  p->GoSign();
+  WaitForAnswer(*p);
+  EXPECT_EQ(markedWhenPaid, 0);
+  EXPECT_EQ(Stored(u"NewsLetter::Subscribed"), 1);
 }
 
 TEST_F(NewsletterTest, EveryFailedSignUpKeepsThePopUpAndChangesNothing) {

@@ -120,6 +120,23 @@ TEST_F(AwardsTest, TwoAwardsOfOneFrameShowOneAfterTheOtherAboutFiveSecondsApart)
   EXPECT_EQ(popIn_->Title->CurrText, u"Award 2");
 }
 
+// An award is written to the player's file as its pop-in shows it: a game killed during the
+// pop-in keeps the award it showed.
+TEST_F(AwardsTest, AnAwardIsInThePlayersFileAsItShows) {
+  WriteAwards(AwardBlock(1, 0, "HintsUsed=1"));
+  MakeScreens();
+  CurrentProfile->Stats[2] = 1;
+  for (int i = 0; i < 10 && !popIn_->isEnabled; ++i) {
+    Frame();
+    CheckGameAwards();
+    GiveNextAwaitingAward();
+  }
+  ASSERT_TRUE(popIn_->isEnabled);
+  String stored;
+  ASSERT_TRUE(platform::LoadText(CurrentProfile->GetProfileUrl(), stored));
+  EXPECT_NE(stored.find(u"\tAwards = \"1\"\n"), String::npos) << platform::ToUtf8(stored);
+}
+
 TEST_F(AwardsTest, APopInWithoutAnimatorStillLeavesAfterItsTime) {
   dir_.Write("MainGame/MainGame.AppScreen", "Data{\n\tType = 0\n}\n" + awardstest::PopIn(98, "0,0,0,0", false));
   WriteAwards(AwardBlock(1, 0, "HintsUsed=1") + AwardBlock(2, 0, "HintsUsed=2"));

@@ -1,6 +1,8 @@
 // The diary screen on its shipped screen file: browsing the open scenes, the miniatures' states,
 // the first-win reveal on a replaced clock, a complete scene's background and the exit.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "game/diary/DiaryFixture.h"
 #include "engine/core/appcore/ScreenCrosser.h"
@@ -219,6 +221,93 @@ TEST_F(DiaryScreenTest, TheExitReturnsWhereThePlayerCameFrom) {
   Enter();
   ClickOn(diary->ButtonExit);
   EXPECT_EQ(CurrentProfile->Level, 3);
+}
+
+// A first win's reveal the player's file still holds (the game was closed before it had played)
+// plays on the next visit; once it has played the file holds it no more.
+TEST_F(DiaryScreenTest, AKeptRevealPlaysOnTheNextVisitAndIsThenForgotten) {
+  PlayUpTo(2, 4);
+  CurrentProfile->Stage = 2;
+  CurrentProfile->Level = 3;
+  CurrentProfile->RevealStage = 2;
+  CurrentProfile->RevealLevel = 3;
+  ASSERT_TRUE(CurrentProfile->Save());
+  Enter();
+  const Ref<TDiaryMiniPic>& pic = diary->Scenes[1]->Pics[2];
+  EXPECT_EQ(pic->isNew, 1);
+  ASSERT_TRUE(diary->ShowEffect->isEnabled);
+  // Kept while the tiles wait and fly: a game closed now plays it again.
+  Frames(40);
+  ASSERT_TRUE(diary->ShowEffect->isAnimatingNow());
+  EXPECT_EQ(CurrentProfile->RevealStage, 2);
+  int frames = 0;
+  while ((!diary->ShowEffect->EffectIsStarted || diary->ShowEffect->isAnimatingNow()) && frames < 400) {
+    Frame();
+    ++frames;
+  }
+  Frame();
+  EXPECT_EQ(CurrentProfile->RevealStage, 0);
+  EXPECT_EQ(CurrentProfile->RevealLevel, 0);
+  String stored;
+  ASSERT_TRUE(platform::LoadText(CurrentProfile->GetProfileUrl(), stored));
+  EXPECT_EQ(stored.find(u"Reveal"), String::npos) << platform::ToUtf8(stored);
+  // The next visit shows the picture as it is.
+  diary->Leave();
+  Enter();
+  EXPECT_EQ(pic->isNew, 0);
+}
+
+// Continued into the diary, its exit leads on past the won level only when the way there was a
+// first win's; a visit from the map goes back to the map, the level unchanged.
+TEST_F(DiaryScreenTest, AContinuedDiaryLeadsOnOnlyAfterAFirstWin) {
+  InstallDiarySeams();
+  Ref<TAppScreen> map = New<TGameScreen>();
+  map->Init(2, u"Map");
+  for (int leadsOn : {0, 1}) {
+    SCOPED_TRACE(leadsOn);
+    PlayUpTo(1, 3);
+    CurrentProfile->Stage = 1;
+    CurrentProfile->Level = 2;
+    CurrentProfile->DiaryLeadsOn = leadsOn;
+    CurrentProfile->Screen = diary;
+    diary->GoToScreen = nullptr;  // as a fresh start has it
+    CurrentProfile->FLOW_ContinueGame();
+    Enter();
+    ClickOn(diary->ButtonExit);
+    EXPECT_EQ(CurrentProfile->Level, leadsOn ? 3 : 2);
+    ASSERT_GT(GetScreenCrosser()->Screen.size(), 1u);
+    EXPECT_EQ(GetScreenCrosser()->Screen[1]->Name, u"Map");
+    EXPECT_EQ(CurrentProfile->DiaryLeadsOn, 0);
+  }
+  GetProfileSeams() = ProfileSeams();
+  GetSummarySeams().SetDiaryNewLevel = nullptr;
+}
+
+// The pictures file emptied or missing: the diary shows no pictures, and says which file.
+TEST_F(DiaryScreenTest, AnEmptyOrMissingPicturesFileIsNamed) {
+  namespace fs = std::filesystem;
+  const String shipped = BaseDir;
+  const fs::path copy = dir_.Path() / "Data";
+  fs::create_directories(copy / "Diary");
+  fs::create_directories(copy / "MainGame/DurezezData");
+  fs::copy_file(fs::path(QT_DATA_FOLDER) / "MainGame/DurezezData/RGBS.txt", copy / "MainGame/DurezezData/RGBS.txt");
+  BaseDir = platform::FromUtf8(copy.string()) + u"/";
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty" : "missing");
+    if (empty) std::ofstream(copy / "Diary/LevelPics.dat").close();
+    else fs::remove(copy / "Diary/LevelPics.dat");
+    platform::ForgetFolderCache();
+    ClearRecentReports();
+    diary->SetupMiniPics();
+    bool named = false;
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find("Diary/LevelPics.dat") != std::string::npos)
+        named = true;
+    EXPECT_TRUE(named);
+  }
+  BaseDir = shipped;
+  platform::ForgetFolderCache();
+  diary->SetupMiniPics();
 }
 
 TEST_F(DiaryScreenTest, PlayStartsTheFurthestLevel) {

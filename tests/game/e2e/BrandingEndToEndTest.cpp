@@ -105,7 +105,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   ClickAt(kFirstIcon, 1024, 768);
   ASSERT_TRUE(PollUntil([&] { return !ReadAll(opened_).empty(); }, 15s)) << "no link opened";
   EXPECT_EQ(ReadAll(opened_),
-            "https://www.tesmoro.com/games/lanternTideMahjong/?utm_source=kestrelHollowCards5&utm_medium=moregames\n");
+            "https://www.tesmoro.example/games/lanternTideMahjong/?utm_source=kestrelHollowCards5&utm_medium=moregames\n");
 
   // Play: the game's own display, then its title and the play screen.
   ClickAt(kPanelPlay, 1024, 768);
@@ -150,6 +150,30 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
   const size_t gold = profile.find("\tGold = ");
   ASSERT_NE(gold, std::string::npos) << profile;
   EXPECT_GE(std::stoi(profile.substr(gold + 8)), 1000) << profile;
+}
+
+// Left Alt with F4 on the panel ends the program at once, whether or not a desktop turns it into a
+// close request (this X server has no window manager to do so).
+TEST_F(BrandingEndToEndTest, LeftAltWithF4OnThePanelEndsTheGame) {
+  withLauncher_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
+  Key("Alt_L+F4", 160ms);
+  EXPECT_EQ(WaitForGame(15000ms), 0) << "the panel stayed";
+}
+
+// A tap on the panel's Play (press and release within one frame, as a touchpad gives) starts the
+// game as a held click does.
+TEST_F(BrandingEndToEndTest, ATapOnThePanelsPlayStartsTheGame) {
+  withLauncher_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
+  Pause(600ms);  // its fade-in
+  MoveTo(kPanelPlay, 1024, 768);
+  Hold(rest_);
+  RunTool({"xdotool", "mousedown", "1", "mouseup", "1"});
+  EXPECT_TRUE(Until([this] { return shot_.width != 1024 && Green(kTitlePlay); }, 60s))
+      << "no title after a tap on Play:\n" << Log();
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ protected:
     if (lit)
       ASSERT_TRUE(Until([&] { return Green(first); }, 30s)) << shot << ": the tip did not light its first cell";
     else
-      std::this_thread::sleep_for(800ms);
-    std::this_thread::sleep_for(700ms);  // its objects have faded in
+      Pause(800ms);
+    Pause(700ms);  // its objects have faded in
     Look();
     Keep(shot);
     if (look) look();
     for (const auto& [r, c] : cells) ASSERT_TRUE(Uncover(board.Cell(r, c), uncovered)) << shot << ": (" << r << ", " << c << ")";
-    std::this_thread::sleep_for(900ms);  // the tip fades out and the next fades in
+    Pause(900ms);  // the tip fades out and the next fades in
   }
 
   fs::path user_;
@@ -140,7 +140,7 @@ TEST_F(TutorialEndToEndTest, APlayerFollowsTheTipsMeetsTheSummaryHeadedAndIsAske
   // The third lesson's first tip, then Next, which asks first.
   ClickAt(kSummaryPlay);
   ASSERT_TRUE(Until([&] { return PlayShows() && Green(three.Cell(1, 1)); }, 40s)) << "the third lesson did not open";
-  std::this_thread::sleep_for(1500ms);  // a second placement of its three
+  Pause(1500ms);  // a second placement of its three
   Look();
   Keep("tutorial-3-tip-1.png");
   ASSERT_TRUE(ClickUntil(kTutorialNextLeft, [this] { return PlayShows(); }, [this] { return QuestionShows(); }, 30s))
@@ -214,7 +214,7 @@ TEST_F(TutorialEndToEndTest, AReturningPlayerMeetsTheQuestionsTheCreditsTheLimit
         if (Until([&] { return !Light(cell); }, 2s)) break;
       }
       ++mistakes;
-      std::this_thread::sleep_for(400ms);
+      Pause(400ms);
     }
   ASSERT_TRUE(Until([this] { return Orange(kLoseRestartLeft) && Blue(kLoseMenuLeft); }, 30s)) << "no lose pop-up";
   Settle();

@@ -346,12 +346,14 @@ TEST_F(SummaryTest, AWinIsSavedAsItIsPaidAndNotKeptInProgressSoAKillCannotLoseOr
   EXPECT_EQ(q->Gold, 500);
   loads.clear();
   q->FLOW_ContinueGame();
-  // A fresh copy from the shipped file, with nothing won on it yet.
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0], BaseDir + u"MainGame/Levels/Level-3-2.ml");
-  EXPECT_EQ(Cast<TDurezezLevel>(q->CurrLevel)->Score, 0);
+  // Not the won level again, to be won and paid twice: on where the summary's Play leads, the
+  // diary with this first win's reveal still to play.
+  EXPECT_TRUE(loads.empty());
+  EXPECT_FALSE(q->CurrLevel);
   EXPECT_EQ(q->GetLevelData(2, 3, 0)->Played, 1);
-  EXPECT_EQ(Target(), u"MainGame");
+  EXPECT_EQ(q->RevealStage, 3);
+  EXPECT_EQ(q->RevealLevel, 2);
+  EXPECT_EQ(Target(), u"Diary");
 }
 
 TEST_F(SummaryTest, PlayGoesToTheDiaryAfterAFirstWinAndToTheMapAfterAReplay) {
@@ -405,6 +407,36 @@ TEST_F(SummaryTest, ReplayAsksFirstAndRestartsTheLevelFromItsFile) {
   EXPECT_EQ(loads, std::vector<String>{BaseDir + u"MainGame/Levels/Level-4-2.ml"});
   EXPECT_TRUE(p->CurrLevel);
   EXPECT_EQ(p->GetLevelData(2, 4, 0)->Played, 1) << "the replay pays nothing until won";
+}
+
+// A mini-game played at once from the summary's offer leads back to the map: a game closed in it
+// goes on from the map at the next level, the first win's reveal still kept for the diary.
+TEST_F(SummaryTest, AMiniGamePlayedFromTheOfferGoesOnFromTheMapWithTheRevealKept) {
+  Ref<TProfile> p = CurrentProfile;
+  p->Gold = 400;
+  std::function<void()> accept;
+  SummarySeams& seams = GetSummarySeams();
+  seams.MiniGamePrice = [](int game) { return game == 0 ? 300 : 1000; };
+  seams.OfferMiniGame = [&](int, std::function<void()> ok, std::function<void()>) { accept = std::move(ok); };
+  seams.PlayMiniGame = [](int) {};
+  Won(5, 1, 0, 100);  // a first win
+  Open(SummaryPopUp());
+  Click(1110, 760);
+  ASSERT_TRUE(accept);
+  accept();
+  Settle();
+  Click(810, 660);  // play it now
+  ASSERT_TRUE(p->Save());  // the game closed in the mini-game
+  Ref<TProfile> q = New<TProfile>();
+  q->Name = p->Name;
+  q->Load();
+  ASSERT_TRUE(q->Screen);
+  EXPECT_EQ(q->Screen->Name, u"Map");
+  EXPECT_EQ(q->Stage, 5);
+  EXPECT_EQ(q->Level, 2);
+  EXPECT_EQ(q->RevealStage, 5);
+  EXPECT_EQ(q->RevealLevel, 1);
+  EXPECT_EQ(q->DiaryLeadsOn, 0);
 }
 
 TEST_F(SummaryTest, AnAffordableMiniGameIsOfferedOnceAndItsAnswersLeadOn) {

@@ -356,5 +356,17 @@ TEST_F(MainGameTest, PreparingATutorialLevelSetsTheLessonButtonsAndTheColourLock
   CurrentProfile->TutorialLevel = 0;
 }
 
+// The sign-up's reward is written to the player's file as it is paid: the sign-up marks the
+// player subscribed for good right after, so a game killed then must still hold the gold.
+TEST_F(MainGameTest, TheSignUpsRewardIsInThePlayersFileAtOnce) {
+  Play();
+  CurrentProfile->Gold = 730;
+  TMainGame::AddCashFunc();
+  EXPECT_EQ(CurrentProfile->Gold, 1730);
+  String stored;
+  ASSERT_TRUE(platform::LoadText(CurrentProfile->GetProfileUrl(), stored));
+  EXPECT_NE(stored.find(u"\tGold = 1730\n"), String::npos) << platform::ToUtf8(stored);
+}
+
 }  // namespace
 }  // namespace maingametest

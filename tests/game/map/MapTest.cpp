@@ -386,6 +386,31 @@ TEST_F(MapFixture, TheTravellerStandsOnTheCurrentSpotAndWalksOnlyAfterWinningThe
   EXPECT_FALSE(map->GetCharImage(12));
 }
 
+// A purchase on the map is written as it is paid: a game killed then keeps both the game and the
+// price paid for it, never one without the other.
+TEST_F(MapFixture, APurchaseOnTheMapIsInThePlayersFileAtOnce) {
+  CurrentProfile->Gold = 700;
+  EnterAgain();
+  map->TryUnlock(2);
+  ASSERT_TRUE(InfoShown());
+  InfoPopUp()->GoOk();
+  String stored;
+  ASSERT_TRUE(platform::LoadText(CurrentProfile->GetProfileUrl(), stored));
+  EXPECT_NE(stored.find(u"\tGold = 200\n"), String::npos) << platform::ToUtf8(stored);
+  EXPECT_NE(stored.find(u"\tMiniGames = \"0 0 1 0 0 0\"\n"), String::npos) << platform::ToUtf8(stored);
+}
+
+// The map scrolls up and down only: a side offset in the player's file reads as none, so the map
+// is not shown off the screen.
+TEST_F(MapFixture, ASideOffsetInThePlayersFileReadsAsNone) {
+  for (int x : {999999999, -5000, 7}) {
+    CurrentProfile->MapX = x;
+    EnterAgain();
+    EXPECT_EQ(CurrentProfile->MapX, 0) << x;
+    EXPECT_EQ(map->Map->Dim->x, 0) << x;
+  }
+}
+
 TEST_F(MapFixture, AProfileOutOfRangeIsBroughtBackBeforeTheMapLooksItsSpotUp) {
   struct Case {
     int stage, level, character, wantStage, wantLevel, wantCharacter;

@@ -156,9 +156,131 @@ TEST_F(ProfileTest, ARecordedWinIsNoLongerKeptInProgress) {
   EXPECT_FALSE(q->CurrLevel);
   EXPECT_EQ(q->Gold, 500);
   q->FLOW_ContinueGame();
-  // A fresh copy of the level, to be won again before it pays again.
-  EXPECT_EQ(LevelPath(q), Level("Level-3-2.ml"));
+  // Not the won level again, to be won and paid twice: on where the summary's Play leads, the
+  // diary after this first win.
+  EXPECT_EQ(Target(), u"Diary");
+  EXPECT_FALSE(q->CurrLevel);
   EXPECT_EQ(q->GetLevelData(2, 3, 0)->Played, 1);
+}
+
+// A game closed while the summary shows goes on as the summary's Play would: the file saved then
+// holds Play's place, and a Continue from it lands where Play leads, a first win's reveal kept
+// for the diary; the summary itself still plays, replays and leads on from the won level.
+TEST_F(ProfileTest, AGameClosedOnTheSummaryGoesOnAsItsPlayWould) {
+  struct Case {
+    const char* name;
+    int stage, level, tutorial, wonBefore;
+    const char16_t* screen;  // where Play and the Continue lead
+    int nextStage, nextLevel, nextTutorial;
+    int reveal;  // a reveal kept for the diary
+  };
+  const Case cases[] = {
+      {"a replay", 2, 3, 0, 1, u"Map", 2, 4, 0, 0},
+      {"a replay of a stage's last level", 3, 5, 0, 2, u"Map", 4, 1, 0, 0},
+      {"a replay of the last level", 20, 5, 0, 1, u"Map", 20, 5, 0, 0},
+      {"a first win", 4, 2, 0, 0, u"Diary", 4, 2, 0, 1},
+      {"a tutorial level", 1, 1, 2, 0, u"MainGame", 1, 1, 3, 0},
+      {"the last tutorial level", 1, 1, 4, 0, u"Map", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<TProfile> p = Named(u"ANN");
+    CurrentProfile = p;
+    p->Stage = c.stage;
+    p->Level = c.level;
+    p->TutorialLevel = c.tutorial;
+    if (c.wonBefore) p->GetLevelData(c.level, c.stage, 1)->Played = c.wonBefore;
+    p->Screen = FindScreenByName(u"MainGame");
+    p->LoadCurrLevel();
+    ASSERT_TRUE(p->Save());  // as the play screen saves it
+    p->FLOW_UpdateLevelData();
+    p->FLOW_LevelWonRecorded();
+    ASSERT_TRUE(p->Save());  // the summary's save, then the game closed
+
+    Ref<TProfile> q = Named(u"ANN");
+    q->Load();
+    CurrentProfile = q;
+    q->FLOW_ContinueGame();
+    EXPECT_EQ(Target(), c.screen);
+    EXPECT_EQ(q->Stage, c.nextStage);
+    EXPECT_EQ(q->Level, c.nextLevel);
+    EXPECT_EQ(q->TutorialLevel, c.nextTutorial);
+    EXPECT_EQ(q->RevealStage, c.reveal ? c.stage : 0);
+    EXPECT_EQ(q->RevealLevel, c.reveal ? c.level : 0);
+    EXPECT_EQ(q->DiaryLeadsOn, c.reveal);
+    if (c.nextTutorial) {
+      EXPECT_EQ(LevelPath(q), Level("Tutorial-Level-" + std::to_string(c.nextTutorial) + ".ml"));
+    } else {
+      EXPECT_FALSE(q->CurrLevel);
+    }
+
+    // The summary still stands on the won level: its Play leads to the same place.
+    CurrentProfile = p;
+    EXPECT_EQ(p->Stage, c.stage);
+    EXPECT_EQ(p->Level, c.level);
+    EXPECT_EQ(p->TutorialLevel, c.tutorial);
+    p->FLOW_PlayFromSummary(1);
+    EXPECT_EQ(Target(), c.screen);
+    EXPECT_EQ(p->Stage, c.nextStage);
+    EXPECT_EQ(p->Level, c.nextLevel);
+    EXPECT_EQ(p->TutorialLevel, c.nextTutorial);
+    EXPECT_EQ(p->DiaryLeadsOn, c.reveal);
+  }
+  // Replay on the summary: from then on the won level is the place again.
+  Ref<TProfile> p = Named(u"BEN");
+  CurrentProfile = p;
+  p->Stage = 2;
+  p->Level = 3;
+  p->GetLevelData(3, 2, 1)->Played = 1;
+  p->LoadCurrLevel();
+  p->FLOW_UpdateLevelData();
+  p->FLOW_LevelWonRecorded();
+  p->FLOW_RestartLevel();
+  ASSERT_TRUE(p->Save());
+  Ref<TProfile> q = Named(u"BEN");
+  q->Load();
+  EXPECT_EQ(q->Stage, 2);
+  EXPECT_EQ(q->Level, 3);
+}
+
+// The screen a player goes on from is the play screen, the map or the diary; any other name in the
+// file (a pop-up, the title, a damaged entry) goes on from the map, with a warning, so the player
+// is never left with only a new game over their progress.
+TEST_F(ProfileTest, AScreenToGoOnFromThatIsNoneOfTheGamesIsTheMap) {
+  New<TTempScreen>()->Init(112, u"Summary");
+  New<TTempScreen>()->Init(0, u"Title");
+  struct Case {
+    const char* stored;
+    const char16_t* screen;  // empty: none
+    bool warned;
+  };
+  const Case cases[] = {{"MainGame", u"MainGame", false}, {"map", u"Map", false},     {"Diary", u"Diary", false},
+                        {"Summary", u"Map", true},        {"Title", u"Map", true},     {"Nowhere", u"Map", true},
+                        {"", u"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteUser("65-78-78.Profile", std::string("Data{\n\tName = \"ANN\"\n") +
+                                      (*c.stored ? std::string("\tScreen = \"") + c.stored + "\"\n" : std::string()) +
+                                      "}\nLog{\n\tLevel = \"1 1 3 10 0 1 1\"\n}\n");
+    ClearRecentReports();
+    Ref<TProfile> p = Named(u"ANN");
+    p->Load();
+    EXPECT_EQ(p->Screen ? p->Screen->Name : String(), c.screen);
+    EXPECT_EQ(Warnings() > 0, c.warned);
+  }
+}
+
+// The mini-game flags read as set or not, and the statistics as counts of none or more, whatever
+// a hand or a damaged disk left in the file.
+TEST_F(ProfileTest, MiniGameFlagsAndCountsReadAsWhatTheyCanBe) {
+  WriteUser("65-78-78.Profile",
+            "Data{\n\tName = \"ANN\"\n\tMiniGames = \"7 -1 0 x 1 2\"\n\tMiniGamesQuestion = \"0 3\"\n"
+            "\tStats = \"-5 4 x -2147483648 9\"\n}\nLog{\n}\n");
+  Ref<TProfile> p = Named(u"ANN");
+  p->Load();
+  EXPECT_EQ(p->MiniGamesUnlocked, (std::array<int, kMiniGamesCount>{1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(p->MiniGamesQuestion, (std::array<int, kMiniGamesCount>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(p->Stats, (std::array<int, kStatsCount>{0, 4, 0, 0, 9, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ProfileTest, ANewGameStartsTheFirstTutorialLevel) {

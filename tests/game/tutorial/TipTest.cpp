@@ -614,4 +614,29 @@ TEST_F(TipOnScreenTest, APlayedCellOfAPlacementIsNoLongerLit) {
 }
 
 }  // namespace
+// A tips file short of lines (or missing) leaves those tips' boxes empty and names the file and
+// the lines it lacks; the shipped file gives every tip its text.
+TEST_F(TipOnScreenTest, TipsWithoutTextNameTheirFileAndLines) {
+  const auto warning = [] {
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find("TutorialTips.txt") != std::string::npos)
+        return platform::ToUtf8(line.text);
+    return std::string();
+  };
+  const String shipped = LocalFolder;
+  LocalFolder = platform::FromUtf8(dir_.Path().string()) + u"/Local/";
+  dir_.Write("Local/txt/TutorialTips.txt", "one\ntwo\n\nfour\n");
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  SetupTutorialTips();
+  const std::string said = warning();
+  EXPECT_NE(said.find("line 3, 5, 6"), std::string::npos) << said;
+  EXPECT_NE(said.find(", 23;"), std::string::npos) << said;
+  LocalFolder = shipped;
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  SetupTutorialTips();
+  EXPECT_EQ(warning(), "");
+}
+
 }  // namespace tutorialtest

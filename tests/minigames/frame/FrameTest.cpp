@@ -284,6 +284,17 @@ TEST_F(FrameTest, TheSummaryPaysTheRewardOnceWhenItOpens) {
   EXPECT_EQ(shown, 1);
 }
 
+// The reward is written as the summary pays it: a game killed on the summary keeps it.
+TEST_F(FrameTest, TheSummarysRewardIsInThePlayersFileAtOnce) {
+  MakeAll();
+  GivePlayer(10);
+  MiniSummaryPopUp()->SetMiniGame(BattleShipsScreen(), u"Battleships");
+  ShowPopUp(MiniSummaryPopUp());
+  Frames(2);
+  const std::string saved = ReadFile(dir_.Path() / "User" / (platform::ToUtf8(CurrentProfile->GetNameId()) + ".Profile"));
+  EXPECT_NE(saved.find("\tGold = 260\n"), std::string::npos) << saved;
+}
+
 TEST_F(FrameTest, TheHelpQuestionComesOncePerPlayerAndGameAcrossASave) {
   MakeAll();
   GivePlayer(0);

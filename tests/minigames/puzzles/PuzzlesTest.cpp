@@ -412,17 +412,32 @@ TEST_F(PuzzlesTest, AWholeGameIsPlayedThroughThePointerToItsSummary) {
   EXPECT_EQ(CurrentProfile->Gold, 400);
 }
 
-TEST_F(PuzzlesTest, APictureThatCannotBeReadGivesNoPiecesAndIsNoWin) {
-  Enter();
-  // The fixture has no picture 1.
-  PuzzlesScreen()->SetPuzzleSet(1, kPuzzleRows, kPuzzleColumns);
-  ASSERT_TRUE(Set());
-  EXPECT_TRUE(Pieces().empty());
-  EXPECT_EQ(Set()->AllPut(), 0);
-  Frames(300);
-  EXPECT_EQ(Game().State, TPuzzleGameObject::kPlaying);
-  EXPECT_FALSE(Open(MiniSummaryPopUp()));
-  EXPECT_EQ(CurrentProfile->Gold, 0);
+// A picture that cannot be used (missing, not a picture, larger than the board) gives no game to
+// play or win: the player is told and picks another.
+TEST_F(PuzzlesTest, APictureThatCannotBeUsedIsToldAndThePickerComesBack) {
+  dir_.Write("Mini_Puzzles/Puzzle2.jpg", "no picture at all");
+  dir_.Write("Mini_Puzzles/Puzzle4.jpg", mediatest::Bmp(1300, 720));
+  platform::ForgetFolderCache();
+  for (int n : {1, 2, 4}) {  // the fixture has no picture 1
+    SCOPED_TRACE(n);
+    Enter();
+    ClearRecentReports();
+    PuzzlesScreen()->SetPuzzleSet(n, kPuzzleRows, kPuzzleColumns);
+    EXPECT_FALSE(Set());
+    ASSERT_TRUE(Open(InfoPopUp()));
+    EXPECT_EQ(InfoText(), PuzzlesScreen()->txtPictureUnusable);
+    bool named = false;
+    for (const ReportLine& line : RecentReports())
+      if (platform::ToUtf8(line.text).find("Puzzle" + std::to_string(n) + ".jpg") != std::string::npos) named = true;
+    EXPECT_TRUE(named) << "no warning names the picture";
+    Frames(40);  // its show
+    ClickOn(InfoPopUp()->Button_Ok);
+    for (int i = 0; i < 200 && !Open(PickPuzzlesPopUp()); ++i) Frame();
+    EXPECT_TRUE(Open(PickPuzzlesPopUp()));
+    EXPECT_FALSE(Open(MiniSummaryPopUp()));
+    EXPECT_EQ(CurrentProfile->Gold, 0);
+    PuzzlesScreen()->HideAllPopUps();
+  }
 }
 
 TEST_F(PuzzlesTest, TheChooserFindsItAtIndexTwo) {

@@ -178,6 +178,31 @@ TEST_F(WordSearchTest, AnEmptyListIsNoWinAndPaysNothing) {
   EXPECT_EQ(CurrentProfile->Gold, 0);
 }
 
+// A list that gives no word is named when it is read; a list with words gives no such warning
+// when the game is entered, whatever order the screen and its board prepare in.
+TEST_F(WordSearchTest, AListWithoutWordsIsNamedAndOneWithWordsIsNot) {
+  const auto warned = [](const std::string& part) {
+    for (const ReportLine& line : RecentReports())
+      if (line.kind == ReportKind::Warning && platform::ToUtf8(line.text).find(part) != std::string::npos) return true;
+    return false;
+  };
+  dir_.Write("Local/en/txt/Mini_WordSearch_Words.txt", "caf\xc3\xa9\n12\n");
+  platform::ForgetFolderCache();
+  WordSearchAllWords().clear();
+  ClearRecentReports();
+  Game().OnSetup();
+  EXPECT_TRUE(warned("Mini_WordSearch_Words.txt")) << "no warning names the list";
+
+  dir_.Write("Local/en/txt/Mini_WordSearch_Words.txt", "LOOM\nWARP\n");
+  platform::ForgetFolderCache();
+  WordSearchAllWords().clear();
+  Game().OnSetup();
+  ClearRecentReports();
+  Start();
+  EXPECT_FALSE(Game().CurrWordsList.empty());
+  EXPECT_TRUE(RecentReports().empty());
+}
+
 TEST_F(WordSearchTest, AWholeGameIsWonByDraggingAndPaysThreeHundred) {
   platform::SeedRnd(17);
   Start();
