@@ -210,6 +210,16 @@ Pass PassFor(Texture* texture) {
   g_batch.AddQuad(r, p.texture, p.blend, d.clip, v);
 }
 
+// The texture coordinate of the edge `texel` along a side of `size` texels. SDL's own renderer
+// takes a coordinate back to its texel as the truncated product with the size: the quotient moves
+// up to the next float where that product would fall short of the edge, so a rectangle of a
+// larger texture (a packed picture) starts and ends on the texels it names.
+float TexelEdge(float texel, float size) {
+  float u = texel / size;
+  while (u * size < texel) u = std::nextafter(u, 2.0f);
+  return u;
+}
+
 void FrameQuad(const Ref<Image>& image, int frame, float x0, float y0, float x1, float y1, float tx, float ty,
                float u0, float v0, float u1, float v1) {
   SDL_Renderer* r = Target();
@@ -521,8 +531,8 @@ void DrawSubImageRect(const Ref<Image>& image, float x, float y, float w, float 
   if (frame < 0 || frame >= img.FrameCount()) ThrowArrayIndex();
   Record(DrawOp::SubImage, {x, y, w, h, sx, sy, sw, sh, hx, hy}, image, frame);
   float iw = static_cast<float>(img.Width()), ih = static_cast<float>(img.Height());
-  FrameQuad(image, frame, -hx, -hy, w - hx, h - hy, x + g_state.originX, y + g_state.originY, sx / iw, sy / ih,
-            (sx + sw) / iw, (sy + sh) / ih);
+  FrameQuad(image, frame, -hx, -hy, w - hx, h - hy, x + g_state.originX, y + g_state.originY, TexelEdge(sx, iw),
+            TexelEdge(sy, ih), TexelEdge(sx + sw, iw), TexelEdge(sy + sh, ih));
 }
 
 void Flip(int sync) {
