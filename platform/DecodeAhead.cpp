@@ -83,7 +83,22 @@ public:
     const bool ok = !r->pixels.pixels.Empty();
     if (ok) out = std::move(r->pixels);
     requests_.erase(it);
+    taken_ += ok ? 1 : 0;
     return ok;
+  }
+
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] {
+      for (const std::unique_ptr<Request>& r : requests_)
+        if (r->state != Request::kDone) return false;
+      return true;
+    });
+  }
+
+  int64_t Taken() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
   }
 
   void Forget(const std::string& path) {
@@ -145,6 +160,7 @@ private:
   Requests requests_;
   std::vector<std::thread> threads_;
   bool stopping_ = false;
+  int64_t taken_ = 0;
 };
 
 Workers& TheWorkers() {
@@ -172,5 +188,9 @@ void ForgetDecodedAhead(StringView path) {
 }
 
 size_t DecodedAheadCount() { return TheWorkers().Count(); }
+
+int64_t DecodedAheadTaken() { return TheWorkers().Taken(); }
+
+void FinishDecodingAhead() { TheWorkers().Finish(); }
 
 }  // namespace platform

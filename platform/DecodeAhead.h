@@ -5,6 +5,7 @@
 // whose decoding failed, is loaded the ordinary way (which reports the failure). Files only: a
 // stream URL is never decoded ahead.
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/String.h"
 #include "platform/Texture.h"
@@ -25,5 +26,9 @@ bool TakeDecodedAhead(StringView path, ReadyPixels& out);
 void ForgetDecodedAhead(StringView path);
 // How many requests are held now (queued, in decoding or decoded and not taken).
 size_t DecodedAheadCount();
+// How many pictures were taken decoded so far, and a wait until every request asked for is
+// decoded (tests and benchmarks).
+int64_t DecodedAheadTaken();
+void FinishDecodingAhead();
 
 }  // namespace platform
