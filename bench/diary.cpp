@@ -3,7 +3,7 @@
 // with its palette colour and drawn with the unit tile picture), against a bare SDL loop drawing
 // the same 625 tinted quads with the same picture on the same renderer. Needs an X display (run it
 // under xvfb-run at 1920 x 1080). The reveal reports its frame time over the bare loop's as
-// "vs_bare".
+// "vs_bare", with the drawing batches a frame sends and the load average of the run ("load").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,6 +19,8 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ void BM_RevealBareSdl(benchmark::State& state) {
                   static_cast<double>(state.iterations());
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   state.counters["quads"] = static_cast<double>(quads.size());
+  state.counters["load"] = benchclock::LoadAverage();
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_RevealBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -126,6 +129,7 @@ void BM_RevealFrame(benchmark::State& state) {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
+  const int64_t before = platform::DrawBatchesFlushed();
   for (auto _ : state) {
     platform::SetBlend(platform::kAlphaBlend);
     platform::SetColor(255, 255, 255);
@@ -141,6 +145,9 @@ void BM_RevealFrame(benchmark::State& state) {
                          static_cast<double>(state.iterations());
   state.counters["flying"] = s.effect->Tiles.Count();
   if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
+  state.counters["batches"] =
+      static_cast<double>(platform::DrawBatchesFlushed() - before) / static_cast<double>(state.iterations());
+  state.counters["load"] = benchclock::LoadAverage();
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_RevealFrame)->UseRealTime()->Unit(benchmark::kMillisecond);

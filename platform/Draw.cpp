@@ -195,7 +195,6 @@ Pass PassFor(Texture* texture) {
 [[gnu::always_inline]] inline void Quad(SDL_Renderer* r, const Derived& d, const Pass& p, float x0, float y0, float x1,
                                         float y1, float tx, float ty, float u0, float v0, float u1, float v1) {
   float bx = tx * d.toPixelX, by = ty * d.toPixelY;
-  SDL_Vertex v[4];
   auto corner = [&](SDL_Vertex& out, float lx, float ly, float u, float w) {
     out.position.x = lx * d.ix + ly * d.iy + bx;
     out.position.y = lx * d.jx + ly * d.jy + by;
@@ -203,11 +202,18 @@ Pass PassFor(Texture* texture) {
     out.tex_coord.x = u;
     out.tex_coord.y = w;
   };
-  corner(v[0], x0, y0, u0, v0);
-  corner(v[1], x1, y0, u1, v0);
-  corner(v[2], x1, y1, u1, v1);
-  corner(v[3], x0, y1, u0, v1);
-  g_batch.AddQuad(r, p.texture, p.blend, d.clip, v);
+  // Most draws join the newest group: their corners go straight into it.
+  SDL_Vertex* v = g_batch.NewestQuad(p.texture, p.blend, d.clip);
+  SDL_Vertex local[4];
+  SDL_Vertex* out = v ? v : local;
+  corner(out[0], x0, y0, u0, v0);
+  corner(out[1], x1, y0, u1, v0);
+  corner(out[2], x1, y1, u1, v1);
+  corner(out[3], x0, y1, u0, v1);
+  if (v)
+    g_batch.CommitQuad();
+  else
+    g_batch.AddQuad(r, p.texture, p.blend, d.clip, local);
 }
 
 // The texture coordinate of the edge `texel` along a side of `size` texels. SDL's own renderer
