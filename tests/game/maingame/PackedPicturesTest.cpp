@@ -4,6 +4,7 @@
 // it takes fewer renderer calls.
 #include "game/maingame/MainGameFixture.h"
 
+#include "engine/core/system/DeltaTime.h"
 #include "game/durezez/DurezezCover.h"
 
 namespace maingametest {
@@ -27,8 +28,10 @@ protected:
     DurezezSettings::isPacking = packing;
     displayWidth_ = width;
     MainGameFixture::SetUp();
-    // The covers' pulse is shared by every board: each run starts it from rest.
+    // The covers' pulse is shared by every board, and the frame factor follows the clock of
+    // whatever ran before: each run starts both from rest.
     TDurezezTileCover::CoverPulse = TDurezezTileCover::CoverPulseTarget = 0;
+    ResetDeltaTime();
     level = LoadDurezezLevel(BaseDir + u"MainGame/Levels/Level-20-3.ml");
     EXPECT_TRUE(level && level->Rows == 25 && level->LayerCount() == 4);
     if (!level) return {};
