@@ -48,18 +48,20 @@ Pixmap DecodeQuietly(const std::string& path) {
 
 class Workers {
 public:
-  ~Workers() {
+  // The threads end; later requests are not taken (the process is ending).
+  void Stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
     work_.notify_all();
     for (std::thread& t : threads_) t.join();
+    threads_.clear();
   }
 
   void Ask(std::string path, bool redFirst) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (Find(path) != requests_.end() || requests_.size() >= kMaxDecodedAhead) return;
+    if (stopping_ || Find(path) != requests_.end() || requests_.size() >= kMaxDecodedAhead) return;
     auto r = std::make_unique<Request>();
     r->path = std::move(path);
     r->redFirst = redFirst;
@@ -89,6 +91,7 @@ public:
 
   void Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_) return;
     done_.wait(lock, [this] {
       for (const std::unique_ptr<Request>& r : requests_)
         if (r->state != Request::kDone) return false;
@@ -164,7 +167,12 @@ private:
 };
 
 Workers& TheWorkers() {
-  static Workers workers;
+  // Never destroyed: pictures let go by other statics at exit may still forget their requests.
+  static Workers& workers = *new Workers;
+  // The threads end early in the exit, while what they read and call still exists.
+  static const struct Stopper {
+    ~Stopper() { workers.Stop(); }
+  } stopper;
   return workers;
 }
 
