@@ -3,7 +3,8 @@
 // with its palette colour and drawn with the unit tile picture), against a bare SDL loop drawing
 // the same 625 tinted quads with the same picture on the same renderer. Needs an X display (run it
 // under xvfb-run at 1920 x 1080). The reveal reports its frame time over the bare loop's as
-// "vs_bare".
+// "vs_bare", with the drawing batches a frame sends and the load average of the run ("load");
+// BM_RevealInTurns runs the two in turns and gives the ratios of their wall and CPU times.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,6 +20,8 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -115,6 +118,7 @@ void BM_RevealBareSdl(benchmark::State& state) {
                   static_cast<double>(state.iterations());
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   state.counters["quads"] = static_cast<double>(quads.size());
+  state.counters["load"] = benchclock::LoadAverage();
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_RevealBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -126,6 +130,7 @@ void BM_RevealFrame(benchmark::State& state) {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
+  const int64_t before = platform::DrawBatchesFlushed();
   for (auto _ : state) {
     platform::SetBlend(platform::kAlphaBlend);
     platform::SetColor(255, 255, 255);
@@ -141,8 +146,83 @@ void BM_RevealFrame(benchmark::State& state) {
                          static_cast<double>(state.iterations());
   state.counters["flying"] = s.effect->Tiles.Count();
   if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
+  state.counters["batches"] =
+      static_cast<double>(platform::DrawBatchesFlushed() - before) / static_cast<double>(state.iterations());
+  state.counters["load"] = benchclock::LoadAverage();
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_RevealFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The reveal and the bare loop in turns within one benchmark, blocks of frames each, so that
+// whatever else the machine does weighs on both alike (the first frame of a block, which may still
+// wait on the other's last, is not counted): "vs_bare" and "vs_bare_cpu" are the ratios of their
+// frames' wall and drawing-thread times.
+void BM_RevealInTurns(benchmark::State& state) {
+  Reveal& s = GetReveal();
+  if (!s.ok) {
+    state.SkipWithError("no window or no diary pictures (run under xvfb-run, build data_folder)");
+    return;
+  }
+  struct Quad {
+    SDL_FRect dst;
+    Uint8 r, g, b;
+  };
+  const DiaryPalette& palette = GetDiaryPalette();
+  SDL_Renderer* renderer = platform::DisplayRenderer();
+  SDL_Texture* texture = palette.Tile->Texture->Img->FrameTexture(0).Get();
+  std::vector<Quad> quads;
+  const auto reveal = [&] {
+    platform::SetBlend(platform::kAlphaBlend);
+    platform::SetColor(255, 255, 255);
+    platform::SetAlpha(1);
+    platform::Cls();
+    s.effect->OnDraw();
+    platform::Flip(0);
+    for (const Ref<TDSETile>& t : s.effect->Tiles)
+      if (t->Per > 0.95f) t->Per = 0;
+  };
+  // The cells where the reveal has them now, as the bare loop draws them.
+  const auto take = [&] {
+    quads.clear();
+    for (const Ref<TDSETile>& t : s.effect->Tiles) {
+      const float scale = t->s1 + (t->s2 - t->s1) * t->Per;
+      const TRGB& c = *palette.Colors[static_cast<size_t>(t->v - 1)];
+      quads.push_back({{t->x1 + (t->x2 - t->x1) * t->Per, t->y1 + (t->y2 - t->y1) * t->Per, scale, scale},
+                       static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b)});
+    }
+  };
+  const auto bare = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (const Quad& q : quads) {
+      SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
+      SDL_RenderCopyF(renderer, texture, nullptr, &q.dst);
+    }
+    SDL_RenderPresent(renderer);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+  };
+  constexpr int kBlock = 4;
+  benchclock::FrameTimes drawn, plain, ignored;
+  int64_t batches = 0;
+  for (auto _ : state) {
+    ignored.Time(reveal);
+    const double wall = drawn.Wall();
+    const int64_t before = platform::DrawBatchesFlushed();
+    for (int k = 1; k < kBlock; ++k) drawn.Time(reveal);
+    batches += platform::DrawBatchesFlushed() - before;
+    state.SetIterationTime((drawn.Wall() - wall) / (kBlock - 1));
+    platform::FlushDrawing();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    take();
+    ignored.Time(bare);
+    for (int k = 1; k < kBlock; ++k) plain.Time(bare);
+  }
+  benchclock::ReportRatios(state, drawn, plain);
+  state.counters["batches"] = static_cast<double>(batches) / drawn.Frames();
+  state.counters["flying"] = s.effect->Tiles.Count();
+  state.SetLabel(platform::DisplayRendererName());
+}
+BENCHMARK(BM_RevealInTurns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,19 @@
-// The world map on the built data folder in a 1920 x 1080 window: one frame of the screen's update
-// and draw while it glides from one end of the road to the other (strips coming into reach and
-// going), against a bare SDL loop drawing the same textures at the same places (those one frame of
-// the glide drew) on the same renderer in the same run; its ratio is reported as "vs_bare". Also
-// the change to the map from a place far off (its preparation and first presented frame, the
-// strips near the new place loading), and with the map shown the process's peak resident memory
-// ("peak_MB"), the pixel bytes of the live textures ("textures_MB") and how many of the twenty
-// strips hold a texture ("strips"). Needs an X display (run it under xvfb-run at 1920 x 1080); the
-// play screen's figures come from bench_playscreen.
+// The world map on the built data folder in a 1920 x 1080 window: the frames of the screen's
+// update and draw over one whole glide from one end of the road to the other (strips coming into
+// reach and going, the same stretch every time), against a bare SDL loop drawing the same textures
+// at the same places (those one frame of the glide drew) on the same renderer, the two in turns;
+// the ratios of their frames are "vs_bare" (wall) and "vs_bare_cpu" (the drawing thread's own
+// time), with the load average of the run as "load". Also the change to the map from a place far
+// off (its preparation and first presented frame, the strips near the new place loading), and with
+// the map shown the process's peak resident memory ("peak_MB"), the pixel bytes of the live
+// textures ("textures_MB") and how many of the twenty strips hold a texture ("strips"). Needs an X
+// display (run it under xvfb-run at 1920 x 1080); the play screen's figures come from
+// bench_playscreen.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,8 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Texture.h"
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -138,58 +143,68 @@ Scene& GetScene() {
   return scene;
 }
 
-double g_bareSeconds = 0;
+// The bare loop: the glide frame's pictures at their places, and a glyph-sized quad for each of
+// its rectangles and characters.
+void BareFrame(SDL_Renderer* renderer, const Scene& s) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  for (const Quad& q : s.quads) {
+    SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer, q.texture, nullptr, &q.rect);
+  }
+  const SDL_FRect glyph{0, 0, 16, 28};
+  for (int i = 0; i < s.other; ++i) SDL_RenderCopyF(renderer, s.quads[0].texture, nullptr, &glyph);
+  SDL_RenderPresent(renderer);
+}
 
-void BM_MapBareSdl(benchmark::State& state) {
+// Each iteration is one whole glide from one end of the road to the other (a fixed stretch: the
+// same frames and the same strips coming into reach every time), then as many frames of the bare
+// loop, so that whatever else the machine does weighs on both alike; the first frame of each
+// block, which may still wait on the other's last, is not counted. The benchmark's time is the
+// glide's frame.
+void BM_MapGlide(benchmark::State& state) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
     return;
   }
   SDL_Renderer* renderer = platform::DisplayRenderer();
-  platform::FlushDrawing();
-  SDL_RenderSetClipRect(renderer, nullptr);
-  auto frame = [&] {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    for (const Quad& q : s.quads) {
-      SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyF(renderer, q.texture, nullptr, &q.rect);
-    }
-    const SDL_FRect glyph{0, 0, 16, 28};
-    for (int i = 0; i < s.other; ++i) SDL_RenderCopyF(renderer, s.quads[0].texture, nullptr, &glyph);
-    SDL_RenderPresent(renderer);
-  };
-  for (int i = 0; i < 20; ++i) frame();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
-  g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                  static_cast<double>(state.iterations());
-  state.counters["quads"] = static_cast<double>(s.quads.size() + s.other);
-  state.SetLabel(platform::DisplayRendererName());
-}
-
-void BM_MapGlideFrame(benchmark::State& state) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no window or no data folder (run under xvfb-run, build data_folder)");
-    return;
-  }
-  int most = 0;
-  const auto start = std::chrono::steady_clock::now();
+  benchclock::FrameTimes glide, bare, ignored;
+  int most = 0, frames = 0;
+  int64_t batches = 0;
   for (auto _ : state) {
-    if (!s.map->ScrollingToPoint) StartGlide(s);
-    Frame();
-    most = std::max(most, s.picture->ResidentStrips());
+    // From rest at one end, as a player's glide starts.
+    while (s.map->ScrollingToPoint) Frame();
+    StartGlide(s);
+    ignored.Time(Frame);
+    const double wall = glide.Wall();
+    const int64_t before = platform::DrawBatchesFlushed();
+    int n = 0;
+    while (s.map->ScrollingToPoint) {
+      glide.Time(Frame);
+      most = std::max(most, s.picture->ResidentStrips());
+      ++n;
+    }
+    batches += platform::DrawBatchesFlushed() - before;
+    frames = n;
+    state.SetIterationTime((glide.Wall() - wall) / std::max(n, 1));
+    platform::FlushDrawing();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    ignored.Time([&] { BareFrame(renderer, s); });
+    for (int k = 0; k < n; ++k) bare.Time([&] { BareFrame(renderer, s); });
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
-  if (g_bareSeconds > 0) state.counters["vs_bare"] = seconds / g_bareSeconds;
+  benchclock::ReportRatios(state, glide, bare);
+  state.counters["glide_frames"] = frames;
+  state.counters["batches"] = static_cast<double>(batches) / glide.Frames();
+  state.counters["quads"] = static_cast<double>(s.quads.size() + s.other);
   state.counters["strips_most"] = most;
   state.counters["strips"] = s.picture->ResidentStrips();
   state.counters["peak_MB"] = StatusMB("VmHWM:");
   state.counters["rss_MB"] = StatusMB("VmRSS:");
   state.counters["textures_MB"] = TextureMB();
+  glide.Report(state, "");
+  bare.Report(state, "bare_");
+  state.SetLabel(platform::DisplayRendererName());
 }
 
 void BM_MapSwitchTo(benchmark::State& state) {
@@ -214,6 +229,6 @@ void BM_MapSwitchTo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MapBareSdl)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapGlideFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A few whole glides: each iteration is some hundred frames of each loop.
+BENCHMARK(BM_MapGlide)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapSwitchTo)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 // xvfb-run at 1920 x 1080); the renderer is the one the game gets (OpenGL wherever one opens). The
 // two run in turns within one benchmark, which reports the pool's frame time over the bare loop's
 // as "vs_bare", and the same for the time the drawing thread itself spends (the software
-// rasteriser of a virtual display works in threads of its own) as "vs_bare_cpu".
+// rasteriser of a virtual display works in threads of its own) as "vs_bare_cpu", with the drawing
+// batches a frame sends and the load average of the run ("load").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -25,6 +26,8 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -184,10 +187,13 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
     cpu += ThreadCpuSeconds() - cpuStart;
   };
   double ignored = 0, ignoredCpu = 0;
+  int64_t batches = 0;
   for (auto _ : state) {
     double blockWall = 0, blockCpu = 0;
     timed(ignored, ignoredCpu, [&] { PoolFrame(s); });
+    const int64_t before = platform::DrawBatchesFlushed();
     for (int k = 1; k < kBlock; ++k) timed(blockWall, blockCpu, [&] { PoolFrame(s); });
+    batches += platform::DrawBatchesFlushed() - before;
     pool += blockWall;
     poolCpu += blockCpu;
     platform::FlushDrawing();
@@ -205,6 +211,8 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
   state.counters["bare_cpu_ms"] = bareCpu / frames * 1e3;
   if (bare > 0) state.counters["vs_bare"] = pool / bare;
   if (bareCpu > 0) state.counters["vs_bare_cpu"] = poolCpu / bareCpu;
+  state.counters["batches"] = static_cast<double>(batches) / frames;
+  state.counters["load"] = benchclock::LoadAverage();
   state.SetLabel(platform::DisplayRendererName());
 }
 BENCHMARK(BM_ParticlesUpdateAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond);

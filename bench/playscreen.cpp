@@ -9,9 +9,11 @@
 // itself spends (the software rasteriser of a virtual display works in threads of its own) as
 // "vs_bare_cpu", the ratio of the median frames as "vs_bare_median" (each loop also gives its
 // median and 10th/90th percentile frame), the drawing batches a frame sends, the process's peak
-// resident memory with the play screen loaded as "peak_MB" and the pixel bytes of the textures
-// alive then as "textures_MB". A last benchmark
-// runs the real game to the play screen for its peak memory there and at the title.
+// resident memory with the play screen loaded as "peak_MB", the pixel bytes of the textures
+// alive then as "textures_MB", the drawing thread's time a frame in the update, the queueing of
+// the draw calls and the flush with the present ("update_cpu_ms", "draw_cpu_ms",
+// "present_cpu_ms") and the load average of the run ("load"). A last benchmark runs the real game
+// to the play screen for its peak memory there and at the title.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -51,6 +53,8 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Texture.h"
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -100,13 +104,30 @@ void Step(const char* what) {
 // would pile up hundreds of megabytes the game never holds.
 double TextureMB() { return static_cast<double>(platform::Texture::LiveBytes()) / (1024.0 * 1024.0); }
 
+// The drawing thread's time in each part of the frames counted: the update, the draw calls
+// queued, and the flush with the present.
+struct Phases {
+  bool counting = false;
+  double update = 0, draw = 0, present = 0;
+};
+Phases g_phases;
+
 void Frame() {
   g_now += 17;
+  const double t0 = benchclock::ThreadCpuSeconds();
   MainLoop::Update();
+  const double t1 = benchclock::ThreadCpuSeconds();
   platform::Cls();
   MainLoop::Draw();
+  const double t2 = benchclock::ThreadCpuSeconds();
   platform::Flip(0);
+  const double t3 = benchclock::ThreadCpuSeconds();
   MainLoop::Interface();
+  if (g_phases.counting) {
+    g_phases.update += t1 - t0;
+    g_phases.draw += t2 - t1;
+    g_phases.present += t3 - t2;
+  }
 }
 
 Scene& GetScene() {
@@ -346,44 +367,6 @@ void BM_RealGamePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RealGamePeakMemory)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The wall and thread CPU time of each frame, for the totals, the median and the spread (10th and
-// 90th percentiles) that a machine shared with other work needs beside the mean.
-class FrameTimes {
-public:
-  template <typename F>
-  void Time(const F& frame) {
-    const double cpuStart = ThreadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    cpu_ += ThreadCpuSeconds() - cpuStart;
-    wall_ += ms / 1e3;
-    ms_.push_back(ms);
-  }
-  double Wall() const { return wall_; }
-  double Cpu() const { return cpu_; }
-  double Frames() const { return static_cast<double>(std::max<size_t>(ms_.size(), 1)); }
-  double Percentile(double p) {
-    if (ms_.empty()) return 0;
-    std::sort(ms_.begin(), ms_.end());
-    return ms_[static_cast<size_t>(p * static_cast<double>(ms_.size() - 1) + 0.5)];
-  }
-  void Report(benchmark::State& state, const std::string& prefix) {
-    state.counters[prefix + "median_ms"] = Percentile(0.5);
-    state.counters[prefix + "p10_ms"] = Percentile(0.1);
-    state.counters[prefix + "p90_ms"] = Percentile(0.9);
-  }
-
-private:
-  static double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  }
-  double wall_ = 0, cpu_ = 0;
-  std::vector<double> ms_;
-};
-
 // The bare loop: the screen's quads as copies of the tile picture, each tinted, on the same renderer.
 void BareFrame(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<SDL_FRect>& quads) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -408,13 +391,16 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   SDL_Renderer* renderer = platform::DisplayRenderer();
   SDL_Texture* texture = GetTileImage(-1)->Texture->Img->FrameTexture(0).Get();
   constexpr int kBlock = 4;
-  FrameTimes screen, bare, ignored;
+  benchclock::FrameTimes screen, bare, ignored;
   int64_t batches = 0;
+  g_phases = Phases();
   for (auto _ : state) {
     ignored.Time(Frame);
     const int64_t before = platform::DrawBatchesFlushed();
     const double wall = screen.Wall();
+    g_phases.counting = true;
     for (int k = 1; k < kBlock; ++k) screen.Time(Frame);
+    g_phases.counting = false;
     batches += platform::DrawBatchesFlushed() - before;
     state.SetIterationTime((screen.Wall() - wall) / (kBlock - 1));
     platform::FlushDrawing();
@@ -429,6 +415,10 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   state.counters["textures_MB"] = s.textureMB;
   state.counters["batches"] = static_cast<double>(batches) / screen.Frames();
   state.counters["cpu_ms"] = screen.Cpu() / screen.Frames() * 1e3;
+  state.counters["update_cpu_ms"] = g_phases.update / screen.Frames() * 1e3;
+  state.counters["draw_cpu_ms"] = g_phases.draw / screen.Frames() * 1e3;
+  state.counters["present_cpu_ms"] = g_phases.present / screen.Frames() * 1e3;
+  state.counters["load"] = benchclock::LoadAverage();
   state.counters["bare_ms"] = bare.Wall() / bare.Frames() * 1e3;
   state.counters["bare_cpu_ms"] = bare.Cpu() / bare.Frames() * 1e3;
   if (bare.Wall() > 0) state.counters["vs_bare"] = screen.Wall() / bare.Wall();

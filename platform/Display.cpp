@@ -329,6 +329,7 @@ void ShutdownDisplay() {
 SDL_Window* DisplayWindow() { return g.window; }
 SDL_Renderer* DisplayRenderer() { return g.renderer; }
 std::string DisplayRendererName() { return g.rendererName; }
+bool DisplayStoresRedFirst() { return g.renderer && g.rendererName == "opengl"; }
 uint64_t DisplayGeneration() { return g.generation; }
 
 }  // namespace platform

@@ -62,6 +62,9 @@ void ShutdownDisplay();
 SDL_Window* DisplayWindow();
 SDL_Renderer* DisplayRenderer();
 std::string DisplayRendererName();
+// Whether the renderer keeps texture pixels red byte first (the OpenGL one), so that pixels
+// handed over in that order need no converting on upload.
+bool DisplayStoresRedFirst();
 uint64_t DisplayGeneration();
 
 // Paces frames in a window: each frame is due 16 ms after the previous one, 17 ms on 40 of every

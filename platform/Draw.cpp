@@ -195,7 +195,6 @@ Pass PassFor(Texture* texture) {
 [[gnu::always_inline]] inline void Quad(SDL_Renderer* r, const Derived& d, const Pass& p, float x0, float y0, float x1,
                                         float y1, float tx, float ty, float u0, float v0, float u1, float v1) {
   float bx = tx * d.toPixelX, by = ty * d.toPixelY;
-  SDL_Vertex v[4];
   auto corner = [&](SDL_Vertex& out, float lx, float ly, float u, float w) {
     out.position.x = lx * d.ix + ly * d.iy + bx;
     out.position.y = lx * d.jx + ly * d.jy + by;
@@ -203,11 +202,28 @@ Pass PassFor(Texture* texture) {
     out.tex_coord.x = u;
     out.tex_coord.y = w;
   };
-  corner(v[0], x0, y0, u0, v0);
-  corner(v[1], x1, y0, u1, v0);
-  corner(v[2], x1, y1, u1, v1);
-  corner(v[3], x0, y1, u0, v1);
-  g_batch.AddQuad(r, p.texture, p.blend, d.clip, v);
+  // Most draws join the newest group: their corners go straight into it.
+  SDL_Vertex* v = g_batch.NewestQuad(p.texture, p.blend, d.clip);
+  SDL_Vertex local[4];
+  SDL_Vertex* out = v ? v : local;
+  corner(out[0], x0, y0, u0, v0);
+  corner(out[1], x1, y0, u1, v0);
+  corner(out[2], x1, y1, u1, v1);
+  corner(out[3], x0, y1, u0, v1);
+  if (v)
+    g_batch.CommitQuad();
+  else
+    g_batch.AddQuad(r, p.texture, p.blend, d.clip, local);
+}
+
+// The texture coordinate of the edge `texel` along a side of `size` texels. SDL's own renderer
+// takes a coordinate back to its texel as the truncated product with the size: the quotient moves
+// up to the next float where that product would fall short of the edge, so a rectangle of a
+// larger texture (a packed picture) starts and ends on the texels it names.
+float TexelEdge(float texel, float size) {
+  float u = texel / size;
+  while (u * size < texel) u = std::nextafter(u, 2.0f);
+  return u;
 }
 
 void FrameQuad(const Ref<Image>& image, int frame, float x0, float y0, float x1, float y1, float tx, float ty,
@@ -521,8 +537,8 @@ void DrawSubImageRect(const Ref<Image>& image, float x, float y, float w, float 
   if (frame < 0 || frame >= img.FrameCount()) ThrowArrayIndex();
   Record(DrawOp::SubImage, {x, y, w, h, sx, sy, sw, sh, hx, hy}, image, frame);
   float iw = static_cast<float>(img.Width()), ih = static_cast<float>(img.Height());
-  FrameQuad(image, frame, -hx, -hy, w - hx, h - hy, x + g_state.originX, y + g_state.originY, sx / iw, sy / ih,
-            (sx + sw) / iw, (sy + sh) / ih);
+  FrameQuad(image, frame, -hx, -hy, w - hx, h - hy, x + g_state.originX, y + g_state.originY, TexelEdge(sx, iw),
+            TexelEdge(sy, ih), TexelEdge(sx + sw, iw), TexelEdge(sy + sh, ih));
 }
 
 void Flip(int sync) {

@@ -111,6 +111,24 @@ void DrawBatch::AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendM
   Queue(renderer, texture, blend, clip, corners, 4, kQuadIndices, 6);
 }
 
+SDL_Vertex* DrawBatch::NewestQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
+  if (used_ == 0 || queuedVertices_ + 4 > kMaxVertices || (software_ && !texture)) return nullptr;
+  Group& g = groups_[used_ - 1];
+  if (g.texture != texture || g.blend != blend || !SameRect(g.clip, clip)) return nullptr;
+  return g.vertices.Extend(4);
+}
+
+void DrawBatch::CommitQuad() {
+  Group& g = groups_[used_ - 1];
+  const SDL_Vertex* corners = g.vertices.data() + g.vertices.size() - 4;
+  const Box box = BoxOf(corners, 4, software_);
+  // A draw wholly outside the clip is not sent: its corners are taken back.
+  if (Inside(box, g.clip))
+    Append(g, nullptr, 4, kQuadIndices, 6, box);
+  else
+    g.vertices.Shrink(4);
+}
+
 DrawBatch::Group& DrawBatch::Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
   if (used_ == groups_.size()) groups_.emplace_back();
   Group& g = groups_[used_++];
@@ -148,8 +166,9 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
 
 [[gnu::always_inline]] inline void DrawBatch::Append(Group& g, const SDL_Vertex* vertices, size_t vertexCount,
                                                    const int* indices, size_t indexCount, const Box& box) {
-  const int base = static_cast<int>(g.vertices.size());
-  std::copy_n(vertices, vertexCount, g.vertices.Extend(vertexCount));
+  // Null: the corners are already at the end of the group's (CommitQuad).
+  const int base = static_cast<int>(g.vertices.size()) - (vertices ? 0 : static_cast<int>(vertexCount));
+  if (vertices) std::copy_n(vertices, vertexCount, g.vertices.Extend(vertexCount));
   int* out = g.indices.Extend(indexCount);
   for (size_t i = 0; i < indexCount; ++i) out[i] = base + indices[i];
   queuedVertices_ += vertexCount;

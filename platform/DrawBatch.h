@@ -25,6 +25,8 @@ public:
     size_ += n;
     return at;
   }
+  // The last n taken back (their room stays).
+  void Shrink(size_t n) { size_ -= std::min(n, size_); }
   const T* data() const { return data_.get(); }
   size_t size() const { return size_; }
   void clear() { size_ = 0; }
@@ -51,6 +53,13 @@ public:
   // A quad given by its four corners in order around it.
   void AddQuad(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
                const SDL_Vertex (&corners)[4]);
+
+  // Room for a quad's four corners (in order around it) at the end of the newest group when that
+  // group is of the given kind and the queue has room, to be written and then taken by
+  // CommitQuad; null otherwise (AddQuad then). Sprites come by the thousand: their corners are
+  // written in place instead of copied.
+  SDL_Vertex* NewestQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
+  void CommitQuad();
 
   void Flush(SDL_Renderer* renderer);
   // Forgets what is queued (the renderer is being replaced).
@@ -85,7 +94,8 @@ private:
   void Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip,
              const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount);
   Group& Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
-  // Adds the draw to g; `box` is the pixels it may cover.
+  // Adds the draw to g; `box` is the pixels it may cover. Null vertices: its corners are the last
+  // vertexCount of the group's already.
   void Append(Group& g, const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
               const Box& box);
 

@@ -24,6 +24,13 @@ Ref<Image> Image::Create(Pixmap pixels, int flags) {
   return image;
 }
 
+Ref<Image> Image::Create(ReadyPixels ready, int flags) {
+  if (ready.pixels.Empty()) return nullptr;
+  Ref<Image> image(new Image(ready.pixels.width, ready.pixels.height, flags));
+  image->frames_.push_back(std::make_unique<Texture>(std::move(ready), image->filtered_));
+  return image;
+}
+
 Ref<Image> Image::CreateFrames(const Pixmap& pixels, int cellWidth, int cellHeight, int firstCell, int cellCount,
                                int flags) {
   if (pixels.Empty() || cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;

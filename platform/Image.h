@@ -21,6 +21,8 @@ class Image : public Object {
 public:
   // Null for an empty pixmap. The pixels move into the texture when the caller gives them up.
   static Ref<Image> Create(Pixmap pixels, int flags = kImageDefaultFlags);
+  // The same from pixels made ready off the drawing thread.
+  static Ref<Image> Create(ReadyPixels ready, int flags = kImageDefaultFlags);
   // Frames of cellWidth x cellHeight cut row by row from the picture, cellCount of them starting
   // at cell firstCell. Null plus a warning when a cell would lie outside the picture.
   static Ref<Image> CreateFrames(const Pixmap& pixels, int cellWidth, int cellHeight, int firstCell, int cellCount,

@@ -10,10 +10,22 @@
 
 namespace platform {
 
+// Pixels made ready for a texture away from the drawing thread: in the byte order the renderer
+// stores without converting them (the GL renderer keeps red first; SDL's own renderer takes the
+// pixmap's order), with their opacity already known, so that making the texture is a plain copy.
+struct ReadyPixels {
+  Pixmap pixels;        // ARGB, or with red and blue swapped when `redFirst`
+  bool redFirst = false;
+  bool opaque = false;
+};
+// Any thread: the ARGB pixmap in the given order.
+ReadyPixels MakeReadyPixels(Pixmap argb, bool redFirst);
+
 // One SDL texture of ARGB pixels, made as soon as a renderer exists.
 class Texture {
 public:
   Texture(Pixmap pixels, bool filtered);
+  Texture(ReadyPixels ready, bool filtered);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -52,6 +64,7 @@ private:
   void Count(int textures);  // textures of this one's size made (+) or let go (-)
 
   Pixmap pending_;  // the pixels while no texture holds them
+  bool redFirst_ = false;  // pending_ and the texture hold red first instead of ARGB
   int width_ = 0;
   int height_ = 0;
   bool filtered_ = false;

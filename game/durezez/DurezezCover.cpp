@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/appcore/Loader.h"
 #include "engine/core/system/AppTime.h"
@@ -115,6 +116,12 @@ void TDurezezNumberCover_Done::Setup(StringView path, int loadLater) {
       if (d == 0) std::printf("URL: %s\n", platform::ToUtf8(url).c_str());
       DoneCrossImages[z][d] = image;
     }
+  if (!DurezezSettings::isPacking) return;
+  // Crossed-out clues lie among the others: one texture for every size keeps them in a batch.
+  std::vector<Ref<TAppImage>> all;
+  for (const auto& pair : DoneCrossImages) all.insert(all.end(), pair.begin(), pair.end());
+  const std::vector<Ref<TAppImage>> packed = PackAppImages(all);
+  for (size_t i = 0; i < packed.size(); ++i) DoneCrossImages[i / 2][i % 2] = packed[i];
 }
 
 void TDurezezNumberCover_Done::FreeImages() {

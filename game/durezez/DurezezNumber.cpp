@@ -53,12 +53,14 @@ void TDurezezNumber::Free() {
 }
 
 void TDurezezNumber::Init() {
+  tilesDone_ = 0;
   NumIndex = Tiles.Count();
   NumString = platform::IntToString(NumIndex);
   Image = GetNumberImage(IsDarkColor(Color), NumIndex, CurrSize);
 }
 
 void TDurezezNumber::InitPointers() {
+  tilesDone_ = 0;
   if (Tiles.IsEmpty()) return;
   const Ref<TDurezezTile> first = Tiles.First();
   const Ref<TDurezezTile> last = Tiles.Last();
@@ -157,8 +159,10 @@ int TDurezezNumber::isDone() {
 }
 
 int TDurezezNumber::isDoneTileOnly() {
+  if (tilesDone_) return 1;
   for (const Ref<TDurezezTile>& tile : Tiles)
     if (!tile->isDone()) return 0;
+  tilesDone_ = Tiles.IsEmpty() ? 0 : 1;
   return 1;
 }
 
@@ -191,6 +195,7 @@ void TDurezezNumberLine::Free() {
 }
 
 void TDurezezNumberLine::Init() {
+  cleared_ = 0;
   for (Ref<TDurezezNumber> number : Numbers) {
     number->CurrSize = CurrSize;
     number->Color = Color;
@@ -202,6 +207,7 @@ void TDurezezNumberLine::Init() {
 }
 
 void TDurezezNumberLine::InitPointers() {
+  cleared_ = 0;
   for (Ref<TDurezezNumber> number : Numbers) number->InitPointers();
 }
 
@@ -294,10 +300,12 @@ void TDurezezNumberLine::Update() {
   bool all = true;
   for (Ref<TDurezezNumber> number : Numbers) {
     number->Update();
-    if (!number->isDoneTileOnly()) all = false;
+    if (!cleared_ && !number->isDoneTileOnly()) all = false;
   }
   if (all) {
-    Clear();
+    if (!cleared_) Clear();
+    // A line of no layer clears the selected one, which changes.
+    cleared_ = ColorInd >= 0 ? 1 : 0;
     isDoneNow = 1;
   }
 }

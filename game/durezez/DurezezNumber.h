@@ -55,6 +55,10 @@ class TDurezezNumber : public Object {
 
   // The whole line of this number in its layer is done.
   int isLineDone();
+
+private:
+  // Every tile of the number was found uncovered; tiles are never covered again, so it stays so.
+  int tilesDone_ = 0;
 };
 
 // The clue line of one row or column of one layer, its numbers nearest the board first.
@@ -94,4 +98,9 @@ class TDurezezNumberLine : public Object {
 
   // The clue values, nearest the board first.
   std::vector<int> Values() const;
+
+private:
+  // The line was done and cleared in its own layer: its tiles stay uncovered, so clearing them
+  // again and asking its numbers again would change nothing.
+  int cleared_ = 0;
 };

@@ -99,16 +99,23 @@ void DurezezSettings::SetupNumbers(int loadLater) {
         }
     }
   }
-  // A board's clues are drawn one by one among its tiles: one texture per set and size, light and
-  // dark, lets them go to the renderer in a few batches instead of one per picture.
-  for (int s = 0; s < NumberSetsCounter; ++s)
-    for (int z = 0; z < kDurezezNumberSizes; ++z) {
-      std::vector<Ref<TAppImage>> all;
-      for (int d = 0; d < 2; ++d) all.insert(all.end(), NumberImg[d][s][z].begin(), NumberImg[d][s][z].end());
-      const std::vector<Ref<TAppImage>> packed = PackAppImages(all);
-      for (int d = 0; d < 2; ++d)
-        std::copy_n(packed.begin() + d * kDurezezNumberValues, kDurezezNumberValues, NumberImg[d][s][z].begin());
-    }
+}
+
+void DurezezSettings::PackPictures() {
+  // A board's tiles, marks and clues are drawn one by one, each kind beside the others: on one
+  // texture they go to the renderer in a few batches instead of one per picture or two.
+  std::vector<Ref<TAppImage>*> slots;
+  for (ImageSets* sets : {&TileImg, &XImg, &DotImg, &EmptyImg})
+    for (auto& set : *sets)
+      for (Ref<TAppImage>& image : set) slots.push_back(&image);
+  for (auto& shade : NumberImg)
+    for (auto& set : shade)
+      for (auto& size : set)
+        for (Ref<TAppImage>& image : size) slots.push_back(&image);
+  std::vector<Ref<TAppImage>> all;
+  for (Ref<TAppImage>* slot : slots) all.push_back(*slot);
+  const std::vector<Ref<TAppImage>> packed = PackAppImages(all);
+  for (size_t i = 0; i < slots.size(); ++i) *slots[i] = packed[i];
 }
 
 void DurezezSettings::Setup(StringView folder, int loadLater) {
@@ -120,6 +127,7 @@ void DurezezSettings::Setup(StringView folder, int loadLater) {
   SetupDot(loadLater);
   SetupEmpty(loadLater);
   SetupNumbers(loadLater);
+  if (isPacking) PackPictures();
 }
 
 void DurezezSettings::SetupData() {

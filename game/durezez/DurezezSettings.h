@@ -50,7 +50,12 @@ class DurezezSettings : public Object {
   virtual void SetupEmpty(int loadLater);
   virtual void SetupX(int loadLater);
   virtual void SetupDot(int loadLater);
+  // Every set; with isPacking, the pictures loaded at once then go onto one texture.
   virtual void Setup(StringView folder, int loadLater);
+  // The tiles, marks and clues of every set and size moved onto one texture (PackAppImages).
+  virtual void PackPictures();
+  // Tests turn it off to draw the board from each picture's own texture.
+  static inline int isPacking = 1;
   virtual void SetupData();
   virtual Ref<TRGB> Get_RGB(int index);
   // Size -1 stands for the current level's size. A picture past its set (a size, value or set

@@ -9,6 +9,7 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/FatalError.h"
 #include "engine/presentation/media/Atlas.h"
+#include "platform/DecodeAhead.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"
@@ -232,8 +233,19 @@ void TAppTexture::LoadData() {
 void TAppTexture::Load() {
   if (isLoaded) return;
   isLoaded = 1;
-  Img = platform::Image::Load(ExpandPath(Url), Flags);
+  const String path = ExpandPath(Url);
+  platform::ReadyPixels ahead;
+  if (platform::TakeDecodedAhead(path, ahead))
+    Img = platform::Image::Create(std::move(ahead), Flags);
+  else
+    Img = platform::Image::Load(path, Flags);
 }
+
+void TAppTexture::DecodeAhead() {
+  if (!isLoaded) platform::DecodeAhead(ExpandPath(Url));
+}
+
+void TAppTexture::ForgetDecodedAhead() { platform::ForgetDecodedAhead(ExpandPath(Url)); }
 
 Ref<TAppImage> TAppTexture::GetImage(StringView name) {
   const String wanted = platform::Trim(name);

@@ -32,8 +32,13 @@ class TAppTexture : public Object {
   virtual void LoadDataTXT(StringView file);
   // Reads the ".xml" beside the picture, else the ".txt", else lists nothing.
   virtual void LoadData();
-  // Loads the pixels once; a picture that cannot be loaded leaves Img Null.
+  // Loads the pixels once (those decoded ahead when they were asked for); a picture that cannot
+  // be loaded leaves Img Null.
   virtual void Load();
+  // Has the picture decoded on a worker thread while it is not loaded, for a Load soon after.
+  void DecodeAhead();
+  // The picture is not wanted soon after all: its pixels decoded ahead are let go.
+  void ForgetDecodedAhead();
   // The first listed sub-image of exactly the trimmed name (names are kept in upper case), or Null.
   virtual Ref<TAppImage> GetImage(StringView name);
   virtual std::vector<Ref<TAppImage>> GetImageArray();

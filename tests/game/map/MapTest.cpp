@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MapFixture.h"
+#include "platform/DecodeAhead.h"
 
 namespace maptest {
 namespace {
@@ -252,6 +253,38 @@ TEST_F(MapFixture, NothingRestsHalfUnderTheTopBar) {
     }
   }
   EXPECT_EQ(checked, static_cast<int>(places.size()) * 106);
+}
+
+// The glide over the whole map brings the strips into reach one after another: each of them
+// was decoded ahead while the map moved toward it, none beyond the bound is held, and at every
+// frame the strips in view hold their textures and those far off have let them go.
+TEST_F(MapFixture, TheStripsTheMapGlidesTowardAreDecodedBeforeTheyComeIntoReach) {
+  const Ref<TMapPicture> picture = Cast<TMapPicture>(map->FindGameObject(u"Picture"));
+  ASSERT_TRUE(picture);
+  const int64_t taken = platform::DecodedAheadTaken();
+  Enter();
+  int wrong = 0, atStart = -1;
+  size_t most = 0;
+  for (int i = 0; i < 520; ++i) {
+    // The workers get the time a player's frames would give them.
+    platform::FinishDecodingAhead();
+    Frame();
+    if (atStart < 0) atStart = picture->ResidentStrips();
+    most = std::max(most, platform::DecodedAheadCount());
+    const float h = static_cast<float>(picture->StripHeight);
+    for (int k = 0; k < static_cast<int>(picture->Strips.size()); ++k) {
+      const float top = MapY() + static_cast<float>(k) * h;
+      const bool inView = top < 1080 && top + h > 0, farOff = top >= 1080 + 2 * h || top + h <= -2 * h;
+      const bool held = picture->Strips[static_cast<size_t>(k)]->HoldsTexture();
+      wrong += (inView && !held) || (farOff && held) ? 1 : 0;
+    }
+  }
+  EXPECT_FALSE(map->Scroller);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LE(most, platform::kMaxDecodedAhead);
+  // Those in reach at the start load at once; every later one was taken decoded.
+  EXPECT_EQ(atStart, 3);
+  EXPECT_EQ(platform::DecodedAheadTaken() - taken, picture->StripCount - atStart);
 }
 
 TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {

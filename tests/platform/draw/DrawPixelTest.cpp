@@ -243,6 +243,24 @@ TEST_F(DrawPixels, SubImageRectStretchesTheSourceOverTheTarget) {
   EXPECT_TRUE(PixelIs(f, 51, 51, kBackground));
 }
 
+// SDL's own renderer takes each texture coordinate back to a texel by truncation: every one-texel
+// rectangle of a 300 texels wide strip, stretched, shows that texel and not its left neighbour,
+// also where the quotient of the texel by the width falls a little short in floats.
+TEST_F(DrawPixels, SubImageRectStartsAndEndsOnTheTexelsItNames) {
+  constexpr int kWidth = 300;
+  Pixmap p(kWidth, 1);
+  for (int x = 0; x < kWidth; ++x) p.At(x, 0) = Argb(255, x % 256, x / 256 * 100, 50);
+  Ref<Image> image = Image::Create(p, 0);
+  int wrong = 0;
+  for (int x = 0; x < kWidth; ++x) {
+    Cls();
+    DrawSubImageRect(image, 10, 10, 6, 6, static_cast<float>(x), 0, 1, 1);
+    const Pixmap f = ReadPixels();
+    if (!PixelIs(f, 10, 10, {x % 256, x / 256 * 100, 50}) || !PixelIs(f, 15, 15, {x % 256, x / 256 * 100, 50})) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "one-texel rectangles drawn from another texel";
+}
+
 TEST_F(DrawPixels, LineIncludesBothEndPixels) {
   SetColor(255, 255, 0);
   DrawLine(5, 5, 15, 5);
