@@ -61,6 +61,15 @@ String SummaryLine(int line) { return SummaryPopUp() ? SummaryPopUp()->GetTxt(li
 
 void EndIntermissionMusic() { SoundManager::FinishMusicIntermission(); }
 
+// Neither the summary nor the play screen below it is updated beneath a question or offer of the
+// summary's: an award pop-in still showing on either would stand frozen under it, so it leaves now
+// (its award is given already).
+void PopInsLeave(const Ref<TGameObject>& own) {
+  const Ref<TAppScreen> play = FindScreenByName(u"MainGame");
+  for (const Ref<TGameObject>& popIn : {own, play ? play->FindGameObject(u"GiveAwardInfo") : Ref<TGameObject>()})
+    if (popIn && popIn->isEnabled) popIn->Disable();
+}
+
 }  // namespace
 
 SummarySeams& GetSummarySeams() {
@@ -247,7 +256,10 @@ void TSummary::Interface() {
   }
 }
 
-void TSummary::GoReplay() { ShowInfo(GetTxt(kLineReplay), OnYesReplay, [] {}); }
+void TSummary::GoReplay() {
+  PopInsLeave(GiveAwardInfo);
+  ShowInfo(GetTxt(kLineReplay), OnYesReplay, [] {});
+}
 
 int TSummary::CheckMiniGamesUnlock(std::function<void()> okFunc, std::function<void()> cancelFunc) {
   if (WasChecked) return 0;
@@ -261,9 +273,7 @@ int TSummary::CheckMiniGamesUnlock(std::function<void()> okFunc, std::function<v
     WasChecked = 1;
     OfferedMiniGame = i;
     profile->MiniGamesQuestion[i] = 1;
-    // The summary is not updated beneath the offer: an award pop-in still showing would stand
-    // frozen above the offer's panel, so it leaves now (its award is given already).
-    if (GiveAwardInfo && GiveAwardInfo->isEnabled) GiveAwardInfo->Disable();
+    PopInsLeave(GiveAwardInfo);
     seams.OfferMiniGame(i, std::move(okFunc), std::move(cancelFunc));
     return 1;
   }

@@ -344,6 +344,7 @@ void TMainGame::PrepareTutorial() {
     return;
   }
   SetEnabled(TutorialDisplayer, true);
+  SetEnabled(TutorialButtons, true);
   LockColorChanging();
   const Ref<TGameObject>& prev = TutorialButtonObject[0];
   const Ref<TGameObject>& next = TutorialButtonObject[2];
@@ -502,6 +503,9 @@ void TMainGame::Update_WIN() {
   if (!IsBoardHidden()) return;
   if (SummaryPopUp()) OpenPopUp(SummaryPopUp());
   SetEnabled(DisplayerTiles, false);
+  // The lesson is over: Back, Skip and Next would stand below the summary as if they still led
+  // somewhere. Preparing the screen again brings them back.
+  SetEnabled(TutorialButtons, false);
 }
 
 void TMainGame::UseHint() {

@@ -46,7 +46,6 @@ namespace {
 
 constexpr float kOverStep = 0.05f;
 constexpr float kPulseStep = 0.025f;
-constexpr float kStarDistance = 64.0f;
 
 const Ref<TAppImage>& SpotImage(int size, int picture) {
   static const Ref<TAppImage> none;
@@ -120,7 +119,7 @@ void TMapLevel::DrawStar(int earned, float angle) {
     platform::SetColor(0, 0, 0);
     platform::SetAlpha(0.5f);
   }
-  DrawAppImage(GetMapImages().Star, DrawX + kStarDistance * std::cos(rad), DrawY + kStarDistance * std::sin(rad));
+  DrawAppImage(GetMapImages().Star, DrawX + kMapStarDistance * std::cos(rad), DrawY + kMapStarDistance * std::sin(rad));
   platform::SetColor(255, 255, 255);
   platform::SetAlpha(1.0f);
 }

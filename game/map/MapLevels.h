@@ -6,6 +6,9 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/presentation/media/AppImage.h"
 
+// How far a won spot's stars stand from its middle, above it at -135, -90 and -45 degrees.
+inline constexpr float kMapStarDistance = 64.0f;
+
 // One spot of the map: a level, where it lies on the map picture and how it shows.
 class TMapLevel : public Object {
   QT_CLASS(TMapLevel);

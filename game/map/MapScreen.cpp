@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
@@ -87,6 +88,24 @@ int MiniGamePrice(int game) {
 bool Shown(const Ref<TGameObject>& object) {
   return object && object->isEnabled && !object->isAnyParentDisabled();
 }
+
+// A box on the map picture (items) or on the screen (what stays put over the map).
+struct Box {
+  float left, top, right, bottom;
+};
+
+// A mid-handled picture at (x, y), its size scaled by sx, sy.
+Box Around(float x, float y, const Ref<TAppImage>& image, float sx = 1, float sy = 1) {
+  const float w = static_cast<float>(AppImageWidth(image)) * sx / 2, h = static_cast<float>(AppImageHeight(image)) * sy / 2;
+  return {x - w, y - h, x + w, y + h};
+}
+
+Box Union(const Box& a, const Box& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// A search of the place a little farther out at every step, this far at most either way.
+constexpr int kRestShiftLimit = 320;
 
 }  // namespace
 
@@ -202,12 +221,64 @@ void TMapScreen::PrepareFirstEnterAnimation() {
   if (CurrentProfile) CurrentProfile->isMapShowEffectShowed = 1;
 }
 
-void TMapScreen::ScrollMap(float, float y) {
+void TMapScreen::ScrollMap(float x, float y) {
   if (!Map) return;
   y1 = my1 = Map->Dim->y;
-  y2 = my2 = KeepOnMap(kMapSpotScreenY - y);
+  y2 = my2 = RestPlace(x, y);
   per = 0;
   ScrollingToPoint = 1;
+}
+
+float TMapScreen::RestPlace(float x, float y) {
+  const float plain = KeepOnMap(kMapSpotScreenY - y);
+  // What a player needs, on the map picture.
+  std::vector<Box> items;
+  const MapImages& images = GetMapImages();
+  const float star = static_cast<float>(AppImageHeight(images.Star));
+  const float starSide = kMapStarDistance * std::cos(45.0f * 3.14159265f / 180.0f) + star / 2;
+  if (MapLevels)
+    for (const Ref<TMapLevel>& spot : MapLevels->MapLevels) {
+      const float sx = static_cast<float>(spot->x), sy = static_cast<float>(spot->y);
+      const Box picture = Around(sx, sy, images.Level[spot->SizeIndex == 1 ? 1 : 0][0]);
+      items.push_back(Union(picture, {sx - starSide, sy - kMapStarDistance - star / 2, sx + starSide, sy}));
+    }
+  for (const Ref<TBonusGameLevel>& sign : MiniGameButton) {
+    if (!sign || !sign->Dim) continue;
+    bool any = false;
+    Box box{};
+    for (const Ref<TUIImage>& picture : sign->Image) {
+      if (!picture || !picture->Image || !picture->Dim) continue;
+      const Box b = Around(sign->Dim->x + picture->Dim->x, sign->Dim->y + picture->Dim->y, picture->Image);
+      box = any ? Union(box, b) : b;
+      any = true;
+    }
+    if (any) items.push_back(box);
+  }
+  if (MapTraveler && CurrentProfile && CurrentProfile->CurrChar >= 0 && CurrentProfile->CurrChar < 12)
+    if (const Ref<TUIImage>& picture = MapTraveler->PicsImg[static_cast<size_t>(CurrentProfile->CurrChar)];
+        picture && picture->Image && picture->Dim && picture->TFR)
+      items.push_back(Around(x + picture->Dim->x, y + picture->Dim->y, picture->Image, picture->TFR->sx, picture->TFR->sy));
+  // What stays put over it, on the screen.
+  const Ref<TUIImage> bar = Cast<TUIImage>(FindGameObject(u"TopBar"));
+  const float barFoot = bar && bar->Image ? static_cast<float>(AppImageHeight(bar->Image)) : 0.0f;
+  std::vector<Box> covers;
+  for (const Ref<TUILightButton>& button : {ButtonDiary, ButtonPlay, ButtonMenu})
+    if (Shown(button) && button->Dim)
+      covers.push_back({button->Dim->x, button->Dim->y, button->Dim->x + button->Dim->w, button->Dim->y + button->Dim->h});
+  const auto clear = [&](float place) {
+    for (const Box& item : items) {
+      const float top = item.top + place, bottom = item.bottom + place;
+      // Wholly below the bar, or wholly behind it and above.
+      if (top < barFoot && bottom > barFoot) return false;
+      for (const Box& cover : covers)
+        if (item.left < cover.right && item.right > cover.left && top < cover.bottom && bottom > cover.top) return false;
+    }
+    return true;
+  };
+  for (int shift = 0; shift <= kRestShiftLimit; ++shift)
+    for (const float place : {plain - static_cast<float>(shift), plain + static_cast<float>(shift)})
+      if (place >= kMapBottomY && place <= kMapTopY && clear(place)) return place;
+  return plain;
 }
 
 void TMapScreen::OnUpdate() {

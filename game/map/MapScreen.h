@@ -79,8 +79,12 @@ class TMapScreen : public TGameScreen {
   virtual void GoPlay();
   virtual void GoDiary();
   virtual void GoMenu();
-  // The eased scroll that brings the map point (x, y) to the height kMapSpotScreenY.
+  // The eased scroll to the place where the map rests for the spot at the map point (x, y).
   virtual void ScrollMap(float x, float y);
+  // That place: the spot at the height kMapSpotScreenY, or where that would leave something a
+  // player needs (a spot with its stars, a mini-game spot, the traveller on this spot) half under
+  // the top bar or one of the buttons, the nearest place that leaves everything clear of them.
+  virtual float RestPlace(float x, float y);
   virtual Ref<TMapLevel> GetMapLevel(int stage, int level);
   virtual Ref<TAppImage> GetCharImage(int index);
 

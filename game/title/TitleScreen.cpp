@@ -55,12 +55,17 @@ void TTitleScreen::OnSetup() {
 }
 
 void TTitleScreen::DrawFirst() {
-  if (!Logo || !Logo->RGB) return;
   // About a sixth of a second either way, at any frame rate.
   constexpr float kLogoFadeStep = 0.1f;
   const float step = kLogoFadeStep * FrameFactor();
-  float& a = Logo->RGB->a;
-  a = isPopUpShowed() ? std::max(0.0f, a - step) : std::min(1.0f, a + step);
+  const bool away = isPopUpShowed() != 0;
+  const Ref<TGameObject> fading[] = {Logo,        ButtonPlay,   ButtonPlayers, ButtonOptions,
+                                     ButtonGames, ButtonAwards, ButtonQuit};
+  for (const Ref<TGameObject>& object : fading) {
+    if (!object || !object->RGB) continue;
+    float& a = object->RGB->a;
+    a = away ? std::max(0.0f, a - step) : std::min(1.0f, a + step);
+  }
 }
 
 void TTitleScreen::OnUpdate() {

@@ -43,8 +43,8 @@ class TTitleScreen : public TGameScreen {
 
   void OnUpdate() override;
   void OnSetup() override;
-  // The logo fades out while a pop-up is shown: the pop-ups' ribbons and panels stand where its
-  // ribbon and letters are, and neither should peek out from under the other.
+  // The logo and the buttons fade out while a pop-up is shown: the pop-ups' ribbons and panels
+  // stand where its ribbon and the buttons are, and neither should peek out from under the other.
   void DrawFirst() override;
   // Ignored entirely while there is no current player.
   void Interface() override;

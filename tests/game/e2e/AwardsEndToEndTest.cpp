@@ -2,7 +2,8 @@
 // earning the first award at the tenth; in the tutorial the award waits for the summary, so the
 // tip stays readable, and comes in on the summary. The player goes back to the title, where the
 // Awards button opens the awards pages with that award in its earned colours and its medal. The
-// screenshots of the tip, the pop-in and the awards pages are kept in the build folder.
+// screenshots of the tip, the pop-in, the replay question (which the pop-in leaves) and the awards
+// pages are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,13 +22,15 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitleAwards{960, 928};      // the title's Awards button
-constexpr Point kPopInEmblem{394, 145};      // the gold of the play screen's award pop-in, below its star
-constexpr Point kSummaryEmblem{604, 127};    // the same of the summary's pop-in
-constexpr Point kTipPanel{1100, 92};         // the tip's dark panel above its text, where a banner would come
-constexpr Point kAwardsOkLeft{790, 900};     // the awards pages' Ok button, left of its label
-constexpr Point kAwardsNext{1405, 889};      // their Next arrow
-constexpr Point kFirstMedal{516, 272};       // the gold of the first award's medal, below its star
+constexpr Point kTitleAwards{960, 928};         // the title's Awards button
+constexpr Point kPopInEmblem{394, 145};         // the gold of the play screen's award pop-in, below its star
+constexpr Point kSummaryEmblem{604, 127};       // the same of the summary's pop-in
+constexpr Point kTipPanel{1100, 92};            // the tip's dark panel above its text, where a banner would come
+constexpr Point kAwardsOkLeft{790, 900};        // the awards pages' Ok button, left of its label
+constexpr Point kAwardsNext{1405, 889};         // their Next arrow
+constexpr Point kFirstMedal{516, 272};          // the gold of the first award's medal, below its star
+constexpr Point kSummaryRestartLeft{760, 796};  // the summary's Restart, left of its arrow
+constexpr Point kInfoCancelLeft{1040, 636};     // the question's Cancel button, left of its cross
 
 class AwardsEndToEndTest : public E2EFixture {
 protected:
@@ -103,6 +106,24 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   Pause(900ms);  // its entry
   Look();
   Keep("awards-pop-in.png");
+
+  // Replay asks first: the pop-in leaves as the question opens, rather than standing frozen (gold
+  // darkened by the question's shade) beneath it, and Cancel keeps the summary.
+  ASSERT_TRUE(ClickUntil(kSummaryRestartLeft, [this] { return Green(kSummaryPlayLeft) && !Green(kInfoOkLeft); },
+                         [this] { return Green(kInfoOkLeft); }, 30s))
+      << "Replay asked nothing";
+  Settle();
+  Keep("awards-replay-question.png");
+  // The night sky there is blue; the pop-in's cream banner and gold medal, even darkened, are warm.
+  int warm = 0;
+  for (int y = 40; y <= 130; y += 6)
+    for (int x = 480; x <= 1120; x += 8)
+      if (Is({x, y}, [](Rgb c) { return c.r > c.b + 10; })) ++warm;
+  EXPECT_LT(warm, 20) << "the award pop-in stands beneath the replay question";
+  ASSERT_TRUE(ClickUntil(kInfoCancelLeft, [this] { return Green(kInfoOkLeft); },
+                         [this] { return Green(kSummaryPlayLeft) && !Green(kInfoOkLeft); }, 30s))
+      << "Cancel did not keep the summary";
+  Settle();
 
   // On to the next level, then back to the title through the in-game menu.
   ClickAt(kSummaryPlay);

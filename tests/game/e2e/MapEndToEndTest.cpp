@@ -3,7 +3,8 @@
 // rest skipped, the map reached, its first-visit glide from the last stage at the top down to the
 // traveller on the first spot at the foot of the map, and level 1-1 started with the map's Play and won. The first win of a level goes on to the diary, whose Back
 // leads to the map, where the traveller walks from the first spot to the second. Screenshots of
-// the map and of the walk are kept in the build folder.
+// the map and of the walk are kept in the build folder. A returning player sees the map come to
+// rest on the current spot with nothing under its buttons.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -221,6 +222,47 @@ TEST_F(MapEndToEndTest, ANewPlayerFinishesTheTutorialReachesTheMapAndWinsTheFirs
   Keep("map-traveller-on-spot-2.png");
   EXPECT_NEAR(after.x, to.x, 12) << after.x << "," << after.y;
   EXPECT_NEAR(after.y, to.y, 12) << after.x << "," << after.y;
+}
+
+// A returning player on the fourth stage's first spot, in a 1280 x 720 window: the map eases to the
+// spot and comes to rest with the mini-game spot below it wholly above Diary, where it lay half
+// under the button.
+TEST_F(MapEndToEndTest, AReturningPlayersMapComesToRestWithTheMiniGameSpotClearOfDiary) {
+  SavePlayer("82-111-115-97", "Rosa",
+             "\tMode = 0\n\tGold = 0\n\tLevel = 1\n\tStage = 4\n\tTutorialLevel = 0\n\tScreen = \"Map\"\n"
+             "\tisMapShowEffectShowed = 1\n\tMapY = -9000\n\tMiniGamesTutorialQuestion = \"1 1 1 1 1 1\"\n");
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1280x720x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  Settle();
+  ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
+  Settle();
+  ASSERT_TRUE(ContinueFromTheQuestion([this] { return MapShows(); })) << Log();
+  // The first mini-game's spot by the gold of its padlock, which stands in its middle, over the
+  // column Diary stands in.
+  const auto padlock = [this] {
+    return Middle(80, 300, 30, [](Rgb c) { return c.r > 220 && c.g > 170 && c.g < 225 && c.b > 70 && c.b < 150; }, 1080);
+  };
+  // At rest: the padlock seen at the same height for a second.
+  PointAway();
+  Point last{-1, -1};
+  auto since = std::chrono::steady_clock::now();
+  const bool rested = Until([&] {
+    const Point now = padlock();
+    const auto at = std::chrono::steady_clock::now();
+    if (now.y < 0 || std::abs(now.y - last.y) > 2) {
+      last = now;
+      since = at;
+      return false;
+    }
+    return at - since >= 1s;
+  }, 40s);
+  Keep("map-rest-above-diary.png");
+  ASSERT_TRUE(rested) << "the map did not come to rest with the mini-game spot in view (its padlock at " << last.y << ")";
+  // The padlock's gold lies about 30 above the spot's middle, and the spot reaches 103 below it
+  // (its glow); Diary's top is at 968.
+  EXPECT_LE(last.y + 30 + 103, 968 + 8) << "the mini-game spot rests half under Diary (its padlock at " << last.y << ")";
+  Key("Alt_L+F4");
+  ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
 }
 
 }  // namespace

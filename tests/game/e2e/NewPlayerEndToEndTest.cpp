@@ -2,8 +2,8 @@
 // the longest name the entry takes (twelve wide letters), the pace, the first lesson, Skip with
 // its question, and the map up to the first regular level. Each step's screenshot is kept in the
 // build folder, and the things a new player tripped over are checked on it: letters clear of the
-// name field's frame, no title ribbon peeking out above a pop-up, a question darkening the screen
-// beneath it.
+// name field's frame, no title ribbon or button peeking out beside a pop-up, a question darkening
+// the screen beneath it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@ constexpr Point kMapPlay{1680, 892};
 constexpr Point kMapPlayLeft{1500, 870};
 constexpr Point kMapBar{300, 30};
 constexpr Point kTitleRibbon{600, 246};     // the left end of the title's ribbon, above a pop-up's panel
+constexpr Point kTitleGamesFoot{800, 850};  // the rim of the title's Mini-games, below the pace's panel
 // The name field, centred at (960, 650), 720 wide: its light inside runs 351 either side.
 constexpr int kFieldY = 650;
 constexpr int kFieldInside = 351;
@@ -82,12 +83,15 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
   Settle();
   Keep("newplayer-title.png");
   EXPECT_TRUE(RibbonRed(kTitleRibbon)) << "the title's ribbon is not where it is looked for";
+  EXPECT_TRUE(Orange(kTitleGamesFoot)) << "the title's Mini-games button is not where it is looked for";
 
   ClickAt(kTitlePlay);
   ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question after Play";
   Settle();
   Keep("newplayer-pace.png");
   EXPECT_FALSE(RibbonRed(kTitleRibbon)) << "the title's ribbon peeks out above the pace's";
+  EXPECT_FALSE(Orange(kTitleGamesFoot) || Brown(kTitleGamesFoot))
+      << "the title's Mini-games button peeks out below the pace's panel";
   ClickAt(kEasy);
   ASSERT_TRUE(Until([this] { return PlayScreenShows(); }, 40s)) << "the first lesson did not open:\n" << Log();
   Settle();

@@ -13,6 +13,7 @@
 #include "engine/core/appcore/ScreenCrosser.h"
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/objects/Factory.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
@@ -236,6 +237,15 @@ protected:
     return board;
   }
 
+  // An award pop-in of the play screen, showing below the summary.
+  static Ref<TGameObject> PlayScreenPopIn() {
+    Ref<TGameObject> popIn = New<TGameObject>();
+    InitCreatedGameObject(*popIn);
+    popIn->Name = u"GiveAwardInfo";
+    FindScreenByName(u"MainGame")->AddChild(popIn);
+    popIn->Enable();
+    return popIn;
+  }
   // Frames until the pop-ups on top have finished showing.
   void Settle() { Frames(60); }
   void Open(const Ref<TAppPopUp>& popup) {
@@ -388,9 +398,16 @@ TEST_F(SummaryTest, ReplayAsksFirstAndRestartsTheLevelFromItsFile) {
   Ref<TProfile> p = CurrentProfile;
   Won(4, 2, 0, 10);
   Open(SummaryPopUp());
+  // Awards still showing, on the summary and on the play screen below it, leave as the question
+  // opens, rather than standing frozen beneath it.
+  ASSERT_TRUE(SummaryPopUp()->GiveAwardInfo);
+  SummaryPopUp()->GiveAwardInfo->Enable();
+  const Ref<TGameObject> below = PlayScreenPopIn();
   Click(810, 760);
   ASSERT_TRUE(IsOpen(InfoPopUp()));
   EXPECT_EQ(InfoPopUp()->Text->CurrText, u"Replay?");
+  EXPECT_FALSE(SummaryPopUp()->GiveAwardInfo->isEnabled);
+  EXPECT_FALSE(below->isEnabled);
   Settle();
   Click(1110, 660);  // Cancel: the summary stays
   Settle();
@@ -455,12 +472,14 @@ TEST_F(SummaryTest, AnAffordableMiniGameIsOfferedOnceAndItsAnswersLeadOn) {
   seams.PlayMiniGame = [&](int game) { played.push_back(game); };
   Won(4, 2, 0, 100);  // 500 gold once paid
   Open(SummaryPopUp());
-  // An award still showing leaves as the offer opens, rather than standing frozen above it.
+  // Awards still showing leave as the offer opens, rather than standing frozen above it.
   ASSERT_TRUE(SummaryPopUp()->GiveAwardInfo);
   SummaryPopUp()->GiveAwardInfo->Enable();
+  const Ref<TGameObject> below = PlayScreenPopIn();
   Click(1110, 760);
   ASSERT_EQ(offered, std::vector<int>{1});
   EXPECT_FALSE(SummaryPopUp()->GiveAwardInfo->isEnabled);
+  EXPECT_FALSE(below->isEnabled);
   EXPECT_EQ(p->MiniGamesQuestion[1], 1);
   EXPECT_FALSE(Changing()) << "the offer waits for its answer";
   // Play again in the same summary: straight on.

@@ -161,6 +161,30 @@ TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
   EXPECT_EQ(level->StarsLost, 0);
 }
 
+// A won lesson's Back, Skip and Next leave with its board: under the summary they neither show
+// nor take a click, and the next preparation of the screen (a replay) brings them back.
+TEST_F(MainGameTest, ALessonsButtonsLeaveUnderItsSummaryAndComeBackWithTheNextBoard) {
+  CurrentProfile->TutorialLevel = 2;
+  Play();
+  const auto shown = [](const Ref<TUIButton>& b) { return b && b->isEnabled && !b->isAnyParentDisabled(); };
+  for (const Ref<TUIButton>& b : {game->TutorialPrev, game->TutorialSkip, game->TutorialNext})
+    ASSERT_TRUE(shown(b)) << "a lesson's buttons show while it is played";
+  game->CheatWin();
+  for (int i = 0; i < 300 && !game->isPopUp(SummaryPopUp()); ++i) Frame();
+  ASSERT_TRUE(game->isPopUp(SummaryPopUp()));
+  for (const Ref<TUIButton>& b : {game->TutorialPrev, game->TutorialSkip, game->TutorialNext}) {
+    EXPECT_FALSE(shown(b)) << platform::ToUtf8(b->Name);
+    PointAtObject(b);
+    Click();
+    EXPECT_FALSE(game->isPopUp(InfoPopUp())) << platform::ToUtf8(b->Name) << " asked under the summary";
+  }
+  game->HideAllPopUps();
+  game->Prepare();
+  for (const Ref<TUIButton>& b : {game->TutorialPrev, game->TutorialSkip, game->TutorialNext})
+    EXPECT_TRUE(shown(b)) << platform::ToUtf8(b->Name) << " after a replay";
+  CurrentProfile->TutorialLevel = 0;
+}
+
 TEST_F(MainGameTest, DeveloperKeysDoNothingWithoutCheatsTxt) {
   struct Case {
     SDL_Scancode key;

@@ -287,17 +287,95 @@ TEST_F(MapFixture, TheStripsTheMapGlidesTowardAreDecodedBeforeTheyComeIntoReach)
   EXPECT_EQ(platform::DecodedAheadTaken() - taken, picture->StripCount - atStart);
 }
 
+// Wherever the map comes to rest (its two ends, and the place it eases to for every spot), nothing
+// a player needs lies under one of the buttons at its foot, Diary, Play and Menu, wholly or in
+// part: a spot with its stars, a mini-game spot with every picture it shows, and the traveller on
+// the spot the map eased to.
+TEST_F(MapFixture, NothingRestsUnderTheButtonsAtTheFoot) {
+  CurrentProfile->GetLevelData(1, 1, 1)->Played = 1;
+  EnterAgain();
+  Frames(120);
+  struct Box {
+    std::string what;
+    float left, top, right, bottom;
+  };
+  std::vector<Box> buttons;
+  for (const Ref<TUILightButton>& b : {map->ButtonDiary, map->ButtonPlay, map->ButtonMenu}) {
+    ASSERT_TRUE(b && b->isEnabled);
+    buttons.push_back({platform::ToUtf8(b->Name), b->Dim->x, b->Dim->y, b->Dim->x + b->Dim->w, b->Dim->y + b->Dim->h});
+  }
+  const auto check = [&](const Box& item, const std::string& where) {
+    for (const Box& b : buttons)
+      EXPECT_FALSE(item.left < b.right && item.right > b.left && item.top < b.bottom && item.bottom > b.top)
+          << item.what << " lies under " << b.what << " from (" << item.left << ", " << item.top << ") to ("
+          << item.right << ", " << item.bottom << ") " << where;
+  };
+  const auto around = [](std::string what, float x, float y, float w, float h) {
+    return Box{std::move(what), x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+  };
+
+  std::vector<float> places = {kMapTopY, kMapBottomY};
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    map->ScrollMap(static_cast<float>(spot->x), static_cast<float>(spot->y));
+    places.push_back(map->y2);
+  }
+  map->ScrollingToPoint = 0;
+  const float star = static_cast<float>(AppImageHeight(GetMapImages().Star));
+  ASSERT_GT(star, 0.0f);
+  // The stars stand at -135, -90 and -45 degrees, 64 from the spot's middle.
+  const float starSide = 64.0f * std::sqrt(0.5f) + star / 2;
+  for (const float place : places) {
+    ShowMapAt(place);
+    const std::string where = "with the map at " + std::to_string(place);
+    for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+      const float w = static_cast<float>(AppImageWidth(GetMapImages().Level[spot->SizeIndex][0]));
+      const float h = static_cast<float>(AppImageHeight(GetMapImages().Level[spot->SizeIndex][0]));
+      const float x = static_cast<float>(spot->DrawX), y = static_cast<float>(spot->DrawY);
+      check({"spot " + std::to_string(spot->id), x - std::max(w / 2, starSide), std::min(y - h / 2, y - 64.0f - star / 2),
+             x + std::max(w / 2, starSide), y + h / 2},
+            where);
+    }
+    for (int g = 0; g < 6; ++g) {
+      const Ref<TBonusGameLevel>& sign = map->MiniGameButton[g];
+      ASSERT_TRUE(sign);
+      for (const Ref<TUIImage>& picture : sign->Image) {
+        ASSERT_TRUE(picture && picture->Image);
+        check(around("mini-game " + std::to_string(g), picture->x, picture->y,
+                     static_cast<float>(AppImageWidth(picture->Image)), static_cast<float>(AppImageHeight(picture->Image))),
+              where);
+      }
+    }
+  }
+
+  // The traveller on the first stage's spots, where the map's foot holds the map from easing on.
+  for (int level = 1; level <= 5; ++level) {
+    CurrentProfile->Stage = 1;
+    CurrentProfile->Level = level;
+    CurrentProfile->FLOW_UnlockLevel(1, level);
+    EnterAgain();
+    for (int i = 0; i < 200 && map->ScrollingToPoint; ++i) Frame(5, 500);
+    Frames(60);  // the traveller has walked on
+    ASSERT_EQ(map->ScrollingToPoint, 0);
+    const Ref<TUIImage>& picture = map->MapTraveler->PicsImg[static_cast<size_t>(CurrentProfile->CurrChar)];
+    ASSERT_TRUE(picture && picture->Image && picture->isEnabled);
+    check(around("the traveller on spot " + std::to_string(level), picture->x, picture->y,
+                 static_cast<float>(AppImageWidth(picture->Image)) * picture->ScaleX,
+                 static_cast<float>(AppImageHeight(picture->Image)) * picture->ScaleY),
+          "at rest");
+  }
+}
+
 TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   CurrentProfile->isMapShowEffectShowed = 1;
   CurrentProfile->MapY = -3000;
   CurrentProfile->Stage = 4;
-  CurrentProfile->Level = 3;
-  CurrentProfile->FLOW_UnlockLevel(4, 3);
+  CurrentProfile->Level = 4;
+  CurrentProfile->FLOW_UnlockLevel(4, 4);
   Enter();
   EXPECT_FLOAT_EQ(MapY(), -3000);
   EXPECT_EQ(map->ScrollingToPoint, 1);
   Frames(50);
-  const float target = 540.0f - Spot(18)->y;
+  const float target = 540.0f - Spot(19)->y;
   ASSERT_GT(std::abs(target + 3000.0f), 1000.0f);
   EXPECT_GT(MapY(), std::min(-3000.0f, target));
   EXPECT_LT(MapY(), std::max(-3000.0f, target));
@@ -306,7 +384,7 @@ TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   Frames(60);
   EXPECT_EQ(map->ScrollingToPoint, 0);
   EXPECT_FLOAT_EQ(MapY(), target);
-  EXPECT_EQ(Spot(18)->DrawY, 540);
+  EXPECT_EQ(Spot(19)->DrawY, 540);
 }
 
 TEST_F(MapFixture, APurchaseAtExactlyThePricePaysOnceAndOpensTheLockAtOnce) {

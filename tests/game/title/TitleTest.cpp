@@ -64,26 +64,35 @@ TEST_F(TitleTest, EachButtonLeadsToItsPopUpOrItsHook) {
   }
 }
 
-TEST_F(TitleTest, TheLogoGivesWayToAPopUpAndComesBackAfterIt) {
+// The logo and every button give way to a pop-up: a panel's edge never cuts through a button
+// (the pace question's foot through Mini-games, say) nor a ribbon through the logo's.
+TEST_F(TitleTest, TheLogoAndTheButtonsGiveWayToAPopUpAndComeBackAfterIt) {
   MakeFront();
   GivePlayer();
-  const Ref<TGameObject> logo = TitleScreen()->FindGameObject(u"Logo");
-  ASSERT_TRUE(logo);
+  const char16_t* names[] = {u"Logo", u"Play", u"Profiles", u"Settings", u"BonusGames", u"Credits", u"Quit"};
+  std::vector<Ref<TGameObject>> objects;
+  for (const char16_t* name : names) {
+    objects.push_back(TitleScreen()->FindGameObject(name));
+    ASSERT_TRUE(objects.back()) << platform::ToUtf8(name);
+  }
   Frames(2);
-  EXPECT_FLOAT_EQ(logo->RGB->a, 1);
+  for (const Ref<TGameObject>& object : objects) EXPECT_FLOAT_EQ(object->RGB->a, 1) << platform::ToUtf8(object->Name);
   Click(TitleScreen()->ButtonPlay);
   ASSERT_EQ(Top(), GameModePopUp());
   // Gone within the pop-up's own show, and never coming back while it stands.
-  std::vector<float> alphas;
+  std::vector<std::vector<float>> alphas(objects.size());
   for (int i = 0; i < 20; ++i) {
     Frames(1);
-    alphas.push_back(logo->RGB->a);
+    for (size_t k = 0; k < objects.size(); ++k) alphas[k].push_back(objects[k]->RGB->a);
   }
-  EXPECT_FLOAT_EQ(alphas.back(), 0);
-  EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
+  for (size_t k = 0; k < objects.size(); ++k) {
+    SCOPED_TRACE(platform::ToUtf8(objects[k]->Name));
+    EXPECT_FLOAT_EQ(alphas[k].back(), 0);
+    EXPECT_TRUE(std::is_sorted(alphas[k].rbegin(), alphas[k].rend()));
+  }
   GetCurrentScreen()->HideAllPopUps();
   Frames(20);
-  EXPECT_FLOAT_EQ(logo->RGB->a, 1);
+  for (const Ref<TGameObject>& object : objects) EXPECT_FLOAT_EQ(object->RGB->a, 1) << platform::ToUtf8(object->Name);
 }
 
 TEST_F(TitleTest, TheQuitQuestionCancelledKeepsTheTitleAndConfirmedSavesAndEnds) {
