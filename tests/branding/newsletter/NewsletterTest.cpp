@@ -628,6 +628,8 @@ TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
   for (const auto& [completed, reply, result] : rows) EXPECT_EQ(ClassifySignUpReply(completed, reply), result) << reply;
 }
 
+// Either image of the box ticks it (the unticked one is shown, but a click may land on either);
+// answered, the choice holds for every later run.
 TEST_F(NewsletterTest, TheDoNotShowTickIsKeptForTheNextRunWhicheverImageIsClicked) {
   for (const int button : {1, 0}) {
     SCOPED_TRACE(button == 1 ? "unticked image" : "ticked image");
@@ -641,10 +643,13 @@ TEST_F(NewsletterTest, TheDoNotShowTickIsKeptForTheNextRunWhicheverImageIsClicke
     p->Clicked_UIObject = p->ButtonDont[static_cast<size_t>(button)];
     p->Interface();
     EXPECT_EQ(NewsletterState().DontShow, 1);
-    EXPECT_EQ(p->dAlpha, 0);
+    EXPECT_EQ(p->dAlpha, 1);  // the pop-up waits for its answer
+    p->Clicked_UIObject = nullptr;
     p->OnUpdate();
     EXPECT_EQ(p->ButtonDont[0]->isEnabled, 1);  // now shown ticked
     EXPECT_EQ(p->ButtonDont[1]->isEnabled, 0);
+    p->GoMaybe();
+    EXPECT_EQ(p->dAlpha, 0);
     EXPECT_EQ(dir_.Read("Quillmere/DontShowMeNewsLetter.txt"), "Dont show newsletter in this game");
     // The next run reads the choice and never asks again.
     NewsletterState() = TNewsletterState();
