@@ -1,15 +1,21 @@
 // The real game under a virtual X server, played as a player who owns the picture puzzle: the
 // puzzle opened from the title's chooser, a picture chosen in the picker, two pieces picked and
-// swapped, and Menu back to the title. Screenshots of the picker, a picked piece, the swap in
-// flight and the board after it are kept in the build folder.
+// swapped, and Menu back to the title; and a whole picture put together until its summary.
+// Screenshots of the picker, a picked piece, the swap in flight, the board after it and the
+// summary are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "platform/ImageDecode.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -29,6 +35,8 @@ constexpr Point kMenu{1434, 76};           // the game's Menu button
 
 // The board (top-left (360, 180), 120-pixel pieces): the centre of the place (column, row), from 1.
 Point Place(int c, int r) { return {360 + (c - 1) * 120 + 60, 180 + (r - 1) * 120 + 60}; }
+// The place of index k (0 to 59, row by row).
+Point Place(int k) { return Place(k % 10 + 1, k / 10 + 1); }
 
 class PuzzlesEndToEndTest : public E2EFixture {
 protected:
@@ -74,6 +82,64 @@ protected:
     double d = 0;
     for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
     return d;
+  }
+
+  // The summary's cream panel at its top and low beside its picture, and its blue Menu button:
+  // the whole picture behind it has a cream cloud at the top and blue sea under the button, but
+  // grey rock low on the left.
+  bool SummaryShows() const {
+    return Cream(kMiniSummaryPanel) && Cream({560, 700}) && Blue(kMiniSummaryMenu);
+  }
+
+  // The red frame round the picked piece at place k, two pixels wide just outside it, seen all
+  // along its four sides (a neighbour's own red never runs the whole length of a side).
+  bool Framed(int k) const {
+    const Point m = Place(k);
+    const auto red = [&](int x, int y) { return PickRed({x, y}); };
+    for (int along = -50; along <= 50; along += 25)
+      if (!red(m.x - 61, m.y + along) || !red(m.x + 60, m.y + along) || !red(m.x + along, m.y - 61) ||
+          !red(m.x + along, m.y + 60))
+        return false;
+    return true;
+  }
+  // The mean gap of the colour channels between a piece of the screenshot `a` (its top-left at
+  // `at`) and one of `b` (at `from`, in virtual units of bw x bh) drawn in the tint (255: as `b`
+  // has it), inside the piece's edges (where a loose piece has its bevel).
+  static double Gap(const platform::Pixmap& a, Point at, const platform::Pixmap& b, Point from, int tint = 255,
+                    int bw = 1920, int bh = 1080) {
+    long gap = 0, n = 0;
+    for (int y = 4; y < 116; y += 2)
+      for (int x = 4; x < 116; x += 2) {
+        const Rgb s = ColourIn(a, {at.x + x, at.y + y});
+        const Rgb p = ColourIn(b, {from.x + x, from.y + y}, bw, bh);
+        gap += std::abs(s.r - p.r * tint / 255) + std::abs(s.g - p.g * tint / 255) + std::abs(s.b - p.b * tint / 255);
+        n += 3;
+      }
+    return static_cast<double>(gap) / static_cast<double>(n);
+  }
+  // The top-left of place k on the screen, and of the picture's piece that belongs there.
+  static Point OnScreen(int k) { return {Place(k).x - 60, Place(k).y - 60}; }
+  static Point InPicture(int k) { return {k % 10 * 120, k / 10 * 120}; }
+  // How unlike the piece at place k of the last screenshot is the picture's piece of place `home`.
+  double Unlike(int k, const platform::Pixmap& picture, int home, int tint = 255) const {
+    return Gap(shot_, OnScreen(k), picture, InPicture(home), tint, picture.width, picture.height);
+  }
+  // A piece out of its place is raised: a dark line (half black) along its bottom and right
+  // edges. One home lies flat.
+  bool Raised(int k) const {
+    const Point m = Place(k);
+    long edge = 0, inside = 0, right = 0, inRight = 0;
+    for (int d = -56; d <= 56; ++d) {
+      const auto sum = [this](Point p) {
+        const Rgb c = ColourAt(p);
+        return c.r + c.g + c.b + 3;
+      };
+      edge += sum({m.x + d, m.y + 59});
+      inside += sum({m.x + d, m.y + 57});
+      right += sum({m.x + 59, m.y + d});
+      inRight += sum({m.x + 57, m.y + d});
+    }
+    return edge * 10 < inside * 8 && right * 10 < inRight * 8;
   }
 
   std::string exe_;  // the game's copy
@@ -134,6 +200,86 @@ TEST_F(PuzzlesEndToEndTest, APictureIsChosenAndTwoPiecesSwapPlaces) {
 
   Key("Alt_L+F4");
   ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
+}
+
+// The whole picture put together as a player does it, looking at the pieces: each raised piece
+// (one not home) is matched by its colours with the place of the picture it looks like and sent
+// there, the surest match first, until every piece lies flat. The whole picture then fades in,
+// the summary opens, and Menu leads back to the title; the reward is paid once.
+TEST_F(PuzzlesEndToEndTest, APictureIsPutTogetherToItsSummaryAndLeftByMenu) {
+  const platform::Pixmap picture =
+      platform::DecodeImage(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "Mini_Puzzles/Puzzle0.jpg"));
+  ASSERT_EQ(picture.width, 1200);
+  ASSERT_EQ(picture.height, 720);
+  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  Settle(900ms);
+  ClickAt(kBonusGames);
+  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser";
+  Settle(900ms);
+  ClickAt(kPuzzleTile);
+  ASSERT_TRUE(Until([this] { return PickerShows() && !ChooserShows(); })) << "the picker did not open";
+  Settle(900ms);
+  ClickAt(kPickerOk);
+  MoveTo(kAside);
+  ASSERT_TRUE(Until([this] { return BoardShows(); })) << "no board after Ok";
+  Settle(900ms);
+  Keep("puzzles-whole-start.png");
+
+  constexpr int kDim = 180;  // the tint of a piece not yet home
+  const auto loose = [&] {
+    std::vector<int> open;
+    for (int k = 0; k < 60; ++k)
+      if (Raised(k)) open.push_back(k);
+    return open;
+  };
+  // Every piece leaves its place in the shuffle.
+  ASSERT_EQ(loose().size(), 60u) << "pieces lie flat before any move";
+
+  int swaps = 0;
+  for (std::vector<int> open = loose(); !open.empty(); open = loose()) {
+    ASSERT_GE(open.size(), 2u) << "one piece alone out of its place";
+    ASSERT_LT(swaps, 150) << open.size() << " pieces still out of their places";
+    // The surest match of a loose piece with another loose place.
+    int a = -1, b = -1;
+    double best = std::numeric_limits<double>::max();
+    for (int p : open)
+      for (int h : open)
+        if (h != p)
+          if (const double d = Unlike(p, picture, h, kDim); d < best) best = d, a = p, b = h;
+    const platform::Pixmap before = shot_;
+    // The first picked (its red frame shows), then the second clicked: the frame goes as the
+    // two take off.
+    ASSERT_TRUE(ClickUntil(Place(a), [&] { return !Framed(a); }, [&] { return Framed(a); }, 30s))
+        << "the piece at " << a << " took no pick";
+    ASSERT_TRUE(ClickUntil(Place(b), [&] { return Framed(a); }, [&] { return !Framed(a); }, 30s))
+        << "the piece at " << b << " took no swap with " << a;
+    // The flight takes 40 frames; then each lies where the other was, still raised as it was
+    // or home now, and the pointer's glow has faded.
+    Pause(1500ms);
+    const auto landed = [&](int at, int from) {
+      return Raised(at) ? Gap(shot_, OnScreen(at), before, OnScreen(from)) < 6 : Unlike(at, picture, at) < 8;
+    };
+    ASSERT_TRUE(Until([&] { return landed(a, b) && landed(b, a); }, 20s))
+        << "the pieces at " << a << " and " << b << " did not land in each other's places";
+    if (++swaps == 15) Keep("puzzles-half-way.png");
+  }
+  std::cout << "the picture was put together in " << swaps << " swaps\n";
+  // Every piece home shows its own part of the picture.
+  for (int k = 0; k < 60; ++k) EXPECT_LT(Unlike(k, picture, k), 8) << "place " << k;
+
+  // The whole picture fades in, and the summary opens two seconds later.
+  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 30s)) << "no summary once every piece was home";
+  Settle();
+  Keep("puzzles-summary.png");
+  ClickAt(kMiniSummaryMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+
+  Key("Alt_L+F4");
+  ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
+  // The reward paid once.
+  const std::string saved = ReadAll(UserFolder() / "80-105-112.Profile");
+  EXPECT_NE(saved.find("Gold = 400"), std::string::npos) << saved;
 }
 
 }  // namespace
