@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -128,12 +127,12 @@ protected:
   // edges. One home lies flat.
   bool Raised(int k) const {
     const Point m = Place(k);
+    const auto sum = [this](Point p) {
+      const Rgb c = ColourAt(p);
+      return c.r + c.g + c.b + 3;
+    };
     long edge = 0, inside = 0, right = 0, inRight = 0;
     for (int d = -56; d <= 56; ++d) {
-      const auto sum = [this](Point p) {
-        const Rgb c = ColourAt(p);
-        return c.r + c.g + c.b + 3;
-      };
       edge += sum({m.x + d, m.y + 59});
       inside += sum({m.x + d, m.y + 57});
       right += sum({m.x + 59, m.y + d});
@@ -272,8 +271,8 @@ TEST_F(PuzzlesEndToEndTest, APictureIsPutTogetherToItsSummaryAndLeftByMenu) {
   ASSERT_TRUE(Until([this] { return SummaryShows(); }, 30s)) << "no summary once every piece was home";
   Settle();
   Keep("puzzles-summary.png");
-  ClickAt(kMiniSummaryMenu);
-  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
+  ASSERT_TRUE(ClickUntil(kMiniSummaryMenu, [this] { return SummaryShows(); }, [this] { return TitleShows(); }, 30s))
+      << "Menu did not lead back to the title";
 
   Key("Alt_L+F4");
   ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
