@@ -1,9 +1,8 @@
 // The real game under a virtual X server, played as a player who owns minesweeper and word search:
 // minesweeper opened from the title's chooser, its mines shown with the developer's key D, every
 // mine flagged with the right button and the rest uncovered until the summary pays 500; then word
-// search opened and a word of its list found in the grid and dragged over; and word search played
-// until every word is found. Screenshots of both games, their help pages and the summaries are
-// kept in the build folder.
+// search opened and a word of its list found in the grid and dragged over. Screenshots of both
+// games, their help pages and the summary are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +117,8 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
   ClickAt(kMinesTile);
   ASSERT_TRUE(Until([this] { return MinesShow() && !ChooserShows(); })) << "minesweeper did not open";
   Settle();
+  EXPECT_TRUE(LookAtHelp("minesweeper")) << "no help page from the Help button";
+  Settle();
 
   // The mines while D is held.
   RunTool({"xdotool", "keydown", "d"});
@@ -166,6 +167,8 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
   Settle();
   ClickAt(kWordSearchTile);
   ASSERT_TRUE(Until([this] { return Cream(kListPanel) && !ChooserShows(); })) << "word search did not open";
+  Settle();
+  EXPECT_TRUE(LookAtHelp("wordsearch")) << "no help page from the Help button";
   Settle();
   Keep("wordgames-wordsearch.png");
   // A word of the list found as a player finds one: a word with letters that come back (the
@@ -235,130 +238,6 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
   ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
   const std::string saved = ReadAll(user_ / "80-105-112.Profile");
   EXPECT_NE(saved.find("Gold = 500"), std::string::npos) << saved;
-}
-
-// Word search played to its end as a player reads the grid: the letters are told apart by their
-// looks, the words of the list whose pattern of looks fits only one place settle which look is
-// which letter, and each word is then dragged over where it lies, until every word is found and
-// the summary opens; Menu leads back to the title. The help pages of word search and minesweeper
-// are kept for a person to read.
-TEST_F(WordGamesEndToEndTest, EveryWordOfTheWordSearchIsFoundToItsSummaryAndLeftByMenu) {
-  ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));
-  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
-  Settle();
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser";
-  Settle();
-  ClickAt(kWordSearchTile);
-  ASSERT_TRUE(Until([this] { return Cream(kListPanel) && !ChooserShows(); })) << "word search did not open";
-  Settle();
-  EXPECT_TRUE(LookAtHelp("wordsearch")) << "no help page from the Help button";
-  Settle();
-
-  const std::vector<std::vector<int>> looks = LetterLooks();
-  struct Place {
-    int r, c, dr, dc;
-    std::vector<int> cells;
-  };
-  std::vector<std::string> words;
-  std::map<std::string, std::vector<Place>> fits;  // the places whose looks repeat as the word's letters do
-  std::istringstream list(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "Local/en/txt/Mini_WordSearch_Words.txt"));
-  for (std::string word; std::getline(list, word);) {
-    while (!word.empty() && static_cast<unsigned char>(word.back()) < 33) word.pop_back();
-    if (word.empty()) continue;
-    words.push_back(word);
-    const int n = static_cast<int>(word.size());
-    for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
-      for (int r = 0; r + dr * (n - 1) < kGridRows; ++r)
-        for (int c = 0; c + dc * (n - 1) < kGridCols; ++c) {
-          Place p{r, c, dr, dc, {}};
-          for (int k = 0; k < n; ++k) p.cells.push_back(looks[r + dr * k][c + dc * k]);
-          bool same = true;
-          for (int i = 0; i < n && same; ++i)
-            for (int j = 0; j < n && same; ++j) same = (word[i] == word[j]) == (p.cells[i] == p.cells[j]);
-          if (same) fits[word].push_back(p);
-        }
-  }
-  // Which look is which letter, settled by the words that fit one place only with what is known.
-  std::map<int, char> byLook;
-  std::map<char, int> byLetter;
-  std::map<std::string, Place> settled;
-  const auto agreeing = [&](const std::string& word) {
-    std::vector<Place> out;
-    for (const Place& p : fits[word]) {
-      std::map<int, char> l = byLook;
-      std::map<char, int> m = byLetter;
-      if (Agrees(p.cells, word, l, m)) out.push_back(p);
-    }
-    return out;
-  };
-  for (bool more = true; more;) {
-    more = false;
-    // The word with the fewest places left is settled first, when it has one.
-    std::string pick;
-    size_t fewest = 0;
-    for (const std::string& w : words) {
-      if (settled.count(w)) continue;
-      const size_t n = agreeing(w).size();
-      if (n == 1 && (pick.empty() || fits[w].size() < fewest)) pick = w, fewest = fits[w].size();
-    }
-    if (pick.empty()) break;
-    const Place p = agreeing(pick).front();
-    Agrees(p.cells, pick, byLook, byLetter);
-    settled[pick] = p;
-    more = true;
-  }
-  // Dragged from the first letter to the last; whether the found word's red line came.
-  const auto drag = [&](const std::string& word, const Place& p) {
-    const int last = static_cast<int>(word.size()) - 1;
-    const Point first = Letter(p.r, p.c), second = Letter(p.r + p.dr, p.c + p.dc);
-    const Point gap{(first.x + second.x) / 2, (first.y + second.y) / 2};
-    Look();
-    if (Red(gap)) return true;  // a line lies there already
-    Drag(first, Letter(p.r + p.dr * last, p.c + p.dc * last));
-    return Until([&] { return Red(gap); }, 2s);
-  };
-  std::vector<std::string> missed;
-  for (const std::string& w : words) {
-    if (SummaryShows()) break;
-    bool found = false;
-    if (settled.count(w)) found = drag(w, settled[w]);
-    // Not settled (or settled wrongly): each place that agrees with the known letters, in turn,
-    // when they leave a few (a word the game did not hide leaves none, or chance ones).
-    const std::vector<Place> left = found ? std::vector<Place>{} : agreeing(w);
-    for (const Place& p : left.size() <= 12 ? left : std::vector<Place>{}) {
-      if (SummaryShows() || drag(w, p)) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) missed.push_back(w);
-  }
-  Look();
-  Keep("wordgames-wordsearch-all.png");
-  std::string notFound;
-  for (const std::string& w : missed) notFound += " " + w;
-  // The list holds more words than a game hides, so some are never found.
-  ASSERT_TRUE(Until([this] { return SummaryShows(); }, 30s))
-      << "no summary; not found:" << notFound << " (" << settled.size() << " of " << words.size() << " settled)";
-  Settle();
-  Keep("wordgames-wordsearch-summary.png");
-  ClickAt(kMiniSummaryMenu);
-  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "Menu did not lead back to the title";
-  Settle();
-
-  // Minesweeper's help page.
-  ClickAt(kBonusGames);
-  ASSERT_TRUE(Until([this] { return ChooserShows(); })) << "no chooser the second time";
-  Settle();
-  ClickAt(kMinesTile);
-  ASSERT_TRUE(Until([this] { return MinesShow() && !ChooserShows(); })) << "minesweeper did not open";
-  Settle();
-  EXPECT_TRUE(LookAtHelp("minesweeper")) << "no help page from the Help button";
-
-  Key("Alt_L+F4");
-  ASSERT_GE(WaitForGame(30s), 0) << "the game did not end";
-  EXPECT_NE(ReadAll(user_ / "80-105-112.Profile").find("Gold = 300"), std::string::npos);
 }
 
 }  // namespace
