@@ -328,12 +328,12 @@ Ref<TNewsletter> CreateNewsletter() {
 }
 
 void LoadNewsletterServer(StringView path) {
-  if (platform::FileType(path) != platform::FILETYPE_FILE) return;
   TNewsletterServer& aim = NewsletterServer();
   const auto keep = [&](StringView what) {
     AppWarning(u"Sign-up server file '" + String(path) + u"': " + String(what) + u"; the sign-up goes to " + aim.host +
                u":" + platform::IntToString(aim.port) + aim.path + u".");
   };
+  if (platform::FileType(path) != platform::FILETYPE_FILE) return keep(u"it is missing");
   const Ref<TBlockFile> server = GetBlockByPathNoNew(LoadBlockFile(path), u"Server");
   if (!server) return keep(u"no \"Server\" block");
   const String host = BlockGetString(server, u"Host");

@@ -556,6 +556,16 @@ void TProfile::LoadLevels(const Ref<TBlockFile>& block) {
   for (const Ref<TBlockFile>& entry : GetChildEntries(block, u"Level")) {
     Ref<TProfileLevel> record = New<TProfileLevel>();
     if (entry->GetSize() > 0) record->FromString(entry->GetString(0));
+    // A level is won with up to three stars, and one the map does not have (the unlocked record
+    // past the last stage) with none: more would count towards the total and the stars' awards.
+    const bool onMap = record->Stage >= 1 && record->Stage <= kLastStage && record->Level >= 1 &&
+                       record->Level <= kLevelsPerStage;
+    record->Stars = onMap ? std::clamp(record->Stars, 0, 3) : 0;
+    // The counts are never below none.
+    record->Cash = std::max(record->Cash, 0);
+    record->Mistakes = std::max(record->Mistakes, 0);
+    record->Played = std::max(record->Played, 0);
+    record->unlocked = record->unlocked != 0 ? 1 : 0;
     Levels.push_back(record);
   }
 }

@@ -451,10 +451,26 @@ void TMiniPuzzles::DropPuzzleSet() {
 
 void TMiniPuzzles::OnPrepare() {
   DropPuzzleSet();
+  Unusable.fill(false);
   // The clock reads nought until a picture is chosen.
   PrepareTime();
   UpdateLabels();
 }
+
+namespace {
+
+// Back where the game was chosen: the screen it was offered from, or the title's chooser.
+void BackToWhereChosen() {
+  const Ref<TPickMiniGames>& chooser = PickMiniGamesPopUp();
+  if (chooser && chooser->BackTo) {
+    TMiniGameBase::GoMenu();
+  } else if (const Ref<TAppScreen> title = FindScreenByName(u"Title")) {
+    ChangeScreenInstantly(title);
+    ShowMiniGamesChooser();
+  }
+}
+
+}  // namespace
 
 void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
   DropPuzzleSet();
@@ -465,7 +481,11 @@ void TMiniPuzzles::SetPuzzleSet(int n, int rows, int columns) {
     // A picture that cannot be used gives no game: the player picks another, once told.
     AppWarning(u"Puzzle picture '" + url + u"' " + PuzzleSet->Problem + u"; another is picked instead.");
     DropPuzzleSet();
-    ShowInfo(txtPictureUnusable, [] {});
+    if (n >= 0 && n < kPuzzleSets) Unusable[static_cast<size_t>(n)] = true;
+    // With none left to pick the picker would come back for ever: the player goes back to where
+    // the game was chosen, to pick another game.
+    const bool noneLeft = std::all_of(Unusable.begin(), Unusable.end(), [](bool u) { return u; });
+    ShowInfo(txtPictureUnusable, noneLeft ? std::function<void()>(BackToWhereChosen) : std::function<void()>([] {}));
     return;
   }
   if (PuzzleGame) PuzzleGame->SetPuzzleSet(PuzzleSet);

@@ -143,6 +143,7 @@ class TMiniPuzzles : public TMiniGameBase {
   Ref<TPuzzleGameObject> PuzzleGame;
   Ref<TUILabel> LabelTime;  // "Label_Time": the clock, as the other games show it
   String txtPictureUnusable = u"This picture could not be loaded. Please pick another one.";
+  std::array<bool, kPuzzleSets> Unusable{};  // the pictures found unusable since the screen opened
 
   void OnSetup() override;
   void OnUpdate() override;

@@ -259,6 +259,15 @@ TEST_F(NewsletterTest, AFileThatCannotBeUsedIsNamed) {
     EXPECT_EQ(NewsletterServer().port, c.port);
     EXPECT_EQ(NewsletterServer().path, c.path);
   }
+  // No server file at all: the shipped server, and the file is named as missing.
+  NewsletterServer() = TNewsletterServer();
+  fs::remove(dir_.Path() / "DataFolder/Branding/newsletter/Server.BlockFile");
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  LoadNewsletterServer(BaseDir + u"Branding/newsletter/Server.BlockFile");
+  EXPECT_TRUE(warned("Server.BlockFile': it is missing"));
+  EXPECT_EQ(NewsletterServer().host, u"www.tesmoro.example");
+  EXPECT_EQ(NewsletterServer().port, 80);
   NewsletterServer() = TNewsletterServer();
   dir_.Write("DataFolder/Branding/newsletter/Server.BlockFile",
              "Server{\n\tHost = \"h.test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n");

@@ -283,6 +283,38 @@ TEST_F(ProfileTest, MiniGameFlagsAndCountsReadAsWhatTheyCanBe) {
   EXPECT_EQ(p->Stats, (std::array<int, kStatsCount>{0, 4, 0, 0, 9, 0, 0, 0, 0, 0}));
 }
 
+// A level's record reads as what the game could have written: a won level holds up to three
+// stars and a level past the map none, so a hand's 99 neither shows on the map's total nor earns
+// the stars' awards; its counts are never below none and its unlock is set or not.
+TEST_F(ProfileTest, LevelRecordsReadAsWhatTheGameCouldHaveWritten) {
+  WriteUser("65-78-78.Profile",
+            "Data{\n\tName = \"ANN\"\n}\nLog{\n\tLevel = \"1 1 99 -5 -2 -1 7\"\n\tLevel = \"1 2 -4 10 3 1 1\"\n"
+            "\tLevel = \"999 999 3 0 0 1 1\"\n\tLevel = \"21 1 3 0 0 0 1\"\n\tLevel = \"2 5 2 40 1 2 1\"\n}\n");
+  Ref<TProfile> p = Named(u"ANN");
+  p->Load();
+  ASSERT_EQ(p->Levels.size(), 5u);
+  const struct {
+    int stage, level, stars, cash, mistakes, played, unlocked;
+  } cases[] = {
+      {1, 1, 3, 0, 0, 0, 1}, {1, 2, 0, 10, 3, 1, 1}, {999, 999, 0, 0, 0, 1, 1}, {21, 1, 0, 0, 0, 0, 1}, {2, 5, 2, 40, 1, 2, 1}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const Ref<TProfileLevel>& r = p->Levels[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r->Stage, c.stage);
+    EXPECT_EQ(r->Level, c.level);
+    EXPECT_EQ(r->Stars, c.stars);
+    EXPECT_EQ(r->Cash, c.cash);
+    EXPECT_EQ(r->Mistakes, c.mistakes);
+    EXPECT_EQ(r->Played, c.played);
+    EXPECT_EQ(r->unlocked, c.unlocked);
+  }
+  p->CountStats();
+  EXPECT_EQ(p->Stars, 3 + 0 + 2);
+  // The unlocked record past the last stage still leads on, as the game wrote it.
+  EXPECT_EQ(p->isLevelUnlocked(1, 21), 1);
+}
+
 TEST_F(ProfileTest, ANewGameStartsTheFirstTutorialLevel) {
   Ref<TProfile> p = Named(u"ANN");
   p->Mode = 1;

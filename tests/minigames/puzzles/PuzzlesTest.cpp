@@ -440,6 +440,36 @@ TEST_F(PuzzlesTest, APictureThatCannotBeUsedIsToldAndThePickerComesBack) {
   }
 }
 
+// With every picture unusable the picker would come back for ever: once the last is told, the
+// player is back under the chooser the game was picked from, and nothing is paid.
+TEST_F(PuzzlesTest, WithNoUsablePictureLeftThePlayerIsBackAtTheChooser) {
+  for (int n = 0; n < kPuzzleSets; ++n) dir_.Write("Mini_Puzzles/Puzzle" + std::to_string(n) + ".jpg", "no picture at all");
+  platform::ForgetFolderCache();
+  ChangeScreen(PuzzlesScreen());
+  SettleOn(PuzzlesScreen());
+  // Each picture picked in turn is told unusable; until the last the picker comes back.
+  for (int n = 0; n < kPuzzleSets; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(Open(PickPuzzlesPopUp()));
+    Frames(40);  // its show
+    if (n != 0) ClickOn(PickPuzzlesPopUp()->Sets[static_cast<size_t>(n)]);
+    ClickOn(PickPuzzlesPopUp()->ButtonOK);
+    ASSERT_TRUE(Open(InfoPopUp()));
+    Frames(40);  // its show
+    ClickOn(InfoPopUp()->Button_Ok);
+    if (n + 1 < kPuzzleSets) {
+      for (int i = 0; i < 200 && !Open(PickPuzzlesPopUp()); ++i) Frame();
+      ASSERT_EQ(GetCurrentScreen().Get(), PuzzlesScreen().Get());
+    }
+  }
+  for (int i = 0; i < 300 && GetCurrentScreen().Get() != title_.Get(); ++i) Frame();
+  Frames(40);
+  EXPECT_EQ(GetCurrentScreen().Get(), title_.Get());
+  EXPECT_TRUE(Open(PickMiniGamesPopUp()));
+  EXPECT_FALSE(Open(PickPuzzlesPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 0);
+}
+
 TEST_F(PuzzlesTest, TheChooserFindsItAtIndexTwo) {
   // The chooser's third button starts the picture puzzle, which opens on its picker.
   CurrentProfile->MiniGamesUnlocked[kMiniPuzzles] = 1;
