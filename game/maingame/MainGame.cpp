@@ -1,6 +1,8 @@
 #include "game/maingame/MainGame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
@@ -11,6 +13,7 @@
 #include "engine/core/utils/Helpers.h"
 #include "engine/presentation/particles/ParticleSystem.h"
 #include "engine/presentation/sound/SoundManager.h"
+#include "engine/presentation/ui/UIImage.h"
 #include "game/durezez/DurezezCover.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
@@ -284,11 +287,44 @@ void TMainGame::CalculateBackDims() {
 // ---- Preparing
 
 void TMainGame::OnPrepare() {
+  PackPanelPictures();
   PrepareBackground();
   PrepareDrawObjects();
   PrepareBegin();
   PrepareTutorial();
   UpdateTime();
+}
+
+void TMainGame::PackPanelPictures() {
+  if (!DurezezSettings::isPacking) return;
+  // The panel's stars, gears, tools, coin and buttons lie between the board's labels and the
+  // panel's own: on one texture they join a few batches instead of one each. The panel's backdrop,
+  // nearly as tall as the screen, keeps its own: a page's shelf beside it would stay mostly empty.
+  // Pictures already moved are no whole pictures and stay where they are.
+  constexpr int kTallest = 512;
+  std::vector<Ref<TUIImage>> widgets;
+  std::vector<Ref<TAppImage>> images;
+  const std::function<void(TAppObj&)> collect = [&](TAppObj& parent) {
+    for (const Ref<TAppObj>& child : parent.Children) {
+      if (const Ref<TUIImage> widget = Cast<TUIImage>(child);
+          widget && widget->Image && widget->LoadedUrl.starts_with(u"Panels/") &&
+          AppImageHeight(widget->Image, 1) <= kTallest) {
+        widgets.push_back(widget);
+        // A picture two widgets show is moved once.
+        if (std::find(images.begin(), images.end(), widget->Image) == images.end()) images.push_back(widget->Image);
+      }
+      collect(*child);
+    }
+  };
+  collect(*this);
+  // The page is filled in shelves in the order given: the tallest first leave the least room empty.
+  std::stable_sort(images.begin(), images.end(), [](const Ref<TAppImage>& a, const Ref<TAppImage>& b) {
+    return AppImageHeight(a, 1) > AppImageHeight(b, 1);
+  });
+  const std::vector<Ref<TAppImage>> packed = PackAppImages(images);
+  for (const Ref<TUIImage>& widget : widgets)
+    for (size_t i = 0; i < images.size(); ++i)
+      if (widget->Image == images[i]) widget->SetImage(packed[i], 0);
 }
 
 void TMainGame::PrepareBackground() {

@@ -114,6 +114,8 @@ class TMainGame : public TGameScreen {
   virtual void Update_WIN();
   virtual void UpdateUI();
   virtual void PrepareBackground();
+  // The side panel's and board frame's pictures, loaded by now, moved onto one texture.
+  virtual void PackPanelPictures();
   virtual void PrepareBegin();
   virtual void PrepareDrawObjects();
   virtual void PrepareTutorial();

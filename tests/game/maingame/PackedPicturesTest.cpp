@@ -1,11 +1,14 @@
 // The board's pictures on one texture: a shipped 25 x 25 four-colour level in its GAME state, the
 // pointer over a tile so its lines light up, gives the same frame byte for byte as the same screen
 // drawing every picture from its own texture, at the workbench's size and in a smaller window, and
-// it takes fewer renderer calls.
+// it takes fewer renderer calls. The side panel's small pictures share a texture of their own, each
+// on the texels its file gives.
 #include "game/maingame/MainGameFixture.h"
 
 #include "engine/core/system/DeltaTime.h"
+#include "engine/presentation/ui/UIImage.h"
 #include "game/durezez/DurezezCover.h"
+#include "platform/ImageDecode.h"
 
 namespace maingametest {
 namespace {
@@ -81,6 +84,58 @@ TEST_F(PackedPicturesTest, TheBoardDrawsTheSameFrameFromOneTextureAsFromEachPict
     EXPECT_EQ(differ, 0u) << "pixels differ from the frame drawn from each picture's own texture";
     EXPECT_LT(packed.batches, own.batches);
   }
+}
+
+// The screen's image widgets whose picture comes from its "Panels/" folder.
+std::vector<Ref<TUIImage>> PanelWidgets(TAppObj& parent) {
+  std::vector<Ref<TUIImage>> found;
+  for (const Ref<TAppObj>& child : parent.Children) {
+    if (const Ref<TUIImage> widget = Cast<TUIImage>(child); widget && widget->LoadedUrl.starts_with(u"Panels/"))
+      found.push_back(widget);
+    for (const Ref<TUIImage>& below : PanelWidgets(*child)) found.push_back(below);
+  }
+  return found;
+}
+
+TEST_F(PackedPicturesTest, ThePanelsSmallPicturesLieOnOneTextureOnTheTexelsTheirFilesGive) {
+  const Shot own = Play(0, 1920);
+  std::vector<Ref<TUIImage>> widgets = PanelWidgets(*game);
+  for (const Ref<TUIImage>& widget : widgets) {
+    ASSERT_TRUE(widget->Image && widget->Image->Texture);
+    EXPECT_TRUE(widget->Image->DrawsWhole()) << platform::ToUtf8(widget->LoadedUrl);
+  }
+  const Shot packed = Play(1, 1920);
+  widgets = PanelWidgets(*game);
+  ASSERT_GT(widgets.size(), 20u);
+  Ref<TAppTexture> page;
+  platform::Pixmap texels;
+  for (const Ref<TUIImage>& widget : widgets) {
+    SCOPED_TRACE(platform::ToUtf8(widget->LoadedUrl));
+    const Ref<TAppImage>& image = widget->Image;
+    ASSERT_TRUE(image && image->Texture && image->Texture->Img);
+    const platform::Pixmap file = platform::LoadImageFile(ExpandPath(widget->Url));
+    ASSERT_FALSE(file.Empty());
+    // The backdrop, as tall as the panel, keeps its own texture.
+    if (file.height > 512) {
+      EXPECT_TRUE(image->DrawsWhole());
+      continue;
+    }
+    if (!page) {
+      page = image->Texture;
+      texels = page->Img->GetPixmap(0);
+    }
+    EXPECT_EQ(image->Texture, page);
+    ASSERT_EQ(image->w, file.width);
+    ASSERT_EQ(image->h, file.height);
+    size_t differ = 0;
+    for (int y = 0; y < file.height; ++y)
+      for (int x = 0; x < file.width; ++x) differ += texels.At(image->x + x, image->y + y) != file.At(x, y);
+    EXPECT_EQ(differ, 0u) << "texels differ from the picture's file";
+  }
+  ASSERT_TRUE(page);
+  EXPECT_NE(page, game->Logic->TileImg[0][0]->Texture);
+  // The frames themselves are held byte for byte by the board's check above.
+  EXPECT_LT(packed.batches, own.batches);
 }
 
 }  // namespace
