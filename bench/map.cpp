@@ -35,10 +35,10 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
-#include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Texture.h"
 
+#include "BareFrame.h"
 #include "BenchClock.h"
 
 namespace {
@@ -46,18 +46,11 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 int64_t g_now = 100000;
 
-struct Quad {
-  Ref<platform::Image> image;  // kept, so its texture outlives a strip let go since
-  SDL_Texture* texture;
-  SDL_FRect rect;
-};
-
 struct Scene {
   bool ok = false;
   Ref<TMapScreen> map;
   Ref<TMapPicture> picture;
-  std::vector<Quad> quads;  // one glide frame's pictures, where they were drawn
-  int other = 0;            // rectangles and glyphs of that frame, drawn with the first texture
+  benchbare::Frame bare;  // one glide frame, for the bare loop
 };
 
 double StatusMB(const char* key) {
@@ -123,38 +116,12 @@ Scene& GetScene() {
     for (int i = 0; i < 120; ++i) Frame();
     StartGlide(s);
     for (int i = 0; i < 50; ++i) Frame();  // mid-glide: the road's spots and strips on the move
-    {
-      platform::DrawRecorder rec;
-      MainLoop::Draw();
-      for (const platform::DrawCall& call : rec.Calls()) {
-        const float x = call.args.size() > 1 ? call.args[0] : 0, y = call.args.size() > 1 ? call.args[1] : 0;
-        if ((call.op == platform::DrawOp::Image || call.op == platform::DrawOp::SubImage) && call.image)
-          s.quads.push_back({call.image, call.image->FrameTexture(call.frame).Get(),
-                             {x - call.image->HandleX(), y - call.image->HandleY(),
-                              call.image->Width() * call.state.scaleX, call.image->Height() * call.state.scaleY}});
-        if (call.op == platform::DrawOp::Rect) ++s.other;
-        if (call.op == platform::DrawOp::Text) s.other += static_cast<int>(call.text.size());
-      }
-    }
+    s.bare.Record();
     for (int i = 0; i < 20; ++i) Frame();
-    s.ok = !s.quads.empty();
+    s.ok = !s.bare.quads.empty();
     return s;
   }();
   return scene;
-}
-
-// The bare loop: the glide frame's pictures at their places, and a glyph-sized quad for each of
-// its rectangles and characters.
-void BareFrame(SDL_Renderer* renderer, const Scene& s) {
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  for (const Quad& q : s.quads) {
-    SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer, q.texture, nullptr, &q.rect);
-  }
-  const SDL_FRect glyph{0, 0, 16, 28};
-  for (int i = 0; i < s.other; ++i) SDL_RenderCopyF(renderer, s.quads[0].texture, nullptr, &glyph);
-  SDL_RenderPresent(renderer);
 }
 
 // Each iteration is one whole glide from one end of the road to the other (a fixed stretch: the
@@ -190,13 +157,13 @@ void BM_MapGlide(benchmark::State& state) {
     state.SetIterationTime((glide.Wall() - wall) / std::max(n, 1));
     platform::FlushDrawing();
     SDL_RenderSetClipRect(renderer, nullptr);
-    ignored.Time([&] { BareFrame(renderer, s); });
-    for (int k = 0; k < n; ++k) bare.Time([&] { BareFrame(renderer, s); });
+    ignored.Time([&] { s.bare.Draw(renderer); });
+    for (int k = 0; k < n; ++k) bare.Time([&] { s.bare.Draw(renderer); });
   }
   benchclock::ReportRatios(state, glide, bare);
   state.counters["glide_frames"] = frames;
   state.counters["batches"] = static_cast<double>(batches) / glide.Frames();
-  state.counters["quads"] = static_cast<double>(s.quads.size() + s.other);
+  state.counters["quads"] = static_cast<double>(s.bare.quads.size() + s.bare.other);
   state.counters["strips_most"] = most;
   state.counters["strips"] = s.picture->ResidentStrips();
   state.counters["peak_MB"] = StatusMB("VmHWM:");

@@ -35,12 +35,12 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
-#include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/JpegEncode.h"
 #include "platform/Random.h"
 #include "platform/Texture.h"
 
+#include "BareFrame.h"
 #include "BenchClock.h"
 
 namespace {
@@ -86,37 +86,11 @@ bool Engine() {
   return ok;
 }
 
-// One frame's pictures (at their drawn places and sizes) and rectangles and glyphs (drawn with the
-// first picture), for the bare loop.
-struct Quad {
-  Ref<platform::Image> image;
-  SDL_Texture* texture;
-  SDL_FRect rect;
-};
-
 struct Scene {
   bool ok = false;
-  std::vector<Quad> quads;
-  int other = 0;
+  benchbare::Frame bare;  // one frame of the game in play, for the bare loop
   std::function<void()> keepGoing;  // before each frame: what keeps the game in play
 };
-
-void Record(Scene& s) {
-  platform::DrawRecorder rec;
-  MainLoop::Draw();
-  for (const platform::DrawCall& call : rec.Calls()) {
-    const float x = call.args.size() > 1 ? call.args[0] : 0, y = call.args.size() > 1 ? call.args[1] : 0;
-    if (call.op == platform::DrawOp::Image && call.image)
-      s.quads.push_back({call.image, call.image->FrameTexture(call.frame).Get(),
-                         {x - call.image->HandleX(), y - call.image->HandleY(), call.image->Width() * call.state.scaleX,
-                          call.image->Height() * call.state.scaleY}});
-    if (call.op == platform::DrawOp::SubImage && call.image && call.args.size() > 3)
-      s.quads.push_back({call.image, call.image->FrameTexture(call.frame).Get(),
-                         {x, y, call.args[2] * call.state.scaleX, call.args[3] * call.state.scaleY}});
-    if (call.op == platform::DrawOp::Rect) ++s.other;
-    if (call.op == platform::DrawOp::Text) s.other += static_cast<int>(call.text.size());
-  }
-}
 
 // With QT_BENCH_SHOTS=<folder>, the frame the bare loop copies is saved there as "<name>.jpg", to
 // see that the game is in play as a player would have it.
@@ -141,14 +115,14 @@ void Enter(Scene& s, const char* name, const Ref<TAppScreen>& screen, const std:
     s.keepGoing();
     Frame();
   }
-  Record(s);
+  s.bare.Record();
   Shot(name);
   // The renderer's first frames with these pictures build its caches; neither loop pays for that.
   for (int i = 0; i < 20; ++i) {
     s.keepGoing();
     Frame();
   }
-  s.ok = !s.quads.empty();
+  s.ok = !s.bare.quads.empty();
 }
 
 Scene& BattleShips() {
@@ -251,18 +225,6 @@ Scene& Blocks() {
   return scene;
 }
 
-void BareFrame(SDL_Renderer* renderer, const Scene& s) {
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  for (const Quad& q : s.quads) {
-    SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer, q.texture, nullptr, &q.rect);
-  }
-  const SDL_FRect glyph{0, 0, 16, 28};
-  for (int i = 0; i < s.other; ++i) SDL_RenderCopyF(renderer, s.quads[0].texture, nullptr, &glyph);
-  SDL_RenderPresent(renderer);
-}
-
 // Each iteration is a block of the game's frames and a block of the bare loop's, so that whatever
 // else the machine does weighs on both alike; the first frame of a block, which may still wait on
 // the other's last, is not counted. The benchmark's time is the game's frame.
@@ -289,12 +251,12 @@ void Run(benchmark::State& state, Scene& s, const Ref<TAppScreen>& screen) {
     state.SetIterationTime((game.Wall() - wall) / (kBlock - 1));
     platform::FlushDrawing();
     SDL_RenderSetClipRect(renderer, nullptr);
-    ignored.Time([&] { BareFrame(renderer, s); });
-    for (int k = 1; k < kBlock; ++k) bare.Time([&] { BareFrame(renderer, s); });
+    ignored.Time([&] { s.bare.Draw(renderer); });
+    for (int k = 1; k < kBlock; ++k) bare.Time([&] { s.bare.Draw(renderer); });
   }
   benchclock::ReportRatios(state, game, bare);
   state.counters["batches"] = static_cast<double>(batches) / game.Frames();
-  state.counters["quads"] = static_cast<double>(s.quads.size() + s.other);
+  state.counters["quads"] = static_cast<double>(s.bare.quads.size() + s.bare.other);
   game.Report(state, "");
   bare.Report(state, "bare_");
   state.SetLabel(platform::DisplayRendererName());
