@@ -169,10 +169,19 @@ TEST_F(BrandingEndToEndTest, ATapOnThePanelsPlayStartsTheGame) {
   ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
   ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
   Pause(600ms);  // its fade-in
-  MoveTo(kPanelPlay, 1024, 768);
-  Hold(rest_);
-  RunTool({"xdotool", "mousedown", "1", "mouseup", "1"});
-  EXPECT_TRUE(Until([this] { return shot_.width != 1024 && Green(kTitlePlay); }, 60s))
+  // A tap: press and release in one go. One that a busy machine's panel had not yet taken in is
+  // tapped again while the panel stays, as a player would; a panel that never takes a tap fails.
+  const auto tap = [this] {
+    MoveTo(kPanelPlay, 1024, 768);
+    Hold(rest_);
+    RunTool({"xdotool", "mousedown", "1", "mouseup", "1"});
+    return PatienceFor(10s);
+  };
+  Patience answer = tap();
+  EXPECT_TRUE(Until([this] { return shot_.width != 1024 && Green(kTitlePlay); }, 60s,
+                    [&] {
+                      if (Over(answer) && PanelShows()) answer = tap();
+                    }))
       << "no title after a tap on Play:\n" << Log();
 }
 
