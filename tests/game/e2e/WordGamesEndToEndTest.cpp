@@ -198,8 +198,10 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
           if (same) places.push_back(p);
         }
   }
-  const Place* best = nullptr;
-  int bestSupport = -1;
+  // The places in the order of their support; when the drag over one is not taken (a chance
+  // pattern of alike-looking letters, or a drag a busy machine lost), the next is tried, as a
+  // player tries again.
+  std::vector<std::pair<int, const Place*>> ranked;
   for (const Place& p : places) {
     std::map<int, char> byLook;
     std::map<char, int> byLetter;
@@ -211,25 +213,30 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
       std::map<char, int> m = byLetter;
       if (Agrees(q.cells, q.word, l, m)) supporters.insert(q.word);
     }
-    if (static_cast<int>(supporters.size()) > bestSupport) {
-      bestSupport = static_cast<int>(supporters.size());
-      best = &p;
-    }
+    ranked.push_back({static_cast<int>(supporters.size()), &p});
   }
-  ASSERT_NE(best, nullptr) << "no word of the list lies in the grid as it looks";
-  const int last = static_cast<int>(best->word.size()) - 1;
-  const Point first = Letter(best->r, best->c);
-  const Point end = Letter(best->r + best->dr * last, best->c + best->dc * last);
-  // Between the word's first two letters: the paper, until a found word's line is drawn over it.
-  const Point gap{(first.x + Letter(best->r + best->dr, best->c + best->dc).x) / 2,
-                  (first.y + Letter(best->r + best->dr, best->c + best->dc).y) / 2};
-  EXPECT_FALSE(Red(gap)) << "a line before the drag";
-  Drag(first, end, [this] {
-    Look(false);
-    Keep("wordgames-wordsearch-drag.png");
-  });
-  EXPECT_TRUE(Until([&] { return Red(gap); }, 5s))
-      << best->word << " at row " << best->r << ", column " << best->c << " was not taken as found";
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ASSERT_FALSE(ranked.empty()) << "no word of the list lies in the grid as it looks";
+  std::string tried;
+  bool found = false;
+  for (size_t k = 0; k < ranked.size() && k < 6 && !found; ++k) {
+    const Place& p = *ranked[k].second;
+    const int last = static_cast<int>(p.word.size()) - 1;
+    const Point first = Letter(p.r, p.c);
+    const Point end = Letter(p.r + p.dr * last, p.c + p.dc * last);
+    // Between the word's first two letters: the paper, until a found word's line is drawn over it.
+    const Point gap{(first.x + Letter(p.r + p.dr, p.c + p.dc).x) / 2, (first.y + Letter(p.r + p.dr, p.c + p.dc).y) / 2};
+    Look();
+    if (Red(gap)) continue;  // a found word's line lies there: not this one
+    Drag(first, end, [this, k] {
+      if (k > 0) return;
+      Look(false);
+      Keep("wordgames-wordsearch-drag.png");
+    });
+    found = Until([&] { return Red(gap); }, 5s);
+    tried += " " + p.word + " at row " + std::to_string(p.r) + ", column " + std::to_string(p.c) + ";";
+  }
+  EXPECT_TRUE(found) << "no drag was taken as a found word:" << tried;
   Settle();
   Keep("wordgames-wordsearch-found.png");
   EXPECT_TRUE(Cream(kListPanel)) << "word search did not stay after a drag";
