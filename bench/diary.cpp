@@ -22,6 +22,7 @@
 #include "platform/Image.h"
 
 #include "BenchClock.h"
+#include "BuildFolder.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ Reveal& GetReveal() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
     platform::SetVirtualResolution(kWidth, kHeight);
-    BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
+    BaseDir = platform::FromUtf8(BuildFolder() + "/DataFolder/");
     DiaryPalette& palette = GetDiaryPalette();
     palette.Colors = LoadRGBS(BaseDir + u"MainGame/DurezezData/RGBS.txt");
     palette.Grays = MakeGrayScale(palette.Colors);

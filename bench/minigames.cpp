@@ -42,6 +42,7 @@
 
 #include "BareFrame.h"
 #include "BenchClock.h"
+#include "BuildFolder.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool Engine() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return false;
     platform::ResetDrawState();
-    BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
+    BaseDir = platform::FromUtf8(BuildFolder() + "/DataFolder/");
     ScreensFolder = PopUpsFolder = BaseDir;
     AppDataFolder = FontsFolder = BaseDir + u"App/";
     LocalFolder = BaseDir + u"Local/en/";

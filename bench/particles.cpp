@@ -28,6 +28,7 @@
 #include "platform/Image.h"
 
 #include "BenchClock.h"
+#include "BuildFolder.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Scene& GetScene() {
     // Mesa would otherwise keep a shader cache in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
-    AppDataFolder = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/App/");
+    AppDataFolder = platform::FromUtf8(BuildFolder() + "/DataFolder/App/");
     LoadParticleImages();
     s.dot = ParticleImage(0);
     if (!s.dot || !s.dot->Texture || !s.dot->Texture->Img) return s;

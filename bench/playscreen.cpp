@@ -55,6 +55,7 @@
 #include "platform/Texture.h"
 
 #include "BenchClock.h"
+#include "BuildFolder.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ Scene& GetScene() {
     if (!std::getenv("DISPLAY") || !platform::OpenDisplay(kWidth, kHeight)) return s;
     Step("display");
     platform::ResetDrawState();
-    BaseDir = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/");
+    BaseDir = platform::FromUtf8(BuildFolder() + "/DataFolder/");
     ScreensFolder = PopUpsFolder = BaseDir;
     AppDataFolder = FontsFolder = BaseDir + u"App/";
     LocalFolder = BaseDir + u"Local/en/";
@@ -273,7 +274,7 @@ void ListTextures(const char* moment) {
   const std::string work = userDir + "/work";
   std::error_code made;
   std::filesystem::create_directories(work, made);
-  std::filesystem::create_directory_symlink(QT_BINARY_DIR "/DataFolder", work + "/DataFolder", made);
+  std::filesystem::create_directory_symlink(BuildFolder() + "/DataFolder", work + "/DataFolder", made);
   if (made || chdir(work.c_str()) != 0) _exit(3);
   if (FILE* f = std::fopen("NoLauncher.txt", "w")) std::fclose(f);
   static int out = fd;

@@ -12,9 +12,11 @@
 #include "engine/presentation/sound/SoundManager.h"
 #include "platform/Clock.h"
 
+#include "BuildFolder.h"
+
 namespace {
 
-const String kData = platform::FromUtf8(QT_BINARY_DIR "/DataFolder/App/");
+const String kData = platform::FromUtf8(BuildFolder() + "/DataFolder/App/");
 
 Ref<TAppSound> Shipped(Ref<TAppSound> sound, StringView file) {
   sound->Url = kData + String(file);

@@ -22,6 +22,8 @@
 #include "game/shell/GameStartup.h"
 #include "platform/Display.h"
 
+#include "BuildFolder.h"
+
 namespace {
 
 // A child that has not finished loading by then is reported as a failure, not waited for.
@@ -109,7 +111,7 @@ double Median(std::vector<double> v) {
 
 // One start-up in a child process; false (with the state's error) when it failed.
 bool RunOnce(benchmark::State& state, bool toTitle, int64_t& started, ChildTimes& times, long& peakKb) {
-  const std::string buildDir = QT_BINARY_DIR;
+  const std::string buildDir = BuildFolder();
   std::string userDir = (std::filesystem::temp_directory_path() / "qt-bench-startup-XXXXXX").string();
   if (!mkdtemp(userDir.data())) {
     state.SkipWithError("no temporary user folder");
@@ -149,7 +151,7 @@ bool RunOnce(benchmark::State& state, bool toTitle, int64_t& started, ChildTimes
 }
 
 void BM_StartUp(benchmark::State& state) {
-  if (!std::filesystem::is_directory(std::string(QT_BINARY_DIR) + "/DataFolder")) {
+  if (!std::filesystem::is_directory(BuildFolder() + "/DataFolder")) {
     state.SkipWithError("no DataFolder in the build folder (build the data_folder target)");
     return;
   }
@@ -174,7 +176,7 @@ BENCHMARK(BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime
 // From the process start to the first frame and to the title's first frame, the logos skipped,
 // with the whole data folder; the peak memory when the title is first on screen.
 void BM_StartUpToTitle(benchmark::State& state) {
-  if (!std::filesystem::is_directory(std::string(QT_BINARY_DIR) + "/DataFolder")) {
+  if (!std::filesystem::is_directory(BuildFolder() + "/DataFolder")) {
     state.SkipWithError("no DataFolder in the build folder (build the data_folder target)");
     return;
   }

@@ -109,7 +109,6 @@ foreach(reader test_engine_core_datalint test_game_durezez test_engine_presentat
         test_engine_presentation_particles test_game_maingame test_game_profiles test_game_shell
         test_game_tutorial test_game_diary test_game_map)
   if(TARGET ${reader})
-    target_compile_definitions(${reader} PRIVATE QT_DATA_FOLDER="${QT_DATA_FOLDER}")
     add_dependencies(${reader} data_folder)
   endif()
 endforeach()

@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "support/BuildPaths.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
@@ -40,7 +41,7 @@ protected:
   // player named "Tester" is current. Callers wrap it in ASSERT_NO_FATAL_FAILURE.
   void OpenShippedScreens(int width, const int64_t& now, int seed = 0) {
     folders_.Save(dir_.Path());
-    BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+    BaseDir = platform::FromUtf8(testsupport::DataFolder()) + u"/";
     ScreensFolder = PopUpsFolder = BaseDir;
     AppDataFolder = FontsFolder = BaseDir + u"App/";
     LocalFolder = BaseDir + u"Local/en/";

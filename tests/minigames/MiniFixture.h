@@ -35,6 +35,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "support/BuildPaths.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
@@ -64,7 +65,7 @@ protected:
 
     namespace fs = std::filesystem;
     folders_.Save(dir_.Path());
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data";
     for (const char* folder : {"Info", "Lose", "Menus", "MiniFrame", "PickMiniGames", "PayForMiniGame", "UnlockMini",
                                "LockedBonusGame", "MiniSummary", "MiniLose", "MiniGames", "Mini_BattleShips",
                                "Mini_BattleshipsPutShips", "Mini_Mines", "Mini_WordSearch"}) {

@@ -2,6 +2,7 @@
 // Next and Prev wrapping, the earned awards' styles, Ok, and a table that lacks an id.
 #include <map>
 
+#include "support/BuildPaths.h"
 #include "tests/game/awards/AwardsFixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
   void SetUp() override {
     AwardsFixture::SetUp();
     namespace fs = std::filesystem;
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data";
     for (const char* folder : {"Awards", "Menus"}) {
       fs::copy(shipped / folder, dir_.Path() / folder, fs::copy_options::recursive);
       for (const fs::directory_entry& e : fs::directory_iterator(dir_.Path() / folder))

@@ -7,6 +7,7 @@
 #include "game/diary/DiaryFixture.h"
 #include "engine/core/appcore/ScreenCrosser.h"
 #include "game/hud/Summary.h"
+#include "support/BuildPaths.h"
 
 namespace diarytest {
 namespace {
@@ -290,7 +291,7 @@ TEST_F(DiaryScreenTest, AnEmptyOrMissingPicturesFileIsNamed) {
   const fs::path copy = dir_.Path() / "Data";
   fs::create_directories(copy / "Diary");
   fs::create_directories(copy / "MainGame/DurezezData");
-  fs::copy_file(fs::path(QT_DATA_FOLDER) / "MainGame/DurezezData/RGBS.txt", copy / "MainGame/DurezezData/RGBS.txt");
+  fs::copy_file(fs::path(testsupport::DataFolder()) / "MainGame/DurezezData/RGBS.txt", copy / "MainGame/DurezezData/RGBS.txt");
   BaseDir = platform::FromUtf8(copy.string()) + u"/";
   for (bool empty : {true, false}) {
     SCOPED_TRACE(empty ? "empty" : "missing");

@@ -14,6 +14,7 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/String.h"
+#include "support/BuildPaths.h"
 #include "support/FrameDriver.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST(LevelPicsReader, ABrokenRecordLeavesItAndTheRestEmpty) {
 
 // Every record of the shipped file is its level's solution.
 TEST(LevelPicsReader, TheShippedFileHoldsEveryLevelsSolution) {
-  const String base = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+  const String base = platform::FromUtf8(testsupport::DataFolder()) + u"/";
   std::string bytes;
   ASSERT_TRUE(platform::ReadFileBytes(base + u"Diary/LevelPics.dat", bytes));
   const LevelPicsRead read = ReadLevelPics(bytes, 255);

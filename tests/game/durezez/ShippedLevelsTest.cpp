@@ -4,20 +4,21 @@
 
 #include "game/durezez/BoardFixture.h"
 #include "game/durezez/DurezezSettings.h"
+#include "support/BuildPaths.h"
 
 namespace boardtest {
 namespace {
 
 std::vector<std::filesystem::path> ShippedLevels() {
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QT_DATA_FOLDER) / "MainGame/Levels"))
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(testsupport::DataFolder()) / "MainGame/Levels"))
     if (e.path().extension() == ".ml") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
 }
 
 TEST_F(BoardFixture, EveryShippedLevelLoadsAndPlaysToItsWinWithoutAMistake) {
-  logic->RGBS = LoadRGBS(platform::FromUtf8(std::string(QT_DATA_FOLDER) + "/MainGame/DurezezData/RGBS.txt"));
+  logic->RGBS = LoadRGBS(platform::FromUtf8(std::string(testsupport::DataFolder()) + "/MainGame/DurezezData/RGBS.txt"));
   ASSERT_GE(logic->RGBS.size(), 4u);
   const std::vector<std::filesystem::path> files = ShippedLevels();
   ASSERT_EQ(files.size(), 104u);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   const Board board = ShippedBoard("Tutorial-Level-1");
   ASSERT_FALSE(board.cells.empty());
 
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
   for (const char* k : {"m", "a", "y"}) Key(k);
   Key("Return");

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "branding/newsletter/FormServer.h"
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
   fs::path PrepareGame(int port) {
     const fs::path game = dir_.Path() / "game";
     const fs::path data = game / "DataFolder";
-    const fs::path shipped = QT_GAME_DATA_FOLDER;
+    const fs::path shipped = testsupport::DataFolder();
     fs::create_directories(data / "Branding" / "newsletter");
     for (const auto& e : fs::directory_iterator(shipped))
       if (e.path().filename() != "Branding") fs::create_symlink(e.path(), data / e.path().filename());
@@ -72,7 +73,7 @@ protected:
         fs::create_symlink(e.path(), data / "Branding" / "newsletter" / e.path().filename());
     std::ofstream(data / "Branding" / "newsletter" / "Server.BlockFile")
         << "Server{\n\tHost = \"127.0.0.1\"\n\tPort = " << port << "\n\tPath = \"/newsletter/subscribe\"\n}\n";
-    LinkOrCopy(QT_GAME_EXECUTABLE, game / "QuillmereTapestry");
+    LinkOrCopy(testsupport::GameExecutable(), game / "QuillmereTapestry");
     std::ofstream(game / "Cheats.txt") << "";
     std::ofstream(game / "NoLogos.txt") << "";
     return game / "QuillmereTapestry";
@@ -156,7 +157,7 @@ TEST_F(BrandingEndToEndTest, ThePanelComesFirstAndTheSignUpReachesTheServer) {
 // close request (this X server has no window manager to do so).
 TEST_F(BrandingEndToEndTest, LeftAltWithF4OnThePanelEndsTheGame) {
   withLauncher_ = true;
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
   Key("Alt_L+F4", 160ms);
   EXPECT_EQ(WaitForGame(15000ms), 0) << "the panel stayed";
@@ -166,7 +167,7 @@ TEST_F(BrandingEndToEndTest, LeftAltWithF4OnThePanelEndsTheGame) {
 // game as a held click does.
 TEST_F(BrandingEndToEndTest, ATapOnThePanelsPlayStartsTheGame) {
   withLauncher_ = true;
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(Until([this] { return PanelShows(); }, 60s)) << "no panel; the game printed:\n" << Log();
   Pause(600ms);  // its fade-in
   // A tap: press and release in one go. One that a busy machine's panel had not yet taken in is

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -45,13 +46,13 @@ class ConsoleEndToEndTest : public E2EFixture {};
 TEST_F(ConsoleEndToEndTest, TheConsoleKeyOpensItAndATypedCommandShowsItsAnswer) {
   for (const char* tool : {"Xvfb", "xdotool", "import"})
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  ASSERT_TRUE(fs::exists(QT_GAME_EXECUTABLE));
+  ASSERT_TRUE(fs::exists(testsupport::GameExecutable()));
 
   // The game's working folder is its executable's: a copy of it with the data folder beside it
   // and the console switch, so the shared build folder is left as it is.
   const fs::path game = dir_.Path() / "QuillmereTapestry";
-  LinkOrCopy(QT_GAME_EXECUTABLE, game);
-  fs::create_directory_symlink(QT_GAME_DATA_FOLDER, dir_.Path() / "DataFolder");
+  LinkOrCopy(testsupport::GameExecutable(), game);
+  fs::create_directory_symlink(testsupport::DataFolder(), dir_.Path() / "DataFolder");
   dir_.Write("console.txt", "");
   dir_.Write("NoLauncher.txt", "");
 

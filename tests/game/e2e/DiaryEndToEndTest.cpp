@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
   const Board board = ShippedBoard("Level-1-1");
   ASSERT_FALSE(board.cells.empty());
 
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_NO_FATAL_FAILURE(WinTheFirstLevel(board));
   ClickAt(kSummaryPlay);
 
@@ -114,12 +115,12 @@ TEST_F(DiaryEndToEndTest, TheFirstWinOfALevelRevealsItsPaintingInTheDiary) {
 TEST_F(DiaryEndToEndTest, AGameClosedOnAFirstWinsSummaryGoesOnToTheRevealAndTheNextLevel) {
   const Board board = ShippedBoard("Level-1-1");
   ASSERT_FALSE(board.cells.empty());
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_NO_FATAL_FAILURE(WinTheFirstLevel(board));
   Key("Alt_L+F4", 160ms);
   ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
 
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Pause(1200ms);
   ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/Pixmap.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 #include "tools/levels/BoardLayout.h"
 
@@ -359,12 +360,7 @@ inline Board ReadBoard(const std::string& text) {
 
 // A shipped level's board.
 inline Board ShippedBoard(const std::string& level) {
-#ifdef QT_GAME_DATA_FOLDER
-  return ReadBoard(ReadAll(std::filesystem::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels" / (level + ".ml")));
-#else
-  (void)level;
-  return {};
-#endif
+  return ReadBoard(ReadAll(std::filesystem::path(testsupport::DataFolder()) / "MainGame/Levels" / (level + ".ml")));
 }
 
 // The loudest 16-bit sample of a raw audio file (what SDL's "disk" driver writes) from byte
@@ -461,16 +457,14 @@ protected:
   // of the test, once that game has ended, serves the next one when its screen is the same.
   void StartGame(const std::string& executable, const std::string& screen = "1280x720x24") {
     ASSERT_FALSE(GameRunning()) << "a game is running already";
-#if defined(QT_GAME_EXECUTABLE)
     // The shared build's game runs from a folder of the test's own, so the switches laid beside it
     // (NoLauncher.txt, Cheats.txt) are seen by this test's game alone while other runs go on.
-    if (executable == QT_GAME_EXECUTABLE) {
+    if (executable == testsupport::GameExecutable()) {
       const std::filesystem::path own = dir_.Path() / "game" / "QuillmereTapestry";
       if (!std::filesystem::exists(own)) CopyOfTheGame(false);
       StartGame(own.string(), screen);
       return;
     }
-#endif
     if (xvfb_ <= 0 || screen != screen_) {
       ASSERT_NO_FATAL_FAILURE(StartServer(screen));
     }
@@ -851,14 +845,9 @@ protected:
   // The last screenshot (or `shot`) kept beside the game, for a person to look at.
   void Keep(const std::string& name) { Keep(shot_, name); }
   void Keep(const platform::Pixmap& shot, const std::string& name) {
-#ifdef QT_GAME_EXECUTABLE
-    const std::filesystem::path kept = std::filesystem::path(QT_GAME_EXECUTABLE).parent_path() / "screenshots" / name;
+    const std::filesystem::path kept = std::filesystem::path(testsupport::GameExecutable()).parent_path() / "screenshots" / name;
     std::filesystem::create_directories(kept.parent_path());
     EXPECT_TRUE(SavePng(shot, kept.string())) << kept;
-#else
-    (void)shot;
-    (void)name;
-#endif
   }
   // What the game printed so far.
   std::string Log() { return dir_.Read("game.log"); }
@@ -905,10 +894,8 @@ protected:
   std::filesystem::path CopyOfTheGame(bool cheats) {
     const std::filesystem::path folder = dir_.Path() / "game";
     std::filesystem::create_directories(folder);
-#if defined(QT_GAME_EXECUTABLE) && defined(QT_GAME_DATA_FOLDER)
-    LinkOrCopy(QT_GAME_EXECUTABLE, folder / "QuillmereTapestry");
-    std::filesystem::create_directory_symlink(QT_GAME_DATA_FOLDER, folder / "DataFolder");
-#endif
+    LinkOrCopy(testsupport::GameExecutable(), folder / "QuillmereTapestry");
+    std::filesystem::create_directory_symlink(testsupport::DataFolder(), folder / "DataFolder");
     if (cheats) std::ofstream(folder / "Cheats.txt") << "\n";
     return folder / "QuillmereTapestry";
   }

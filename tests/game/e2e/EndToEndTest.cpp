@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -23,8 +24,8 @@ class EndToEndTest : public E2EFixture {};
 
 TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   if (const char* tool = MissingTool({"Xvfb", "xdotool", "import"})) GTEST_SKIP() << tool << " is not installed";
-  ASSERT_TRUE(std::filesystem::exists(QT_GAME_EXECUTABLE));
-  ASSERT_TRUE(std::filesystem::exists(std::string(QT_GAME_DATA_FOLDER) + "/App/Graphics.ini"));
+  ASSERT_TRUE(std::filesystem::exists(testsupport::GameExecutable()));
+  ASSERT_TRUE(std::filesystem::exists(std::string(testsupport::DataFolder()) + "/App/Graphics.ini"));
 
   // The player's options from an earlier run: quitting before the options were read leaves them.
   const std::filesystem::path settings =
@@ -33,7 +34,7 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
   std::filesystem::create_directories(settings.parent_path());
   { std::ofstream(settings, std::ios::binary) << stored; }
 
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable()));
 
   // The first logo shows once the cross-fade's 1.2 s are over; a slow build may take longer to
   // get there, so the screen is looked at every tenth of a second for a while.
@@ -74,7 +75,7 @@ TEST_F(EndToEndTest, TheGameShowsItsLogosAndAltF4EndsItWithZero) {
 TEST_F(EndToEndTest, TheGamePlaysAudibleSoundAfterTheLogoIsClicked) {
   if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
   const std::string raw = dir_.File("audio.raw");
-  StartGameHeard(QT_GAME_EXECUTABLE, raw);
+  StartGameHeard(testsupport::GameExecutable(), raw);
   ASSERT_FALSE(HasFatalFailure());
 
   // Past the cross-fade to the first logo, then a click on it, each logo in turn, until sound

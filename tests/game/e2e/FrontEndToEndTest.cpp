@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
   for (const Case& c : {Case{"1920x1080x24", 1, 1, 1920, 1080, "title-1920x1080.png"},
                         Case{"1366x768x24", 0, 0, 1280, 720, "title-1280x720-window.png"}}) {
     StoreSettings(c.fullScreen, 1, c.customCursor);
-    ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, c.screen));
+    ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), c.screen));
     ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << "no title; the game printed:\n" << Log();
     EXPECT_EQ(shot_.width, c.width);
     EXPECT_EQ(shot_.height, c.height);
@@ -87,7 +88,7 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
 TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
   StoreSettings(0, 0);
   const std::string raw = dir_.File("audio.raw");
-  StartGameHeard(QT_GAME_EXECUTABLE, raw);
+  StartGameHeard(testsupport::GameExecutable(), raw);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
 
@@ -124,7 +125,7 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
 
 TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingTheOptions) {
   StoreSettings(1, 1);
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   ClickAt(kQuit);
   ASSERT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "no question after Quit";

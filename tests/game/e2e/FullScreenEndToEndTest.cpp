@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -107,7 +108,7 @@ protected:
 };
 
 TEST_F(FullScreenEndToEndTest, WithoutAWindowManagerTheGameStaysInItsWindowAndDrawsAllOfIt) {
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
   ASSERT_EQ(shot_.width, 1600) << "the desktop of 1920 x 1080 takes the window of 1600 x 900";
   ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return Green(kTitlePlay); }, [this] { return OptionsShow(); }, 30s))

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ protected:
 };
 
 TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   // Through the logos; the loading bar, when a screenshot catches it at its end, is kept.
   bool barSeen = false;
   ASSERT_TRUE(Until([this] { return NameEntryShows(); }, 120s,

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -53,14 +54,14 @@ protected:
 
 TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgressOnTheNextStart) {
   // A new game starts at the first tutorial level (the saved profile below says so).
-  const std::string levelText = ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "MainGame/Levels/Tutorial-Level-1.ml");
+  const std::string levelText = ReadAll(fs::path(testsupport::DataFolder()) / "MainGame/Levels/Tutorial-Level-1.ml");
   const Board board = ReadBoard(levelText);
   ASSERT_FALSE(board.cells.empty()) << levelText;
   ASSERT_FALSE(board.colors.empty());
   const Board next = ShippedBoard("Tutorial-Level-2");
   ASSERT_FALSE(next.cells.empty());
 
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << "no name entry; the game printed:\n" << Log();
   Keep("playthrough-name-entry.png");
   for (const char* k : {"w", "a", "r", "p"}) Key(k);
@@ -137,7 +138,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
 
   // Started again (on the same X server): no name entry, the player in the players' list, and
   // Continue opens the level reached.
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows() || NameEntryShows(); })) << Log();
   ASSERT_TRUE(TitleShows()) << "the name entry opened again: the player was lost";
   Settle();
@@ -177,7 +178,7 @@ TEST_F(PlayThroughEndToEndTest, ANewPlayerWinsTheFirstLevelQuitsAndFindsTheProgr
 TEST_F(PlayThroughEndToEndTest, ANewPlayersFirstTipsPointAtTheirCellsAndSkipLeavesTheTutorial) {
   const Board board = ShippedBoard("Tutorial-Level-1");
   ASSERT_FALSE(board.cells.empty());
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
   for (const char* k : {"t", "i", "p"}) Key(k);
   Key("Return");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(PuzzlesEndToEndTest, APictureIsChosenAndTwoPiecesSwapPlaces) {
 // the summary opens, and Menu leads back to the title; the reward is paid once.
 TEST_F(PuzzlesEndToEndTest, APictureIsPutTogetherToItsSummaryAndLeftByMenu) {
   const platform::Pixmap picture =
-      platform::DecodeImage(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "Mini_Puzzles/Puzzle0.jpg"));
+      platform::DecodeImage(ReadAll(fs::path(testsupport::DataFolder()) / "Mini_Puzzles/Puzzle0.jpg"));
   ASSERT_EQ(picture.width, 1200);
   ASSERT_EQ(picture.height, 720);
   ASSERT_NO_FATAL_FAILURE(StartGame(exe_, "1920x1080x24"));

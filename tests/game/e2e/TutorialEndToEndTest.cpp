@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(TutorialEndToEndTest, APlayerFollowsTheTipsMeetsTheSummaryHeadedAndIsAske
   // A player who has won the first lesson and left the game in the second.
   SavePlayer("78-101-119-116", "Newt",
              "\tMode = 0\n\tGold = 15\n\tLevel = 1\n\tStage = 1\n\tTutorialLevel = 2\n\tScreen = \"MainGame\"\n");
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
   ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";

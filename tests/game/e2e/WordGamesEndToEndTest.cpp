@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(WordGamesEndToEndTest, MinesweeperIsClearedToItsSummaryAndAWordOfTheWordS
     std::vector<int> cells;  // the looks along it
   };
   std::vector<Place> places;
-  std::istringstream list(ReadAll(fs::path(QT_GAME_DATA_FOLDER) / "Local/en/txt/Mini_WordSearch_Words.txt"));
+  std::istringstream list(ReadAll(fs::path(testsupport::DataFolder()) / "Local/en/txt/Mini_WordSearch_Words.txt"));
   for (std::string word; std::getline(list, word);) {
     while (!word.empty() && static_cast<unsigned char>(word.back()) < 33) word.pop_back();
     if (std::set<char>(word.begin(), word.end()).size() == word.size()) continue;  // no letter comes back

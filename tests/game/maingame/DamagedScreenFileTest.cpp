@@ -7,6 +7,7 @@
 
 #include "engine/core/system/FatalError.h"
 #include "game/maingame/MainGameFixture.h"
+#include "support/BuildPaths.h"
 
 namespace maingametest {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(DamagedScreenFileTest, ThePlayScreenEndsNamingWhatItsFileLacks) {
   namespace fs = std::filesystem;
   const fs::path copy = dir_.Path() / "Screens";
   fs::create_directories(copy);
-  fs::copy(fs::path(QT_DATA_FOLDER) / "MainGame", copy / "MainGame", fs::copy_options::recursive);
+  fs::copy(fs::path(testsupport::DataFolder()) / "MainGame", copy / "MainGame", fs::copy_options::recursive);
   const fs::path file = copy / "MainGame" / "MainGame.AppScreen";
   std::string whole;
   {

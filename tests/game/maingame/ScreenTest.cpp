@@ -8,6 +8,7 @@
 #include "game/maingame/MainGameFixture.h"
 #include "engine/core/utils/TextUtils.h"
 #include "platform/JpegEncode.h"
+#include "support/BuildPaths.h"
 
 namespace maingametest {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(ScreenTest, EveryShippedBoardAndItsCluesStayClearOfThePanels) {
   for (const char16_t* name : {u"But_Prev", u"But_Skip", u"But_Next"}) tutorial.push_back(rectOf(game->FindObject(name)));
 
   int levels = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(QT_DATA_FOLDER) + "/MainGame/Levels")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(testsupport::DataFolder()) + "/MainGame/Levels")) {
     const std::string file = entry.path().filename().string();
     Ref<TDurezezLevel> l = LoadDurezezLevel(platform::FromUtf8(entry.path().string()));
     ASSERT_TRUE(l) << file;

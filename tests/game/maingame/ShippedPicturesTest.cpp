@@ -6,12 +6,13 @@
 #include "engine/core/datafiles/Folders.h"
 #include "game/maingame/BoardDisplayers.h"
 #include "game/maingame/Captions.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 TEST(ShippedPictures, TheBoardObjectsFindEveryPictureTheyDraw) {
   const String saved = BaseDir;
-  BaseDir = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+  BaseDir = platform::FromUtf8(testsupport::DataFolder()) + u"/";
   Ref<TDisplayer_Tiles> tiles = New<TDisplayer_Tiles>();
   tiles->OnSetup();
   TCashCaption::Setup();

@@ -14,6 +14,7 @@
 #include "game/profiles/ProfileManager.h"
 #include "platform/Input.h"
 #include "ProfileFixture.h"
+#include "support/BuildPaths.h"
 #include "support/FrameDriver.h"
 
 namespace profiletest {
@@ -31,7 +32,7 @@ protected:
     folders_ = {PopUpsFolder, LocalFolder};
     autoSaveTexts_ = AutoSaveScreensTextFiles;
     AutoSaveScreensTextFiles = 0;  // the shipped folder is only read
-    PopUpsFolder = U(QT_DATA_FOLDER) + u"/";
+    PopUpsFolder = U(testsupport::DataFolder()) + u"/";
     LocalFolder = PopUpsFolder + u"Local/en/";
     testsupport::ReplaceClock(now_);
     Mouse::ResetState();

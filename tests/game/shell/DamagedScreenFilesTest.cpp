@@ -20,6 +20,7 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,7 +32,7 @@ class DamagedScreenFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder, AppDataFolder, FontsFolder};
-    BaseDir = FromUtf8(QT_DATA_FOLDER) + u"/";
+    BaseDir = FromUtf8(testsupport::DataFolder()) + u"/";
     AppDataFolder = FontsFolder = BaseDir + u"App/";
     LocalFolder = BaseDir + u"Local/en/";
     UserFolder = FromUtf8(dir_.Path().string()) + u"/";
@@ -90,7 +91,7 @@ TEST_F(DamagedScreenFilesTest, EachScreenEndsNamingTheObjectItsFileLacks) {
       {"Mini_BattleshipsPutShips", "ButtonOk", u"TUIButton"},
       {"Mini_PuzzlesPick", "Button_Back", u"TUILightButton"},
   };
-  const fs::path shipped = QT_DATA_FOLDER;
+  const fs::path shipped = testsupport::DataFolder();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     const fs::path folder = dir_.Path() / "Screens" / c.screen;

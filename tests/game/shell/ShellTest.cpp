@@ -30,6 +30,7 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "support/BuildPaths.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
 
@@ -71,7 +72,7 @@ protected:
   }
   // The shipped options pop-up, whose objects it binds; the application end saves through it.
   void ShipOptions() {
-    std::filesystem::copy(std::filesystem::path(QT_DATA_FOLDER) / "Options", dir_.Path() / "Options",
+    std::filesystem::copy(std::filesystem::path(testsupport::DataFolder()) / "Options", dir_.Path() / "Options",
                           std::filesystem::copy_options::recursive);
     platform::ForgetFolderCache();
   }
@@ -229,7 +230,7 @@ TEST_F(ShellTest, TheApplicationEndSavesOnceAndEndsWithZero) {
 TEST_F(ShellTest, AShippedLoadingScreenFileCutShortEndsNamingTheFileTheObjectAndTheClass) {
   std::string shipped;
   {
-    std::ifstream in(QT_SOURCE_DIR "/data/LoadingScreen/LoadingScreen.AppScreen", std::ios::binary);
+    std::ifstream in(testsupport::SourceDir() + "/data/LoadingScreen/LoadingScreen.AppScreen", std::ios::binary);
     shipped.assign(std::istreambuf_iterator<char>(in), {});
   }
   ASSERT_NE(shipped.find("\"ImageBack2\""), std::string::npos);
@@ -307,7 +308,7 @@ TEST_F(ShellTest, EachStartSeedsTheGeneratorFromTheWallClock) {
 // bold text needs).
 TEST_F(ShellTest, TheMinesweeperNumbersReadOnTheUncoveredTile) {
   const std::string tile = [] {
-    std::ifstream in(std::filesystem::path(QT_SOURCE_DIR) / "data/Mini_Mines/Tile-1.svg");
+    std::ifstream in(std::filesystem::path(testsupport::SourceDir()) / "data/Mini_Mines/Tile-1.svg");
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t at = svg.find("fill=\"#");
     return at == std::string::npos ? std::string() : svg.substr(at + 7, 6);

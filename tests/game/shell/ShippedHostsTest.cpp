@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,7 +164,7 @@ TEST(ShippedHosts, TheFinderTellsHostsFromFileNames) {
 }
 
 TEST(ShippedHosts, TheSourcesStringConstantsNameOnlyReservedHosts) {
-  const fs::path root = QT_SOURCE_DIR;
+  const fs::path root = testsupport::SourceDir();
   std::vector<std::string> found;
   size_t files = 0;
   for (const char* folder : {"platform", "engine", "gamebase", "minigames", "branding", "game", "main", "tools"}) {
@@ -180,7 +182,7 @@ TEST(ShippedHosts, TheSourcesStringConstantsNameOnlyReservedHosts) {
 }
 
 TEST(ShippedHosts, TheDataFolderNamesOnlyReservedHosts) {
-  const fs::path data = QT_DATA_FOLDER;
+  const fs::path data = testsupport::DataFolder();
   ASSERT_TRUE(fs::is_regular_file(data / "Branding/newsletter/Server.BlockFile"));
   ASSERT_TRUE(fs::is_regular_file(data / "Branding/Launcher/package/launcher.dat"));
   std::vector<std::string> found;

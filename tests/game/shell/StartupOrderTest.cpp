@@ -24,6 +24,7 @@
 #include "game/shell/GameStartup.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,7 +38,7 @@ class StartupOrderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder};
-    BaseDir = ScreensFolder = PopUpsFolder = FromUtf8(QT_DATA_FOLDER) + u"/";
+    BaseDir = ScreensFolder = PopUpsFolder = FromUtf8(testsupport::DataFolder()) + u"/";
     LocalFolder = BaseDir + u"Local/en/";
     UserFolder = FromUtf8(dir_.Path().string()) + u"/";
     platform::ForgetFolderCache();
@@ -320,7 +321,7 @@ std::string ScreensUntilTheTitle(const std::filesystem::path& home) {
   // before the game's.
   const std::filesystem::path run = home / "Game";
   std::filesystem::create_directories(run);
-  std::filesystem::create_directory_symlink(QT_DATA_FOLDER, run / "DataFolder");
+  std::filesystem::create_directory_symlink(testsupport::DataFolder(), run / "DataFolder");
   std::ofstream(run / "NoLauncher.txt") << "";
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
@@ -374,7 +375,7 @@ std::string ScreensUntilTheTitle(const std::filesystem::path& home) {
 }
 
 TEST(StartupRun, TheLogosComeFirstThenTheLoadingScreenThenTheTitle) {
-  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QT_DATA_FOLDER) / "App" / "Graphics.ini"));
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(testsupport::DataFolder()) / "App" / "Graphics.ini"));
   testsupport::TempDir home;
   EXPECT_EQ(ScreensUntilTheTitle(home.Path()), " Logos LoadingScreen Title");
 }

@@ -29,6 +29,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
     saved_ = {BaseDir, ScreensFolder, PopUpsFolder, LocalFolder, UserFolder};
     autoTexts_ = AutoSaveScreensTextFiles;
     autoFolders_ = AutoCreateScreensFolder;
-    BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+    BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(testsupport::DataFolder()) + u"/";
     LocalFolder = BaseDir + u"Local/en/";
     UserFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
     platform::ForgetFolderCache();

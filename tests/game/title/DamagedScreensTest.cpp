@@ -12,6 +12,7 @@
 #include "game/hud/Summary.h"
 #include "game/profiles/EnterName.h"
 #include "game/profiles/ProfileManager.h"
+#include "support/BuildPaths.h"
 
 namespace fronttest {
 namespace {
@@ -21,7 +22,7 @@ protected:
   void SetUp() override {
     FrontFixture::SetUp();
     namespace fs = std::filesystem;
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data";
     for (const char* folder : {"Profiles", "EnterName", "Summary", "Lose"}) {
       fs::copy(shipped / folder, dir_.Path() / folder, fs::copy_options::recursive);
       for (const fs::directory_entry& e : fs::directory_iterator(dir_.Path() / folder))

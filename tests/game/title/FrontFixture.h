@@ -31,6 +31,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "support/BuildPaths.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
@@ -55,7 +56,7 @@ protected:
 
     namespace fs = std::filesystem;
     folders_.Save(dir_.Path());
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data";
     for (const char* folder :
          {"Title", "Options", "GameMode", "ContinueGame", "InGameMenu", "Credits", "Info", "Menus"}) {
       fs::copy(shipped / folder, dir_.Path() / folder, fs::copy_options::recursive);

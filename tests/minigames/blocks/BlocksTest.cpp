@@ -14,6 +14,7 @@
 #include "engine/core/system/AppError.h"
 #include "minigames/blocks/Blocks.h"
 #include "platform/Input.h"
+#include "support/BuildPaths.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using minitest::MiniFixture;
 
 std::string ShippedShapes() {
-  std::ifstream in(std::filesystem::path(QT_SOURCE_DIR) / "data/Mini_Blocks/Blocks.dat", std::ios::binary);
+  std::ifstream in(std::filesystem::path(testsupport::SourceDir()) / "data/Mini_Blocks/Blocks.dat", std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -31,7 +32,7 @@ protected:
     MiniFixture::SetUp();
     RegisterBlocksClasses();
     namespace fs = std::filesystem;
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data" / "Mini_Blocks";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data" / "Mini_Blocks";
     fs::copy(shipped, dir_.Path() / "Mini_Blocks", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(shipped))
       if (e.path().extension() == ".svg") dir_.Write("Mini_Blocks/" + e.path().stem().string() + ".png", mediatest::Bmp(8, 8));

@@ -11,6 +11,7 @@
 
 #include "minigames/marbles/Marbles.h"
 #include "platform/Input.h"
+#include "support/BuildPaths.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
     MiniFixture::SetUp();
     RegisterMarblesClasses();
     namespace fs = std::filesystem;
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data" / "Mini_Balls";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data" / "Mini_Balls";
     fs::copy(shipped, dir_.Path() / "Mini_Balls", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(shipped))
       if (e.path().extension() == ".svg") dir_.Write("Mini_Balls/" + e.path().stem().string() + ".png", mediatest::Bmp(8, 8));

@@ -12,6 +12,7 @@
 
 #include "engine/core/system/DeltaTime.h"
 #include "minigames/puzzles/Puzzles.h"
+#include "support/BuildPaths.h"
 #include "tests/minigames/MiniFixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
   void SetUp() override {
     MiniFixture::SetUp();
     RegisterPuzzlesClasses();
-    const fs::path shipped = fs::path(QT_SOURCE_DIR) / "data";
+    const fs::path shipped = fs::path(testsupport::SourceDir()) / "data";
     for (const char* folder : {"Mini_Puzzles", "Mini_PuzzlesPick"}) {
       fs::copy(shipped / folder, dir_.Path() / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       for (const fs::directory_entry& e : fs::directory_iterator(dir_.Path() / folder))

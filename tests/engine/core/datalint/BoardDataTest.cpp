@@ -13,13 +13,14 @@
 #include "engine/core/utils/TextUtils.h"
 #include "platform/Files.h"
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using platform::FromUtf8;
 
 namespace {
 
-const fs::path kBoardData = fs::path(QT_DATA_FOLDER) / "MainGame";
+const fs::path kBoardData = fs::path(testsupport::DataFolder()) / "MainGame";
 
 Ref<TBlockFile> Shipped(const std::string& file) { return LoadBlockFile(FromUtf8((kBoardData / file).string())); }
 

@@ -12,13 +12,14 @@
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using platform::FromUtf8;
 
 namespace {
 
-const fs::path kData = fs::path(QT_DATA_FOLDER);
+const fs::path kData = fs::path(testsupport::DataFolder());
 
 platform::Pixmap Picture(const std::string& file) { return platform::LoadImageFile(FromUtf8((kData / file).string())); }
 

@@ -16,6 +16,7 @@
 #include "engine/core/utils/TextUtils.h"
 #include "engine/core/utils/TxtFile.h"
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ using platform::ToUtf8;
 
 namespace {
 
-const fs::path kDataFolder = QT_DATA_FOLDER;
+const fs::path kDataFolder = testsupport::DataFolder();
 
 Ref<TBlockFile> Shipped(const std::string& file) { return LoadBlockFile(FromUtf8((kDataFolder / file).string())); }
 

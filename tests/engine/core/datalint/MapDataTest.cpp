@@ -19,17 +19,18 @@
 #include "engine/core/utils/TxtFile.h"
 #include "platform/Font.h"
 #include "platform/ImageDecode.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::filesystem::path kDataFolder = QT_DATA_FOLDER;
+const std::filesystem::path kDataFolder = testsupport::DataFolder();
 
 Ref<TBlockFile> Shipped(const std::string& file) {
   return LoadBlockFile(platform::FromUtf8((kDataFolder / file).string()));
 }
 
 std::string SourceText(const std::string& file) {
-  std::ifstream in(std::filesystem::path(QT_SOURCE_DIR) / "data" / file, std::ios::binary);
+  std::ifstream in(std::filesystem::path(testsupport::SourceDir()) / "data" / file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -17,10 +17,11 @@
 #include "engine/core/utils/TextUtils.h"
 #include "engine/core/utils/TxtFile.h"
 #include "platform/Font.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::filesystem::path kDataFolder = QT_DATA_FOLDER;
+const std::filesystem::path kDataFolder = testsupport::DataFolder();
 
 Ref<TBlockFile> Screen(const std::string& file) {
   return LoadBlockFile(platform::FromUtf8((kDataFolder / file).string()));
@@ -49,7 +50,7 @@ TEST(PopUpLayout, EveryPopUpDarkensWhatIsBeneathIt) {
 
 // The width and height of a shipped picture, from its SVG source.
 std::pair<int, int> SvgSize(const std::string& picture) {
-  const std::string svg = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data" / picture);
+  const std::string svg = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data" / picture);
   std::smatch m;
   if (!std::regex_search(svg, m, std::regex(R"re(<svg[^>]*width="(\d+)" height="(\d+)")re"))) return {0, 0};
   return {std::stoi(m[1]), std::stoi(m[2])};
@@ -120,7 +121,7 @@ TEST(PopUpLayout, TheAfterLevelOfferHidesTheSummaryAndItsTitleKeepsOffItsBorder)
     }
   }
   const int top = middle - lines * font->LineHeight() / 2;
-  const std::string panel = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data" / offer.svg);
+  const std::string panel = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data" / offer.svg);
   std::smatch dashed;
   ASSERT_TRUE(std::regex_search(panel, dashed, std::regex(R"re(<rect x="\d+" y="(\d+)"[^>]*stroke-dasharray)re")));
   EXPECT_GE(top, offer.y1 + std::stoi(dashed[1]) + 24) << lines << " lines from " << top;
@@ -139,10 +140,10 @@ TEST(PopUpLayout, TheNameFieldHoldsTwelveWideLettersAndTheCaret) {
 
   // The field's light inside, and the caret's picture, centred on the text's end.
   std::smatch m;
-  const std::string fieldSvg = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/EnterName/Field.svg");
+  const std::string fieldSvg = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data/EnterName/Field.svg");
   ASSERT_TRUE(std::regex_search(fieldSvg, m, std::regex(R"re(<rect x="(\d+)" y="\d+" width="(\d+)"[^>]*fill="#fffdf8")re")));
   const int inside = std::stoi(m[2]);
-  const std::string caretSvg = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/EnterName/Cursor.svg");
+  const std::string caretSvg = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data/EnterName/Cursor.svg");
   ASSERT_TRUE(std::regex_search(caretSvg, m, std::regex(R"re(<svg[^>]*width="(\d+)"[\s\S]*<rect x="(\d+)" y="\d+" width="(\d+)")re")));
   const int caretFrom = std::stoi(m[2]) - std::stoi(m[1]) / 2;  // from the text's end
   const int caretTo = caretFrom + std::stoi(m[3]);
@@ -182,10 +183,10 @@ std::vector<int> StateOf(const Ref<TBlockFile>& object) {
 // stay on one line inside the banner's light body, right of the emblem, in the shipped fonts.
 TEST(PopUpLayout, EveryAwardsTitleAndLineFitItsBanner) {
   std::smatch m;
-  const std::string banner = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/Awards/Banner.svg");
+  const std::string banner = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data/Awards/Banner.svg");
   ASSERT_TRUE(std::regex_search(banner, m, std::regex(R"re(<svg[^>]*width="(\d+)"[\s\S]*?<rect x="(\d+)" y="\d+" width="(\d+)"[^>]*fill="url\(#body\)")re")));
   const int bodyRight = std::stoi(m[2]) + std::stoi(m[3]) - std::stoi(m[1]) / 2;  // from the banner's middle
-  const std::string emblem = ReadAll(std::filesystem::path(QT_SOURCE_DIR) / "data/Awards/Emblem.svg");
+  const std::string emblem = ReadAll(std::filesystem::path(testsupport::SourceDir()) / "data/Awards/Emblem.svg");
   ASSERT_TRUE(std::regex_search(emblem, m, std::regex(R"re(<svg[^>]*width="(\d+)")re")));
   const int emblemWidth = std::stoi(m[1]);
   const Ref<platform::Font> title = StyleFont("InfoText"), line = StyleFont("SmallText");

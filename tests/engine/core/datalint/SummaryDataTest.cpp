@@ -11,10 +11,11 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/core/utils/TxtFile.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::filesystem::path kDataFolder = QT_DATA_FOLDER;
+const std::filesystem::path kDataFolder = testsupport::DataFolder();
 
 // The class of every object of the file by its name, at any depth.
 void CollectObjects(const Ref<TBlockFile>& block, std::map<String, String>& classes) {

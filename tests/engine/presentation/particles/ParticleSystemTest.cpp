@@ -9,6 +9,7 @@
 #include "engine/core/objects/Factory.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Random.h"
+#include "support/BuildPaths.h"
 #include "tests/engine/presentation/particles/ParticleFixture.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ParticleSystemTest, AnEmitterWithoutImagesOrAnIndexPastThemDrawsTheOnePix
 
 // The shipped particle pictures, in the table's order, and the sparkle's parameter file.
 TEST_F(ParticleSystemTest, TheShippedTableHoldsTheFourPicturesAndTheSparkleSettingsUseTheSparkle) {
-  AppDataFolder = platform::FromUtf8(QT_DATA_FOLDER "/App/");
+  AppDataFolder = platform::FromUtf8(testsupport::DataFolder() + "/App/");
   LoadParticleImages();
   ASSERT_EQ(ParticleImages().size(), 4u);
   const char16_t* names[] = {u"Dot.png", u"Ring.png", u"Star.png", u"Sparkle.png"};

@@ -12,6 +12,7 @@
 #include "engine/core/datafiles/Folders.h"
 #include "platform/Files.h"
 #include "platform/SoundDecode.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Listed {
 };
 
 std::vector<Listed> ReadList(const std::string& file, StringView block) {
-  const String folder = platform::FromUtf8(QT_DATA_FOLDER) + u"/";
+  const String folder = platform::FromUtf8(testsupport::DataFolder()) + u"/";
   const Ref<TBlockFile> root = LoadBlockFile(folder + u"App/" + platform::FromUtf8(file));
   std::vector<Listed> out;
   for (const Ref<TBlockFile>& entry : GetChildBlocks(root, block)) {
