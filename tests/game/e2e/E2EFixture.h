@@ -763,7 +763,14 @@ protected:
     Hold(rest_);
     RunTool({"xdotool", "mousedown", button});
     Hold(hold_);
+    LetGo(button);
+  }
+  // A release, and two frames of the game's own before the hand moves on: the game reads the
+  // pointer once a frame, so one moved in the release's frame would let go wherever it went (a
+  // ship dropped off the board instead of where it was carried, on a busy machine).
+  void LetGo(const char* button = "1") {
     RunTool({"xdotool", "mouseup", button});
+    Hold(std::chrono::milliseconds(0));
   }
   void ClickAt(Point p, int w = 1920, int h = 1080) { Press(p, "1", w, h); }
   // The pointer moved off what is looked at, to the window's bottom-right corner, where the
@@ -802,7 +809,7 @@ protected:
     }
     Hold(std::chrono::milliseconds(150));
     if (whileHeld) whileHeld();
-    RunTool({"xdotool", "mouseup", "1"});
+    LetGo();
   }
   // Whether the last screenshot shows the game's own pointer with its tip at the point: the gold
   // of its vane and the cream of its tail where the pointer picture puts them.

@@ -159,7 +159,7 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
     }
     Hold(150ms);
     if (whileHeld) whileHeld();
-    RunTool({"xdotool", "mouseup", "1"});
+    LetGo();
   };
   // Dragged off the board onto the panel: the ship is seen there, in red, and let go there it
   // goes back where it was.
@@ -171,7 +171,7 @@ TEST_F(MiniGamesEndToEndTest, BattleshipsIsBoughtPlayedToAWinPaidOnceAndLeftToTh
   });
   ASSERT_TRUE(Until([&] { return Green(PlayerCell(sr, sc)); }, 10s)) << "the ship let go off the board did not come back";
   // Dragged into free water: it lies there. A drag that left it where it was is made again, as a
-  // player would (once, in the sanitizer build at a load of 25, a drag came to nothing).
+  // player would.
   const auto lies = [&] { return Green(PlayerCell(fr, fc)) && !Green(PlayerCell(sr, sc)); };
   bool moved = false;
   for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
