@@ -1,7 +1,9 @@
 // The real game's front under a virtual X server, driven as a returning player would: after the
 // logos the title shows (full screen at 1920x1080 and in a 1280x720 window, each screenshot kept
 // in the build folder), a click on a title button sounds, and the quit button asks first (the
-// question's screenshot kept) and, confirmed, ends the game with its options saved.
+// question's screenshot kept) and, confirmed, ends the game with its options saved; under a window
+// manager, the click that brings the focus back from another window plays nothing and the next
+// one counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/game/e2e/E2EFixture.h"
 
@@ -137,6 +141,57 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
   const std::string saved = ReadAll(user_ / "Settings.txt");
   EXPECT_NE(saved.find("RightMouseAvailable = 0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("FullScreen = 1\n"), std::string::npos) << saved;
+}
+
+// Under a window manager, another window takes the focus and a click on the game brings it back:
+// that click plays nothing (the Quit it lands on asks nothing), and the player's next one, made at
+// once, is the player's own (Quit asks). Each other window is a small one beside the game's.
+TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOneCounts) {
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev"})) GTEST_SKIP() << tool << " is not installed";
+  // The programs beside the game (their output dropped), ended and waited for however the test
+  // ends.
+  struct Others {
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::vector<pid_t> pids;
+    bool Start(const std::vector<std::string>& args) {
+      const pid_t pid = Spawn(args, quiet, -1, quiet);
+      if (pid > 0) pids.push_back(pid);
+      return pid > 0;
+    }
+    ~Others() {
+      for (pid_t pid : pids) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+      if (quiet >= 0) close(quiet);
+    }
+  } others;
+  StoreSettings(0, 0);
+  ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
+  ASSERT_TRUE(others.Start({"openbox"}));
+  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  Settle();
+  // A new window of its own, which the window manager gives the focus.
+  const auto takeTheFocus = [&] {
+    ASSERT_TRUE(others.Start({"xev", "-geometry", "120x120+1780+20"}));
+    Pause(1500ms);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(takeTheFocus());
+  ClickAt(kQuit);
+  Pause(2s);
+  Look();
+  EXPECT_FALSE(InfoShows()) << "the click that brought the focus back asked to quit";
+
+  ASSERT_NO_FATAL_FAILURE(takeTheFocus());
+  hold_ = 60ms;
+  rest_ = 0ms;
+  ClickAt(kQuit);
+  ClickAt(kQuit);
+  EXPECT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "the click after the one that brought the focus back was lost";
+  Keep("title-quit-question-after-focus.png");
 }
 
 }  // namespace
