@@ -3,7 +3,7 @@
 // in the build folder), a click on a title button sounds, and the quit button asks first (the
 // question's screenshot kept) and, confirmed, ends the game with its options saved; under a window
 // manager, the click that brings the focus back from another window plays nothing and the next
-// one counts.
+// one counts, and the first click on a window opened without the focus counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,24 @@ namespace fs = std::filesystem;
 constexpr Point kQuit{1760, 1014};
 // Inside the message pop-up's panel, left of its text.
 constexpr Point kInfoPanel{640, 540};
+
+// Programs run beside the game (their output dropped), ended and waited for however the test ends.
+struct Others {
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::vector<pid_t> pids;
+  bool Start(const std::vector<std::string>& args) {
+    const pid_t pid = Spawn(args, quiet, -1, quiet);
+    if (pid > 0) pids.push_back(pid);
+    return pid > 0;
+  }
+  ~Others() {
+    for (pid_t pid : pids) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (quiet >= 0) close(quiet);
+  }
+};
 
 class FrontEndToEndTest : public E2EFixture {
 protected:
@@ -148,24 +166,7 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
 // once, is the player's own (Quit asks). Each other window is a small one beside the game's.
 TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOneCounts) {
   if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev"})) GTEST_SKIP() << tool << " is not installed";
-  // The programs beside the game (their output dropped), ended and waited for however the test
-  // ends.
-  struct Others {
-    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    std::vector<pid_t> pids;
-    bool Start(const std::vector<std::string>& args) {
-      const pid_t pid = Spawn(args, quiet, -1, quiet);
-      if (pid > 0) pids.push_back(pid);
-      return pid > 0;
-    }
-    ~Others() {
-      for (pid_t pid : pids) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-      if (quiet >= 0) close(quiet);
-    }
-  } others;
+  Others others;
   StoreSettings(0, 0);
   ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
   ASSERT_TRUE(others.Start({"openbox"}));
@@ -192,6 +193,31 @@ TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOn
   ClickAt(kQuit);
   EXPECT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "the click after the one that brought the focus back was lost";
   Keep("title-quit-question-after-focus.png");
+}
+
+// A window manager that opens the game's window without giving it the focus (as one that keeps
+// the focus where the player was typing does): the title plays on, and the first click on it,
+// which gives the window the focus, is a click like any other (Quit asks), as the window never had
+// the focus to lose.
+TEST_F(FrontEndToEndTest, TheFirstClickOnAWindowOpenedWithoutTheFocusCounts) {
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox"})) GTEST_SKIP() << tool << " is not installed";
+  Others others;
+  const std::string config = dir_.Write("openbox-rc.xml",
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                        "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                        "</openbox_config>\n");
+  StoreSettings(0, 0);
+  ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
+  ASSERT_TRUE(others.Start({"openbox", "--config-file", config}));
+  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  // The logos end by themselves: a click on them would give the window the focus.
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s)) << Log();
+  Pause(5s);
+  ClickAt(kQuit);
+  EXPECT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "the first click on the title was lost";
+  Keep("title-quit-question-first-click.png");
 }
 
 }  // namespace
