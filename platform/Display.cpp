@@ -48,6 +48,10 @@ namespace {
 
 bool StartVideo() {
   if (g.videoUp) return true;
+  // SDL would drop a press read together with a focus gain on its own, and the input layer, which
+  // drops the one press that brings the focus back, would take the player's next one for it. Every
+  // press comes through; the input layer alone decides (Input.cpp).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A software rasteriser takes and frees megabytes of vertex room at every large draw. Left to
   // itself, the allocator hands such blocks back to the system and takes them again as fresh
   // pages to fault in, every frame; kept, they serve the next frame. (A frame of 10,000 particles

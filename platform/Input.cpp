@@ -117,6 +117,9 @@ struct InputState {
   bool quitChord = false;
   bool fullScreenChord = false;
   bool stretchChord = false;
+  // A window key just taken with left Alt: SDL still sends the character the key types, which is
+  // no typing either while left Alt stays held and no other key has been pressed.
+  bool chordTyped = false;
   bool focused = true;  // a window starts active; only a focus loss says otherwise
   bool minimised = false;
   // The click that brings the window back to the front is no press of the game's: a press while
@@ -204,11 +207,13 @@ void OnKey(const SDL_KeyboardEvent& e, bool pressed) {
     // again, and a developer key on F4 or a question's Enter must not use the hit up first. The
     // chord types nothing either (its Enter would answer a question as well).
     if (bool* chord = s.keyDown[VK_LMENU] ? ChordOf(vk) : nullptr) {
+      s.chordTyped = true;  // a repeat types the character again
       if (e.repeat) return;
       *chord = true;
       s.keyDown[static_cast<size_t>(vk)] = true;
       return;
     }
+    s.chordTyped = false;
     // Key repeat types characters again but is no new press.
     if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE) PushChar(static_cast<char16_t>(vk));
     if (vk == 0 || e.repeat) return;
@@ -227,6 +232,10 @@ void OnKey(const SDL_KeyboardEvent& e, bool pressed) {
 }
 
 void OnText(const char* utf8) {
+  InputState& s = State();
+  const bool chordCharacter = s.chordTyped && s.keyDown[VK_LMENU];
+  s.chordTyped = false;
+  if (chordCharacter) return;
   const String text = FromUtf8(std::string_view(utf8));
   for (char16_t c : text) {
     // Characters beyond 16 bits arrive as surrogate pairs; the queue holds none of them.

@@ -1,7 +1,9 @@
 // The real game's front under a virtual X server, driven as a returning player would: after the
 // logos the title shows (full screen at 1920x1080 and in a 1280x720 window, each screenshot kept
 // in the build folder), a click on a title button sounds, and the quit button asks first (the
-// question's screenshot kept) and, confirmed, ends the game with its options saved.
+// question's screenshot kept) and, confirmed, ends the game with its options saved; under a window
+// manager, the click that brings the focus back from another window plays nothing and the next
+// one counts, and the first click on a window opened without the focus counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
@@ -25,6 +29,24 @@ namespace fs = std::filesystem;
 constexpr Point kQuit{1760, 1014};
 // Inside the message pop-up's panel, left of its text.
 constexpr Point kInfoPanel{640, 540};
+
+// Programs run beside the game (their output dropped), ended and waited for however the test ends.
+struct Others {
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::vector<pid_t> pids;
+  bool Start(const std::vector<std::string>& args) {
+    const pid_t pid = Spawn(args, quiet, -1, quiet);
+    if (pid > 0) pids.push_back(pid);
+    return pid > 0;
+  }
+  ~Others() {
+    for (pid_t pid : pids) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (quiet >= 0) close(quiet);
+  }
+};
 
 class FrontEndToEndTest : public E2EFixture {
 protected:
@@ -138,6 +160,65 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
   const std::string saved = ReadAll(user_ / "Settings.txt");
   EXPECT_NE(saved.find("RightMouseAvailable = 0\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("FullScreen = 1\n"), std::string::npos) << saved;
+}
+
+// Under a window manager, another window takes the focus and a click on the game brings it back:
+// that click plays nothing (the Quit it lands on asks nothing), and the player's next one, made at
+// once, is the player's own (Quit asks). Each other window is a small one beside the game's.
+TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOneCounts) {
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev"})) GTEST_SKIP() << tool << " is not installed";
+  Others others;
+  StoreSettings(0, 0);
+  ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
+  ASSERT_TRUE(others.Start({"openbox"}));
+  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  Settle();
+  // A new window of its own, which the window manager gives the focus.
+  const auto takeTheFocus = [&] {
+    ASSERT_TRUE(others.Start({"xev", "-geometry", "120x120+1780+20"}));
+    Pause(1500ms);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(takeTheFocus());
+  ClickAt(kQuit);
+  Pause(2s);
+  Look();
+  EXPECT_FALSE(InfoShows()) << "the click that brought the focus back asked to quit";
+
+  ASSERT_NO_FATAL_FAILURE(takeTheFocus());
+  hold_ = 60ms;
+  rest_ = 0ms;
+  ClickAt(kQuit);
+  ClickAt(kQuit);
+  EXPECT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "the click after the one that brought the focus back was lost";
+  Keep("title-quit-question-after-focus.png");
+}
+
+// A window manager that opens the game's window without giving it the focus (as one that keeps
+// the focus where the player was typing does): the title plays on, and the first click on it,
+// which gives the window the focus, is a click like any other (Quit asks), as the window never had
+// the focus to lose.
+TEST_F(FrontEndToEndTest, TheFirstClickOnAWindowOpenedWithoutTheFocusCounts) {
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox"})) GTEST_SKIP() << tool << " is not installed";
+  Others others;
+  const std::string config = dir_.Write("openbox-rc.xml",
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                        "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                        "</openbox_config>\n");
+  StoreSettings(0, 0);
+  ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
+  ASSERT_TRUE(others.Start({"openbox", "--config-file", config}));
+  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  // The logos end by themselves: a click on them would give the window the focus.
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s)) << Log();
+  Pause(5s);
+  ClickAt(kQuit);
+  EXPECT_TRUE(Until([this] { return InfoShows(); }, 15s)) << "the first click on the title was lost";
+  Keep("title-quit-question-first-click.png");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
@@ -113,6 +114,29 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
   ASSERT_TRUE(Until([this] { return PlayScreenShows(); }, 40s)) << "level 1-1 did not open:\n" << Log();
   Settle();
   Keep("newplayer-level-1-1.png");
+}
+
+// Left Alt with S, the stretch key chord, pressed while the name is typed: the picture is stretched
+// (the display opened anew) and no S joins the name, which the entry writes in capitals.
+TEST_F(NewPlayerEndToEndTest, TheStretchChordTypesNothingIntoTheName) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
+  Key("p");
+  Key("i");
+  Key("Alt_L+s");
+  Pause(1500ms);  // the display opened anew
+  Key("p");
+  Pause(600ms);
+  Look();
+  Keep("newplayer-stretch-chord.png");
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return TitleShows(); })) << "the name entry did not close";
+  Key("Alt_L+F4");
+  ASSERT_EQ(WaitForGame(15000ms), 0);
+  const std::string players = ReadAll(UserFolder() / "Profiles.dat");
+  EXPECT_NE(players.find("Name = \"PIP\""), std::string::npos) << players;
+  EXPECT_NE(ReadAll(UserFolder() / "Settings.txt").find("Stretched = 1"), std::string::npos)
+      << "the chord did not stretch the picture";
 }
 
 }  // namespace

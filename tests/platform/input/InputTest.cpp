@@ -290,33 +290,66 @@ TEST_F(InputTest, WindowActiveAndCloseRequests) {
 }
 
 // Left Alt with F4, Enter or S is a window key: the chord is noted once, and the key counts no hit
-// and types nothing. With right Alt the key is an ordinary one.
+// and types nothing, though SDL sends the key's character along. With right Alt the key is an
+// ordinary one.
 TEST_F(InputTest, LeftAltWithAWindowKeyIsAChordAndNoKeyPress) {
   struct Case {
     SDL_Scancode key;
     int vk;
     bool (*take)();
-    char16_t typed;  // what the key types without left Alt
+    const char* text;  // the character SDL sends with the key
+    char16_t typed;    // what the key types without left Alt
   };
-  const Case cases[] = {{SDL_SCANCODE_F4, VK_F4, TakeQuitChord, 0},
-                        {SDL_SCANCODE_RETURN, VK_RETURN, TakeFullScreenChord, 13},
-                        {SDL_SCANCODE_S, 'S', TakeStretchChord, 0}};
+  const Case cases[] = {{SDL_SCANCODE_F4, VK_F4, TakeQuitChord, "", 0},
+                        {SDL_SCANCODE_RETURN, VK_RETURN, TakeFullScreenChord, "", 13},
+                        {SDL_SCANCODE_S, 'S', TakeStretchChord, "s", u's'}};
   bool (*const takes[])() = {TakeQuitChord, TakeFullScreenChord, TakeStretchChord};
+  // The key's press, and its character when it types one.
+  const auto press = [](const Case& c, bool repeat = false) {
+    std::vector<SDL_Event> events{Key(c.key, true, repeat)};
+    if (*c.text) events.push_back(Text(c.text));
+    return events;
+  };
+  for (bool (*take)() : takes) take();  // chords other tests left
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vk);
     FlushKeys();
-    Feed({Key(SDL_SCANCODE_LALT, true), Key(c.key, true)});
+    Feed({Key(SDL_SCANCODE_LALT, true)});
+    Feed(press(c));
     for (bool (*take)() : takes) EXPECT_EQ(take(), take == c.take) << "only its own chord is noted";
     EXPECT_FALSE(c.take()) << "taking clears it";
-    Feed({Key(c.key, true, true), Key(c.key, false), Key(SDL_SCANCODE_LALT, false)});
+    Feed(press(c, true));
+    Feed({Key(c.key, false), Key(SDL_SCANCODE_LALT, false)});
     EXPECT_FALSE(c.take()) << "the key's repeat is no new chord";
     EXPECT_EQ(KeyHit(c.vk), 0);
     EXPECT_EQ(GetChar(), 0);
 
-    Feed({Key(SDL_SCANCODE_RALT, true), Key(c.key, true), Key(c.key, false), Key(SDL_SCANCODE_RALT, false)});
+    Feed({Key(SDL_SCANCODE_RALT, true)});
+    Feed(press(c));
+    Feed({Key(c.key, false), Key(SDL_SCANCODE_RALT, false)});
     EXPECT_FALSE(c.take());
     EXPECT_EQ(KeyHit(c.vk), 1);
     EXPECT_EQ(GetChar(), c.typed);
+  }
+  // Only the chord's own character is dropped: what is typed after it, with left Alt still held
+  // or not, is typing, also where SDL sent no character with the chord.
+  const SDL_Event alt = Key(SDL_SCANCODE_LALT, true), altUp = Key(SDL_SCANCODE_LALT, false);
+  const SDL_Event s = Key(SDL_SCANCODE_S, true), sUp = Key(SDL_SCANCODE_S, false), x = Key(SDL_SCANCODE_X, true);
+  const struct {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::u16string typed;
+  } after[] = {
+      {"typed after the chord's character", {alt, s, Text("s"), sUp, x, Text("x"), altUp, Text("y")}, u"xy"},
+      {"another key with left Alt held", {alt, s, sUp, x, Text("x")}, u"x"},
+      {"typed once left Alt is let go", {alt, s, sUp, altUp, Text("z")}, u"z"},
+  };
+  for (const auto& c : after) {
+    FlushKeys();
+    Feed(c.events);
+    EXPECT_EQ(DrainChars(), c.typed) << c.what;
+    Feed({Key(SDL_SCANCODE_X, false), altUp});
+    TakeStretchChord();
   }
 }
 
