@@ -39,6 +39,19 @@ struct Others {
     if (pid > 0) pids.push_back(pid);
     return pid > 0;
   }
+  // A window manager started and waited for until it has said so on the root window (the
+  // standard check window it names there), so the game's window opens under it.
+  bool StartWindowManager(const std::vector<std::string>& args) {
+    if (!Start(args)) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < until) {
+      std::string said;
+      RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &said);
+      if (said.find("window id") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   ~Others() {
     for (pid_t pid : pids) {
       kill(pid, SIGTERM);
@@ -166,13 +179,12 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
 // that click plays nothing (the Quit it lands on asks nothing), and the player's next one, made at
 // once, is the player's own (Quit asks). Each other window is a small one beside the game's.
 TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOneCounts) {
-  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev"})) GTEST_SKIP() << tool << " is not installed";
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev", "xprop"})) GTEST_SKIP() << tool << " is not installed";
   Others others;
   StoreSettings(0, 0);
   ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
-  ASSERT_TRUE(others.Start({"openbox"}));
-  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(others.StartWindowManager({"openbox"})) << "the window manager did not come up";
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   Settle();
   // A new window of its own, which the window manager gives the focus.
@@ -201,7 +213,7 @@ TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOn
 // which gives the window the focus, is a click like any other (Quit asks), as the window never had
 // the focus to lose.
 TEST_F(FrontEndToEndTest, TheFirstClickOnAWindowOpenedWithoutTheFocusCounts) {
-  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox"})) GTEST_SKIP() << tool << " is not installed";
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xprop"})) GTEST_SKIP() << tool << " is not installed";
   Others others;
   const std::string config = dir_.Write("openbox-rc.xml",
                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -210,9 +222,8 @@ TEST_F(FrontEndToEndTest, TheFirstClickOnAWindowOpenedWithoutTheFocusCounts) {
                                         "</openbox_config>\n");
   StoreSettings(0, 0);
   ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
-  ASSERT_TRUE(others.Start({"openbox", "--config-file", config}));
-  std::this_thread::sleep_for(1500ms);  // the window manager up before the game's window
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_TRUE(others.StartWindowManager({"openbox", "--config-file", config})) << "the window manager did not come up";
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   // The logos end by themselves: a click on them would give the window the focus.
   ASSERT_TRUE(Until([this] { return TitleShows(); }, 120s)) << Log();
   Pause(5s);

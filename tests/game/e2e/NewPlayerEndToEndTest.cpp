@@ -119,7 +119,7 @@ TEST_F(NewPlayerEndToEndTest, FromTheNameEntryToTheFirstRegularLevel) {
 // Left Alt with S, the stretch key chord, pressed while the name is typed: the picture is stretched
 // (the display opened anew) and no S joins the name, which the entry writes in capitals.
 TEST_F(NewPlayerEndToEndTest, TheStretchChordTypesNothingIntoTheName) {
-  ASSERT_NO_FATAL_FAILURE(StartGame(QT_GAME_EXECUTABLE, "1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return NameEntryShows(); })) << Log();
   Key("p");
   Key("i");
