@@ -1,14 +1,15 @@
 // One frame of 10,000 live particles into a 1920 x 1080 window: a particle-system emitter's pool
 // updated and drawn (every property eased along its curve, half the particles alpha-blended and
 // half light-blended, the dead ones emitted again so 10,000 stay live), against a bare SDL loop
-// drawing the same 10,000 textured quads (SDL_RenderCopyExF, tinted, turned and scaled) with the
-// same picture on the same renderer: the quads the pool draws once its particles have lived long
-// enough to be spread over every age, as they are while it runs. Needs an X display (run it under
-// xvfb-run at 1920 x 1080); the renderer is the one the game gets (OpenGL wherever one opens). The
-// two run in turns within one benchmark, which reports the pool's frame time over the bare loop's
-// as "vs_bare", and the same for the time the drawing thread itself spends (the software
-// rasteriser of a virtual display works in threads of its own) as "vs_bare_cpu", with the drawing
-// batches a frame sends and the load average of the run ("load").
+// that runs the same particles the same way and draws their 10,000 textured quads itself
+// (SDL_RenderCopyExF, tinted, turned and scaled) with the same picture on the same renderer. The
+// particles have lived long enough to be spread over every age, as they are while the pool runs,
+// before either is timed. Needs an X display (run it under xvfb-run at 1920 x 1080); the renderer
+// is the one the game gets (OpenGL wherever one opens). The two run in turns within one benchmark,
+// which reports the pool's frame time over the bare loop's as "vs_bare", and the same for the time
+// the drawing thread itself spends (the software rasteriser of a virtual display works in threads
+// of its own) as "vs_bare_cpu", with the drawing batches a frame sends and the load average of the
+// run ("load").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -110,45 +111,44 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the pool draws of each particle, as the bare loop draws it: the picture about its middle,
-// scaled, turned and tinted; alpha-blended ones first, then light ones.
-struct Quad {
-  SDL_FRect dst;
-  double rotation;
-  Uint8 r, g, b, a;
-};
-using Quads = std::vector<Quad>[2];
-
-void TakeQuads(Scene& s, Quads& quads) {
-  const float side = static_cast<float>(s.dot->Texture->Img->Width());
-  const auto take = [&](TParticle* p) {
-    const float w = side * p->ScaleX, h = side * p->ScaleY;
-    const float alpha = std::clamp(p->Alpha * s.emitter->Package->Alpha, 0.0f, 1.0f);
-    quads[p->Blend == kParticleBlendLight].push_back(
-        {{p->x - w / 2, p->y - h / 2, w, h}, p->Rotation, static_cast<Uint8>(std::clamp(p->Red, 0, 255)),
-         static_cast<Uint8>(std::clamp(p->Green, 0, 255)), static_cast<Uint8>(std::clamp(p->Blue, 0, 255)),
-         static_cast<Uint8>(std::lround(alpha * 255))});
-  };
-  s.emitter->Package->AlphaPart.Walk(take);
-  s.emitter->Package->LightPart.Walk(take);
+// What the pool draws of a particle, as the bare loop draws it: the picture about its middle,
+// scaled, turned and tinted.
+void BareQuad(SDL_Renderer* renderer, SDL_Texture* texture, float side, float poolAlpha, const TParticle& p) {
+  const float w = side * p.ScaleX, h = side * p.ScaleY;
+  const float alpha = std::clamp(p.Alpha * poolAlpha, 0.0f, 1.0f);
+  const SDL_FRect dst{p.x - w / 2, p.y - h / 2, w, h};
+  const SDL_FPoint centre{w / 2, h / 2};
+  SDL_SetTextureColorMod(texture, static_cast<Uint8>(std::clamp(p.Red, 0, 255)),
+                         static_cast<Uint8>(std::clamp(p.Green, 0, 255)), static_cast<Uint8>(std::clamp(p.Blue, 0, 255)));
+  SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(alpha * 255)));
+  SDL_RenderCopyExF(renderer, texture, nullptr, &dst, p.Rotation, &centre, SDL_FLIP_NONE);
 }
 
-void BareFrame(SDL_Renderer* renderer, SDL_Texture* texture, const Quads& quads) {
+// The bare loop runs the pool's own particles as the pool's frame does: each is updated as the
+// pool's pass updates it and, when live, drawn straight away, alpha-blended ones first, then light
+// ones; then the dead are emitted again. Only the drawing differs: a loop of its own without the
+// drawing layer would still have its particles to move. Gives the quads drawn.
+int BareFrame(Scene& s, SDL_Renderer* renderer, SDL_Texture* texture) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  for (int pass = 0; pass < 2; ++pass) {
-    SDL_SetTextureBlendMode(texture, pass ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    for (const Quad& q : quads[pass]) {
-      SDL_FPoint centre{q.dst.w / 2, q.dst.h / 2};
-      SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
-      SDL_SetTextureAlphaMod(texture, q.a);
-      SDL_RenderCopyExF(renderer, texture, nullptr, &q.dst, q.rotation, &centre, SDL_FLIP_NONE);
-    }
-  }
+  TParticlePackage& pool = *s.emitter->Package;
+  const float side = static_cast<float>(s.dot->Texture->Img->Width()), poolAlpha = pool.Alpha;
+  int quads = 0;
+  const auto step = [&](TParticle* p) {
+    if (p->Update() != 1) return;
+    BareQuad(renderer, texture, side, poolAlpha, *p);
+    ++quads;
+  };
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  pool.AlphaPart.Walk(step);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+  pool.LightPart.Walk(step);
+  TopUp(s);
   SDL_RenderPresent(renderer);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return quads;
 }
 
 void PoolFrame(Scene& s) {
@@ -173,8 +173,7 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
     return;
   }
   Settle(s);
-  Quads quads;
-  TakeQuads(s, quads);
+  int quads = 0;
   SDL_Renderer* renderer = platform::DisplayRenderer();
   SDL_Texture* texture = s.dot->Texture->Img->FrameTexture(0).Get();
   constexpr int kBlock = 4;
@@ -199,14 +198,14 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
     poolCpu += blockCpu;
     platform::FlushDrawing();
     SDL_RenderSetClipRect(renderer, nullptr);
-    timed(ignored, ignoredCpu, [&] { BareFrame(renderer, texture, quads); });
-    for (int k = 1; k < kBlock; ++k) timed(bare, bareCpu, [&] { BareFrame(renderer, texture, quads); });
+    timed(ignored, ignoredCpu, [&] { quads = BareFrame(s, renderer, texture); });
+    for (int k = 1; k < kBlock; ++k) timed(bare, bareCpu, [&] { quads = BareFrame(s, renderer, texture); });
     counted += kBlock - 1;
     state.SetIterationTime(blockWall / (kBlock - 1));
   }
   const double frames = static_cast<double>(std::max<int64_t>(counted, 1));
   state.counters["live"] = s.emitter->GetCounter();
-  state.counters["quads"] = static_cast<double>(quads[0].size() + quads[1].size());
+  state.counters["quads"] = quads;
   state.counters["cpu_ms"] = poolCpu / frames * 1e3;
   state.counters["bare_ms"] = bare / frames * 1e3;
   state.counters["bare_cpu_ms"] = bareCpu / frames * 1e3;
