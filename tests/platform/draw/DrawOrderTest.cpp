@@ -322,6 +322,21 @@ TEST(DrawOrder, ADrawOutsideTheViewportIsNotSent) {
   EXPECT_TRUE(drawtest::PixelIs(ReadPixels(), 89, 89, {255, 0, 0}));
 }
 
+// A long run of draws of one kind goes to the renderer in parts, so a frame of many sprites never
+// holds all of them at once: 16,384 quads a part.
+TEST(DrawOrder, AVeryLongRunOfOneKindGoesOutInParts) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  Ref<Image> image = Image::Create(Pixmap(2, 2, Argb(255, 0, 200, 0)), 0);
+  FlushDrawing();
+  const int64_t before = DrawBatchesFlushed();
+  for (int i = 0; i < 40000; ++i) DrawImage(image, static_cast<float>(i % 150), static_cast<float>(i % 120));
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 3);
+  EXPECT_TRUE(drawtest::PixelIs(ReadPixels(), 149, 29, {0, 200, 0}));
+}
+
 // A picture written over while draws of it are still queued: those draws show what it held when
 // they were asked for, the later ones what was written.
 TEST(DrawOrder, DrawsQueuedBeforeAWriteShowTheOldPixels) {
