@@ -12,9 +12,12 @@
 
 #include "branding/launcher/Launcher.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppTime.h"
+#include "engine/core/system/DeltaTime.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/presentation/media/MediaFixture.h"
+#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -494,6 +497,14 @@ TEST(ApproachValue, MovesTowardTheTargetWithoutPassingIt) {
 }
 
 TEST_F(LauncherTest, AnIconIsOverOnlyWhereTheStripShowsIt) {
+  // The icons light up by the frame factor: one frame's worth, whatever an earlier panel left.
+  int64_t now = platform::Millisecs();
+  platform::SetMillisecsSource([&now] { return now; });
+  UpdateDeltaTime();
+  now += 17;
+  UpdateDeltaTime();
+  platform::SetMillisecsSource(nullptr);
+  ASSERT_GT(FrameFactor(), 0.9f);
   Ref<TLauncher> l = Read(Icons(12));
   // The row stands still moved by 60: icon 0 spans x 102 to 202 and icon 5 spans 852 to 952,
   // across the strip's edges at 162 and 862.
