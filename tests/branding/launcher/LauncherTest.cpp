@@ -12,9 +12,9 @@
 
 #include "branding/launcher/Launcher.h"
 #include "engine/core/datafiles/Folders.h"
+#include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/DeltaTime.h"
-#include "engine/core/system/AppError.h"
 #include "engine/core/system/Graphics.h"
 #include "engine/presentation/media/MediaFixture.h"
 #include "platform/Clock.h"
