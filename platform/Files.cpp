@@ -117,6 +117,17 @@ bool IsUrl(StringView url) {
 
 // ---- Writing through a temporary file
 
+FileStepHook& StepHook() {
+  static FileStepHook hook;
+  return hook;
+}
+
+// Whether the step may run.
+bool Step(FileStep step, const std::string& path) {
+  const FileStepHook& hook = StepHook();
+  return !hook || hook(step, path);
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -184,6 +195,7 @@ bool ReplaceAtomically(const std::string& target, const std::function<bool(int f
   RemoveStaleTemporaries(target);
   std::string temp;
   int fd = -1;
+  if (!Step(FileStep::CreateTemporary, target)) return false;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -191,12 +203,13 @@ bool ReplaceAtomically(const std::string& target, const std::function<bool(int f
   }
   if (fd < 0) return false;
   ForgetFolderCache();
-  bool ok = fill(fd);
-  ok = ::fsync(fd) == 0 && ok;
+  bool ok = Step(FileStep::Write, target) && fill(fd);
+  ok = ok && Step(FileStep::Sync, target) && ::fsync(fd) == 0;
+  ok = Step(FileStep::Close, target) && ok;
   ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
+  if (ok && Step(FileStep::Rename, target) && ::rename(temp.c_str(), target.c_str()) == 0) {
     ForgetFolderCache();
-    SyncFolderOf(target);
+    if (Step(FileStep::SyncFolder, target)) SyncFolderOf(target);
     return true;
   }
   ::unlink(temp.c_str());
@@ -322,6 +335,7 @@ bool DeleteFile(StringView path) {
   const std::string target = ResolvePath(path);
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (!Step(FileStep::Delete, target)) return false;
   ForgetFolderCache();
   return ::unlink(target.c_str()) == 0;
 }
@@ -345,6 +359,7 @@ bool RenameFile(StringView fromPath, StringView toPath) {
   const std::string from = ResolvePath(fromPath);
   const std::string to = ResolvePath(toPath);
   if (!Exists(from)) return false;
+  if (!Step(FileStep::Move, to)) return false;
   ForgetFolderCache();
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -380,6 +395,8 @@ bool ReadFileBytes(StringView url, std::string& out) {
   if (!ok) out.clear();
   return ok;
 }
+
+void SetFileStepHook(FileStepHook hook) { StepHook() = std::move(hook); }
 
 bool WriteFileAtomic(StringView path, std::string_view bytes) {
   if (IsUrl(path)) return false;

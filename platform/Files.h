@@ -7,6 +7,7 @@
 // Every function here resolves its path with ResolvePath; relative paths are taken from the
 // working folder. Functions that create, delete or rename files keep the folder cache truthful.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,15 @@ bool ReadFileBytes(StringView url, std::string& out);
 // Writes through a temporary file beside the target and a rename; false (and the old file kept,
 // no temporary left) on failure. URLs with a protocol are read-only here.
 bool WriteFileAtomic(StringView path, std::string_view bytes);
+
+// The steps by which the functions above change a file on disk, in the order a write through a
+// temporary file takes them; a delete and a rename are one step each.
+enum class FileStep { CreateTemporary, Write, Sync, Close, Rename, SyncFolder, Delete, Move };
+// Asked before every step with the file the step is for; false makes that step fail as a failing
+// system call would (a folder sync that fails is ignored, as today). Tests put faults at exact
+// steps of a save through it; empty, every step runs.
+using FileStepHook = std::function<bool(FileStep step, const std::string& path)>;
+void SetFileStepHook(FileStepHook hook);
 
 // Text decoding: EF BB BF is UTF-8, FF FE UTF-16LE, FE FF UTF-16BE, anything else Latin-1.
 // A last odd byte of UTF-16 text is no character and is dropped.

@@ -168,13 +168,18 @@ void TProfileManager::OnDelete() {
 void TProfileManager::DeleteCurrProfile() {
   const Ref<TProfile> profile = CurrentProfile;
   if (!profile) return;
-  DeleteIfThere(profile->GetProfileUrl());
-  DeleteIfThere(profile->GetProfileLevelUrl());
   ProfilesList.erase(std::remove(ProfilesList.begin(), ProfilesList.end(), profile), ProfilesList.end());
-  profile->Free();
   SetCurrentProfile(ProfilesList.empty() ? nullptr : ProfilesList.front());
   BuildProfilesUI();
-  SaveProfiles();
+  // The list without the player first: files deleted under a list that still names them would
+  // bring the player back empty. A file that could not be read is never deleted.
+  bool listSaved = false;
+  ::SaveProfiles(&listSaved);
+  if (listSaved && !profile->isFileUnreadable) {
+    DeleteIfThere(profile->GetProfileUrl());
+    if (!profile->isLevelFileUnreadable) DeleteIfThere(profile->GetProfileLevelUrl());
+  }
+  profile->Free();
 }
 
 void TProfileManager::SetProfile(const Ref<TProfile>& profile) {

@@ -12,7 +12,7 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/presentation/media/AppImage.h"
-#include "engine/presentation/text/SpecialInfo.h"
+#include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
 
 QT_REGISTER_CLASS(TProfileLevel, Object) {
@@ -134,6 +134,40 @@ String NameId(StringView name) {
     out += platform::IntToString(static_cast<int>(name[i]));
   }
   return out;
+}
+
+bool NameFromId(StringView id, String& name) {
+  name.clear();
+  if (id.empty()) return false;
+  size_t start = 0;
+  while (start <= id.size()) {
+    size_t end = id.find(u'-', start);
+    if (end == StringView::npos) end = id.size();
+    const StringView piece = id.substr(start, end - start);
+    // Written as NameId writes them: decimal without sign or leading zeros, each a 16-bit code.
+    if (piece.empty() || piece.size() > 5 || (piece.size() > 1 && piece[0] == u'0')) return false;
+    int code = 0;
+    for (char16_t ch : piece) {
+      if (ch < u'0' || ch > u'9') return false;
+      code = code * 10 + (ch - u'0');
+    }
+    if (code == 0 || code > 0xFFFF) return false;
+    name += static_cast<char16_t>(code);
+    start = end + 1;
+  }
+  return true;
+}
+
+String FileMark(StringView url) {
+  std::string bytes;
+  if (platform::FileType(url) != platform::FILETYPE_FILE || !platform::ReadFileBytes(url, bytes)) return String();
+  // FNV-1a: no secret to keep, only one file's bytes to tell from another's.
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  static const char16_t kHex[] = u"0123456789abcdef";
+  String mark = platform::IntToString(static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX))) + u"-";
+  for (int shift = 60; shift >= 0; shift -= 4) mark += kHex[(hash >> shift) & 0xF];
+  return mark;
 }
 
 String CutToWholeEntries(StringView text) {
@@ -310,9 +344,18 @@ Ref<TProfileLevel> TProfile::FLOW_UpdateLevelData() {
 }
 
 void TProfile::FLOW_LevelWonRecorded() {
+  if (!isFileUnreadable && !isLevelFileUnreadable) {
+    const String url = GetProfileLevelUrl();
+    const ProfileSeams& seams = GetProfileSeams();
+    try {
+      if (CurrLevel && seams.SaveLevel) seams.SaveLevel(CurrLevel, url);
+    } catch (const std::exception&) {
+      // The file holds the board of an earlier save then, which the mark below names as won.
+    }
+    // Whatever the file holds now is of the won level; Save deletes it after the profile.
+    WonLevelFile = FileMark(url);
+  }
   FreeCurrLevel();
-  const String url = GetProfileLevelUrl();
-  if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
   // Play's way on, as FLOW_PlayFromSummary and FLOW_NextLevel take it, without leaving the summary.
   Place next{Stage, Level, TutorialLevel, 0, String()};
   const TProfileLevel* record = FindLevel(Level, Stage);
@@ -487,6 +530,7 @@ void TProfile::SaveData(const Ref<TBlockFile>& block) const {
   // Only while there is one, so the files of players without one stay as they were.
   if (RevealStage != 0) BlockSetString(block, u"Reveal", JoinInts({RevealStage, RevealLevel}, u" "));
   if (place.DiaryLeadsOn != 0) BlockSetInt(block, u"DiaryLeadsOn", 1);
+  if (!WonLevelFile.empty()) BlockSetString(block, u"WonLevelFile", WonLevelFile);
 }
 
 void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
@@ -494,8 +538,16 @@ void TProfile::SaveLevels(const Ref<TBlockFile>& block) const {
 }
 
 void TProfile::LoadData(const Ref<TBlockFile>& block) {
-  // Without a name the player's files would be looked for under another id: the list's name stays.
-  if (String name = EntryString(block, u"Name"); !name.empty()) Name = std::move(name);
+  // The player's files are named after the name they were read under: another name in the file
+  // (another case, a hand's edit) would move the player to new files and leave these, and the
+  // level in progress, behind; so would no name at all.
+  if (String name = EntryString(block, u"Name"); !name.empty() && name != Name) {
+    if (Name.empty())
+      Name = std::move(name);
+    else
+      AppWarning(S("Profile file '") + GetProfileUrl() + S("' names the player '") + name +
+                 S("'; the player keeps the name '") + Name + S("' that names the file."));
+  }
   // Values past what the game has would lead the map, the panels and the level loader astray.
   Mode = EntryClamped(block, u"Mode", 0, 1);
   Gold = EntryClamped(block, u"Gold", 0, kMaxGold);
@@ -548,6 +600,7 @@ void TProfile::LoadData(const Ref<TBlockFile>& block) {
   RevealStage = onMap ? reveal[0] : 0;
   RevealLevel = onMap ? reveal[1] : 0;
   DiaryLeadsOn = EntryInt(block, u"DiaryLeadsOn") != 0 ? 1 : 0;
+  WonLevelFile = EntryString(block, u"WonLevelFile");
   PlaceAfterSummary.reset();
 }
 
@@ -573,6 +626,7 @@ void TProfile::LoadLevels(const Ref<TBlockFile>& block) {
 void TProfile::Load() {
   const String url = GetProfileUrl();
   isFileUnreadable = false;
+  isLevelFileUnreadable = false;
   try {
     String text;
     if (platform::FileType(url) == platform::FILETYPE_NONE) {
@@ -583,8 +637,9 @@ void TProfile::Load() {
       // No permission, a folder in its place, a read error: the file may still hold the
       // player's progress, so it is never written over.
       isFileUnreadable = true;
-      AppWarning(S("Can't read the profile file '") + url +
-                 S("'; the player plays on afresh and the file is kept as it is."));
+      ShowNotice(S("The player file '") + url + S("' of ") + Name +
+                 S(" could not be read. It is left as it is: ") + Name +
+                 S(" plays on from a new game here, and nothing is saved over that file or its level in progress."));
       return;
     }
     Ref<TBlockFile> root = ParseBlockText(text, url);
@@ -616,16 +671,26 @@ void TProfile::Load() {
     AppWarning(S("Profile file '") + url + S("' could not be read: ") + platform::FromUtf8(fault.what()));
   }
   try {
+    const String levelUrl = GetProfileLevelUrl();
+    const int levelType = platform::FileType(levelUrl);
+    std::string bytes;
+    if (levelType == platform::FILETYPE_DIR ||
+        (levelType == platform::FILETYPE_FILE && !platform::ReadFileBytes(levelUrl, bytes))) {
+      isLevelFileUnreadable = true;
+      ShowNotice(S("The level in progress '") + levelUrl + S("' of ") + Name +
+                 S(" could not be read. It is left as it is, and the level starts afresh."));
+    }
     if (TutorialLevel != 0) {
       LoadCurrLevel();
-    } else {
-      const String levelUrl = GetProfileLevelUrl();
+    } else if (levelType == platform::FILETYPE_FILE && !isLevelFileUnreadable) {
       const ProfileSeams& seams = GetProfileSeams();
-      if (platform::FileType(levelUrl) == platform::FILETYPE_FILE) {
-        if (seams.LoadLevelInProgress)
-          CurrLevel = seams.LoadLevelInProgress(levelUrl, CurrLevelPath());
-        else if (seams.LoadLevel)
-          CurrLevel = seams.LoadLevel(levelUrl);
+      if (!WonLevelFile.empty() && FileMark(levelUrl) == WonLevelFile) {
+        // The save of a win ended after the profile recorded it: the board is over.
+        DropWonLevelFile();
+      } else if (seams.LoadLevelInProgress) {
+        CurrLevel = seams.LoadLevelInProgress(levelUrl, CurrLevelPath());
+      } else if (seams.LoadLevel) {
+        CurrLevel = seams.LoadLevel(levelUrl);
       }
     }
   } catch (const std::exception& fault) {
@@ -647,24 +712,42 @@ String TProfile::FileText() const { return BlockFileText(*FileRoot()); }
 bool TProfile::isChanged() const { return wasCurrent || FileText() != StoredText; }
 
 bool TProfile::Save() {
-  const String url = GetProfileUrl();
   // The file could not be read at start-up: it may hold the player's progress still.
   if (isFileUnreadable) return true;
-  Ref<TBlockFile> root = FileRoot();
+  const String url = GetProfileUrl();
   bool levelSaved = true;
-  try {
-    const ProfileSeams& seams = GetProfileSeams();
-    if (CurrLevel && seams.SaveLevel) levelSaved = seams.SaveLevel(CurrLevel, GetProfileLevelUrl());
-  } catch (const std::exception&) {
-    levelSaved = false;
+  const ProfileSeams& seams = GetProfileSeams();
+  if (CurrLevel && seams.SaveLevel && !isLevelFileUnreadable) {
+    const String levelUrl = GetProfileLevelUrl();
+    try {
+      levelSaved = seams.SaveLevel(CurrLevel, levelUrl);
+    } catch (const std::exception&) {
+      levelSaved = false;
+    }
+    if (levelSaved)
+      ReportSaved(levelUrl);
+    else
+      ReportSaveFailure(levelUrl, S("The level in progress '") + levelUrl + S("' could not be written."));
   }
-  if (!levelSaved) ReportSaveFailure(S("The level in progress of '") + url + S("' could not be saved."));
-  if (SaveBlockFile(root)) {
-    StoredText = BlockFileText(*root);
-    return true;
+  Ref<TBlockFile> root = FileRoot();
+  if (!SaveBlockFile(root)) {
+    ReportSaveFailure(url, S("The player file '") + url + S("' could not be written."));
+    return false;
   }
-  ReportSaveFailure(S("Profile file '") + url + S("' could not be saved."));
-  return false;
+  ReportSaved(url);
+  StoredText = BlockFileText(*root);
+  // Only now that the win is on disk: a won board deleted before would take the win with it.
+  DropWonLevelFile();
+  return levelSaved;
+}
+
+void TProfile::DropWonLevelFile() {
+  if (WonLevelFile.empty() || isFileUnreadable || isLevelFileUnreadable) return;
+  const String url = GetProfileLevelUrl();
+  // A file that could not be deleted stays marked: the next save tries again, and the loader
+  // knows it meanwhile.
+  if (FileMark(url) == WonLevelFile && !platform::DeleteFile(url)) return;
+  WonLevelFile.clear();
 }
 
 void SetCurrentProfile(const Ref<TProfile>& profile) {
@@ -672,19 +755,23 @@ void SetCurrentProfile(const Ref<TProfile>& profile) {
   if (profile) profile->wasCurrent = true;
 }
 
-bool& SaveFailureShown() {
-  static bool shown = false;
-  return shown;
+std::vector<String>& FailingSaves() {
+  static std::vector<String> failing;
+  return failing;
 }
 
-void ReportSaveFailure(StringView text) {
-  AppWarning(text);
-  if (SaveFailureShown()) return;
-  SaveFailureShown() = true;
-  ShowSpecialInfo(S("Your progress could not be saved: ") + String(text) +
-                      S(" Check that the folder can be written."),
-                  CreateRGB(255, 80, 80));
+void ReportSaveFailure(StringView url, StringView text) {
+  std::vector<String>& failing = FailingSaves();
+  if (std::find(failing.begin(), failing.end(), url) != failing.end()) {
+    AppWarning(text);
+    return;
+  }
+  failing.emplace_back(url);
+  ShowNotice(S("Your progress could not be saved. ") + String(text) +
+             S(" Check that the folder can be written; the game tries again at its next save."));
 }
+
+void ReportSaved(StringView url) { std::erase(FailingSaves(), url); }
 
 String KeptAsideUrl(StringView url) {
   String kept = String(url) + u".kept";

@@ -115,8 +115,15 @@ class TProfile : public Object {
   };
   std::optional<Place> PlaceAfterSummary;
   // Set by Load when the profile file exists but could not be read: the player plays on with a
-  // fresh profile, and Save never writes over that file or its level in progress.
+  // fresh profile, and nothing ever writes over or deletes that file or its level in progress.
   bool isFileUnreadable = false;
+  // Set by Load when the level-in-progress file exists but could not be read: the level starts
+  // afresh, and that file is never written over or deleted.
+  bool isLevelFileUnreadable = false;
+  // The mark (FileMark) of a level-in-progress file whose level has been won: the file is left
+  // over from the save of the win, to be deleted once the profile that records the win is on disk,
+  // and never played (and paid) again. Empty when there is none.
+  String WonLevelFile;
   // The profile file's text as it was last read or written; a profile whose text is still that
   // and that was never current is not written again.
   String StoredText;
@@ -151,6 +158,9 @@ class TProfile : public Object {
   // Once the summary has recorded a win the level is over: it is no longer kept in progress, so
   // a restart cannot win and pay it again; and until the summary is left, saves write the place
   // its Play leads to. A first win's reveal is remembered until it has played.
+  // The finished board is written as the level in progress first and marked as won: a game ended
+  // before the next Save keeps it, and its Continue wins it once; Save then records the win and
+  // only after that deletes the board.
   void FLOW_LevelWonRecorded();
   // The diary has played the reveal of the first win of (stage, level).
   void FLOW_RevealPlayed(int stage, int level);
@@ -170,7 +180,9 @@ class TProfile : public Object {
   void Load();
   void SaveData(const Ref<TBlockFile>& block) const;
   void SaveLevels(const Ref<TBlockFile>& block) const;
-  // False (with a warning) when the profile file could not be written.
+  // The level in progress (when there is one), then the profile file, then the deletion of a won
+  // level's file (WonLevelFile). False, with a notice to the player, when a file could not be
+  // written.
   bool Save();
   // The profile file's text as Save writes it.
   String FileText() const;
@@ -183,6 +195,9 @@ private:
   // The above, then the play screen.
   void StartCurrLevel();
   void FreeCurrLevel();
+  // Deletes the level-in-progress file when it is still the won one; forgets the mark once the
+  // file is no longer there or is another one.
+  void DropWonLevelFile();
   Ref<TBlockFile> FileRoot() const;
   // The shipped level file of the tutorial level or of Stage and Level.
   String CurrLevelPath() const;
@@ -195,11 +210,18 @@ inline Ref<TProfile> CurrentProfile;
 // Makes the profile current (Null for none) and remembers that it was, so its state is saved.
 void SetCurrentProfile(const Ref<TProfile>& profile);
 
-// A save of the players' files failed: a warning, and the first time in a run also a message on
-// screen, since the player would otherwise learn of it only after the progress is gone.
-void ReportSaveFailure(StringView text);
-// Whether a save failure has been shown on screen this run; tests reset it.
-bool& SaveFailureShown();
+// A save of the player's file at url failed: a warning, and a notice on screen the first time
+// that file fails after it was last saved, since the player would otherwise learn of it only after
+// the progress is gone.
+void ReportSaveFailure(StringView url, StringView text);
+// The file at url was saved: a later failure of it is told again.
+void ReportSaved(StringView url);
+// The files whose last save failed; tests clear it.
+std::vector<String>& FailingSaves();
+
+// A mark of a file's bytes (their length and a 64-bit hash), to tell a file seen before from
+// another; empty when the file is missing or cannot be read.
+String FileMark(StringView url);
 
 // A free name beside the file ("<url>.kept", "<url>.kept2", ...) for a copy kept aside.
 String KeptAsideUrl(StringView url);
@@ -210,3 +232,6 @@ String CutToWholeEntries(StringView text);
 
 // Text form of a name: its 16-bit codes in decimal joined by "-".
 String NameId(StringView name);
+// The name a name id stands for; false when the text is no name id (a player's file name that a
+// person or another program made).
+bool NameFromId(StringView id, String& name);

@@ -7,6 +7,7 @@
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
+#include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
 
 using platform::S;
@@ -17,8 +18,23 @@ namespace {
 
 void ListUnreadable(const String& url) {
   ProfilesFileUnreadable = true;
-  AppWarning(S("Can't read the players' list '") + url +
-             S("'; it is left as it is, and players made now are not added to it."));
+  ShowNotice(S("The players' list '") + url +
+             S("' could not be read. It is left as it is, and players made now are not added to it."));
+}
+
+// A damaged list is copied aside whole before anything is written in its place; when even that
+// fails it is left as it is, as an unreadable one.
+void KeepDamagedListAside(const String& url) {
+  const String kept = KeptAsideUrl(url);
+  if (!platform::CopyFile(url, kept)) {
+    ProfilesFileUnreadable = true;
+    ShowNotice(S("The players' list '") + url +
+               S("' is damaged and could not be copied aside. It is left as it is, and players made now are not "
+                 "added to it."));
+    return;
+  }
+  ShowNotice(S("The players' list '") + url + S("' was damaged. It is kept as it was in '") + kept +
+             S("', and every player whose own file is whole is listed again."));
 }
 
 }  // namespace
@@ -38,7 +54,6 @@ size_t CountProfileBlocks(StringView text) {
 void LoadProfiles() {
   ProfilesLoaded = 1;
   ProfilesFileUnreadable = false;
-  ProfilesFileHeld = 0;
   ProfilesFileDamaged = false;
   ProfilesBeyondLimit.clear();
   const String url = ProfilesFileUrl();
@@ -51,7 +66,22 @@ void LoadProfiles() {
   String current;
   const size_t limit = static_cast<size_t>(std::max(0, ProfilesMax));
   size_t found = 0;
+  size_t named = 0;  // blocks with a name, a player listed twice counted twice
   bool damaged = false;
+  std::unordered_set<String> ids;
+  // Loaded in list order while the manager has buttons for them; the others stay listed as read.
+  auto add = [&](const String& name, const Ref<TBlockFile>& block) {
+    ++found;
+    if (ProfilesList.size() >= limit) {
+      ProfilesBeyondLimit.push_back(block);
+      return;
+    }
+    Ref<TProfile> profile = New<TProfile>();
+    profile->Name = name;
+    profile->Load();
+    ProfilesList.push_back(profile);
+    if (!CurrentProfile && profile->GetNameId() == current) SetCurrentProfile(profile);
+  };
   try {
     String text;
     if (!platform::LoadText(url, text)) {
@@ -64,13 +94,13 @@ void LoadProfiles() {
     if (BlockParseErrorCount() != errors) damaged = true;
     if (Ref<TBlockFile> entry = root->isBlock(u"CurrProfile"); entry && entry->GetSize() > 0)
       current = entry->GetString(0);
-    std::unordered_set<String> ids;
     for (const Ref<TBlockFile>& block : GetChildBlocks(root, u"Profile")) {
       Ref<TBlockFile> name = block->isBlock(u"Name");
       if (!name || name->GetSize() == 0) {
         damaged = true;
         continue;
       }
+      ++named;
       const String id = NameId(name->GetString(0));
       // A second entry of one player would be a second, stale copy whose save wins.
       if (!ids.insert(id).second) {
@@ -78,26 +108,28 @@ void LoadProfiles() {
                    S("' twice; the player is loaded once."));
         continue;
       }
-      ++found;
-      if (ProfilesList.size() >= limit) {
-        ProfilesBeyondLimit.push_back(block);
-        continue;
-      }
-      Ref<TProfile> profile = New<TProfile>();
-      profile->Name = name->GetString(0);
-      profile->Load();
-      ProfilesList.push_back(profile);
-      if (!CurrentProfile && profile->GetNameId() == current) SetCurrentProfile(profile);
+      add(name->GetString(0), block);
     }
-    ProfilesFileHeld = std::max(found, CountProfileBlocks(text));
-    if (ProfilesFileHeld > found) damaged = true;
-    if (damaged) AppWarning(S("The players' list '") + url + S("' is damaged; the players it still names are kept."));
+    if (CountProfileBlocks(text) > named) damaged = true;
   } catch (const std::exception& fault) {
     damaged = true;
     AppWarning(S("The players' list '") + url + S("' could not be read whole: ") + platform::FromUtf8(fault.what()));
   }
   ProfilesFileDamaged = damaged;
-  ProfilesFileHeld = std::max(ProfilesFileHeld, found);
+  if (damaged) {
+    KeepDamagedListAside(url);
+    // The players the damage took are still there in their own files, named by their ids.
+    const String extension = u".Profile";
+    for (const String& file : platform::ListDir(UserFolder)) {
+      if (file.size() <= extension.size() || !file.ends_with(extension)) continue;
+      const String id = file.substr(0, file.size() - extension.size());
+      String name;
+      if (!NameFromId(id, name) || !ids.insert(id).second) continue;
+      Ref<TBlockFile> block = CreateBlock(u"Profile");
+      BlockSetString(block, u"Name", name);
+      add(name, block);
+    }
+  }
   if (!ProfilesBeyondLimit.empty())
     AppWarning(S("The players' list '") + url + S("' names ") + platform::IntToString(static_cast<int>(found)) +
                S(" players; the first ") + platform::IntToString(static_cast<int>(limit)) +
@@ -105,40 +137,30 @@ void LoadProfiles() {
   if (!CurrentProfile && !ProfilesList.empty()) SetCurrentProfile(ProfilesList.front());
 }
 
-bool SaveProfiles() {
+bool SaveProfiles(bool* listSaved) {
+  if (listSaved) *listSaved = false;
   if (ProfilesLoaded == 0) return true;
+  // Every player's own files first: the list never names a file that is not yet written.
   bool ok = true;
+  for (const Ref<TProfile>& profile : ProfilesList)
+    if (profile == CurrentProfile || profile->isChanged()) ok = profile->Save() && ok;
+  if (ProfilesFileUnreadable) return ok;
   const String url = ProfilesFileUrl();
   Ref<TBlockFile> root = CreateBlock(url);
   if (CurrentProfile) BlockSetString(root, u"CurrProfile", CurrentProfile->GetNameId());
-  for (const Ref<TProfile>& profile : ProfilesList) {
+  auto list = [&root](const String& name) {
     Ref<TBlockFile> block = CreateBlock(u"Profile", root);
-    BlockSetString(block, u"Name", profile->Name);
-    BlockSetString(block, u"Id", profile->GetNameId());
-    if (profile == CurrentProfile || profile->isChanged()) ok = profile->Save() && ok;
-  }
-  for (const Ref<TBlockFile>& listed : ProfilesBeyondLimit) {
-    Ref<TBlockFile> block = CreateBlock(u"Profile", root);
-    const String name = BlockGetString(listed, u"Name");
     BlockSetString(block, u"Name", name);
     BlockSetString(block, u"Id", NameId(name));
-  }
-  if (ProfilesFileUnreadable) return ok;
-  const size_t listed = ProfilesList.size() + ProfilesBeyondLimit.size();
-  if (ProfilesFileDamaged && listed < ProfilesFileHeld && platform::FileType(url) == platform::FILETYPE_FILE) {
-    // The damaged file may still name players this list lost; it goes aside whole first.
-    const String kept = KeptAsideUrl(url);
-    if (!platform::CopyFile(url, kept)) {
-      ReportSaveFailure(S("The damaged players' list '") + url + S("' could not be kept aside; it is left as it is."));
-      return false;
-    }
-    AppWarning(S("The damaged players' list '") + url + S("' is kept as '") + kept + S("'."));
-    ProfilesFileDamaged = false;
-  }
+  };
+  for (const Ref<TProfile>& profile : ProfilesList) list(profile->Name);
+  for (const Ref<TBlockFile>& listed : ProfilesBeyondLimit) list(BlockGetString(listed, u"Name"));
   if (!SaveBlockFile(root)) {
-    ReportSaveFailure(S("The players' list '") + url + S("' could not be saved."));
-    ok = false;
+    ReportSaveFailure(url, S("The players' list '") + url + S("' could not be written."));
+    return false;
   }
+  ReportSaved(url);
+  if (listSaved) *listSaved = true;
   return ok;
 }
 
@@ -155,7 +177,7 @@ void KeepAsideFilesOf(TProfile& profile) {
     } else {
       // Never written over: the new player plays on without saving.
       profile.isFileUnreadable = true;
-      ReportSaveFailure(S("The file '") + url + S("' is there already and could not be kept aside."));
+      ReportSaveFailure(url, S("The file '") + url + S("' is there already and could not be kept aside."));
     }
   }
 }

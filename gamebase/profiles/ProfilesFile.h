@@ -16,23 +16,23 @@ inline int ProfilesLoaded = 0;
 // Set by LoadProfiles when "Profiles.dat" exists but could not be read (a folder in its place, a
 // read error): SaveProfiles then leaves it as it is, so the players it names are not lost.
 inline bool ProfilesFileUnreadable = false;
-// How many players the file read at loading named (a damaged file's count as its blocks show it),
-// and whether it was damaged: before a list naming fewer replaces a damaged one, the damaged one
-// is kept aside.
-inline size_t ProfilesFileHeld = 0;
+// Whether the file read at loading was damaged; it was then copied aside before anything could
+// be written in its place.
 inline bool ProfilesFileDamaged = false;
 // The blocks of the players listed past the number the manager can show: not loaded, and written
 // back after the listed ones as they were read.
 inline std::vector<Ref<TBlockFile>> ProfilesBeyondLimit;
 
 String ProfilesFileUrl();
-// Reads "Profiles.dat" and every listed profile. Never throws: a damaged list keeps every player
-// it still names, with a warning. A player listed twice is loaded once; players past "MaxProfiles"
-// are not loaded (with a warning) and stay on disk as they are.
+// Reads "Profiles.dat" and every listed profile. Never throws. A damaged list is copied aside
+// whole, keeps every player it still names and lists again every player whose own file is there,
+// and the player is told. A player listed twice is loaded once; players past "MaxProfiles" are not
+// loaded (with a warning) and stay on disk as they are.
 void LoadProfiles();
 // Saves every profile whose state changed, then "Profiles.dat" (each through a temporary file),
-// unless the list could not be read at loading. False when a file could not be written.
-bool SaveProfiles();
+// unless the list could not be read at loading. False when a file could not be written;
+// listSaved tells whether the list itself was.
+bool SaveProfiles(bool* listSaved = nullptr);
 // Before a new player takes a name, files already there under that name (a player no longer
 // listed) are moved aside, so they are never written over.
 void KeepAsideFilesOf(TProfile& profile);

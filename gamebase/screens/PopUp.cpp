@@ -1,5 +1,8 @@
 #include "gamebase/screens/PopUp.h"
 
+#include <algorithm>
+
+#include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 #include "engine/presentation/components/Animator.h"
@@ -163,7 +166,34 @@ void ShowButtonActive(const Ref<TUILightButton>& button, bool active) {
   if (button->RGB) button->RGB->a = active ? 1.0f : kInactiveAlpha;
 }
 
+std::deque<String>& PendingNotices() {
+  static std::deque<String> notices;
+  return notices;
+}
+
+void ShowNotice(StringView text) {
+  AppWarning(text);
+  std::deque<String>& notices = PendingNotices();
+  // One failure met at every save is said once.
+  if (std::find(notices.begin(), notices.end(), text) == notices.end()) notices.emplace_back(text);
+}
+
+void UpdateNotices() {
+  std::deque<String>& notices = PendingNotices();
+  const Ref<TInfoPopUp>& info = InfoPopUp();
+  if (notices.empty() || !info || !info->isSetupedAllready) return;
+  // Not over the logo, the loading screen or a fade, where it would be gone before it is read.
+  const Ref<TAppScreen> screen = GetCurrentScreen();
+  if (!Cast<TGameScreen>(screen)) return;
+  for (const Ref<TAppScreen>& s : MainLoop::Screens())
+    if (s && s->isPopUp(info)) return;
+  const String text = std::move(notices.front());
+  notices.pop_front();
+  ShowInfo(text, [] {});
+}
+
 void CreateInfoPopUp() {
   InfoPopUp() = New<TInfoPopUp>();
   InfoPopUp()->Init(105, u"Info");
+  AddUpdateFunction(UpdateNotices);
 }

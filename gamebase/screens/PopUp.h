@@ -2,6 +2,7 @@
 // The bases of the game's screens and animated pop-ups, and the one message and question pop-up.
 // A pop-up shows and hides through animations 0 and 1 of its child "Center" and takes no input
 // while either plays; the end of the hide closes it.
+#include <deque>
 #include <functional>
 
 #include "engine/core/appcore/AppScreen.h"
@@ -77,7 +78,17 @@ void HidePopUp(const Ref<TPopUp>& popup);
 // chosen action runs before the pop-up starts to hide.
 void ShowInfo(StringView text, std::function<void()> ok, std::function<void()> cancel = nullptr);
 
-// The Info pop-up, id 105, registered with the frame loop. Start-up.
+// Something the player must learn of their files (a save that failed, a file left as it is): shown
+// in the Info pop-up with Ok alone, one notice after another, as soon as a game screen is up and
+// the pop-up is free. Said while the game loads or fades, it waits until then.
+void ShowNotice(StringView text);
+// The notices not shown yet, oldest first.
+std::deque<String>& PendingNotices();
+// Shows the oldest waiting notice when it can; run once a frame.
+void UpdateNotices();
+
+// The Info pop-up, id 105, registered with the frame loop, and the notices' frame function.
+// Start-up.
 void CreateInfoPopUp();
 // Null until CreateInfoPopUp.
 Ref<TInfoPopUp>& InfoPopUp();

@@ -28,6 +28,7 @@
 #include "gamebase/profiles/Profile.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
+#include "support/FileFaults.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
 #include "support/TempDir.h"
@@ -366,6 +367,88 @@ TEST_F(SummaryTest, AWinIsSavedAsItIsPaidAndNotKeptInProgressSoAKillCannotLoseOr
   EXPECT_EQ(Target(), u"Diary");
 }
 
+// The save of a win, with a kill or a failed write at each of its steps: the next start finds the
+// win recorded and no board of it left to play, or the win not recorded and its board to play
+// (as it was saved, or finished, so that Continue wins it once); never neither, never both.
+class WinSaveFaults : public SummaryTest, public ::testing::WithParamInterface<testsupport::Fault> {
+protected:
+  static std::string Bytes(const String& path) {
+    std::string bytes;
+    return platform::ReadFileBytes(path, bytes) ? bytes : std::string("(none)");
+  }
+  // A first win of level 4-2 in a stage begun with 100 gold: the board saved as the level began,
+  // then finished.
+  void Prepare() {
+    FailingSaves().clear();
+    PendingNotices().clear();
+    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
+    platform::CreateDir(UserFolder, true);
+    platform::ForgetFolderCache();
+    Restart({{1, u"MainGame"}, {2, u"Map"}, {101, u"Diary"}, {3, u"Title"}});
+    CurrentProfile = New<TProfile>();
+    CurrentProfile->Name = u"ANN";
+    CurrentProfile->Screen = FindScreenByName(u"MainGame");
+    CurrentProfile->Gold = 100;
+    const Ref<TDurezezLevel> board = Won(4, 2, 1, 500);
+    ASSERT_TRUE(CurrentProfile->Save());  // as the play screen saves it when the level begins
+    begun_ = Bytes(CurrentProfile->GetProfileLevelUrl());
+    for (int r = 0; r < board->Rows; ++r)
+      for (int c = 0; c < board->Cols; ++c) board->CheatResolve(r, c);
+    paid_ = 100 + board->Score;
+    const String finished = UserFolder + u"finished";
+    ASSERT_TRUE(SaveDurezezLevel(board, finished));
+    finished_ = Bytes(finished);
+    platform::DeleteFile(finished);
+    ASSERT_NE(begun_, finished_);
+  }
+  // What the next start finds.
+  void Check(const char* when) {
+    SCOPED_TRACE(when);
+    const std::string onDisk = Bytes(UserFolder + NameId(u"ANN") + u".Level");
+    Ref<TProfile> q = New<TProfile>();
+    q->Name = u"ANN";
+    q->Load();
+    const Ref<TProfileLevel> record = q->GetLevelData(2, 4, 0);
+    const bool recorded = record && record->Played == 1;
+    if (recorded) {
+      EXPECT_EQ(q->Gold, paid_);
+      EXPECT_FALSE(q->CurrLevel) << "the won board is there to be won and paid again";
+    } else {
+      EXPECT_EQ(q->Gold, 100);
+      ASSERT_TRUE(q->CurrLevel) << "the win is gone and its board with it";
+      EXPECT_TRUE(onDisk == begun_ || onDisk == finished_) << onDisk;
+    }
+    q->Free();
+  }
+  std::string begun_, finished_;
+  int paid_ = 0;
+};
+
+TEST_P(WinSaveFaults, NeitherLoseTheWinNorLetItBePaidTwice) {
+  const testsupport::Fault fault = GetParam();
+  const int steps = testsupport::ForEachFileStep(
+      fault, [this] { Prepare(); }, [] { ShowPopUp(SummaryPopUp()); },
+      [this, fault](const testsupport::FaultPoint&) {
+        Check("at the next start");
+        if (fault == testsupport::Fault::Fail) {
+          // The game plays on and saves again later (the next screen, the application end).
+          ASSERT_TRUE(CurrentProfile->Save());
+          Check("after the next save");
+          const Ref<TProfileLevel> record = CurrentProfile->GetLevelData(2, 4, 0);
+          EXPECT_EQ(platform::FileType(CurrentProfile->GetProfileLevelUrl()), platform::FILETYPE_NONE);
+          EXPECT_TRUE(record && record->Played == 1);
+        }
+      });
+  // The finished board, the profile and the board's deletion.
+  EXPECT_GE(steps, 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WinSaveFaults,
+                         ::testing::Values(testsupport::Fault::Kill, testsupport::Fault::Fail),
+                         [](const ::testing::TestParamInfo<testsupport::Fault>& info) {
+                           return std::string(info.param == testsupport::Fault::Kill ? "Kill" : "Fail");
+                         });
+
 TEST_F(SummaryTest, PlayGoesToTheDiaryAfterAFirstWinAndToTheMapAfterAReplay) {
   Ref<TProfile> p = CurrentProfile;
   Won(4, 2, 0, 10);
@@ -549,7 +632,9 @@ TEST_P(SummaryPicture, FitsTheFrameAndMovesTheTilesIntoIt) {
   EXPECT_EQ(picture->Tab[0][2].ColorIndex, -1);
 
   // A hundredth a frame at the frame factor, up to 1; then every coloured cell is a flat square
-  // in place.
+  // in place. Two frames first, so the factor is one frame's, whatever clock earlier tests left.
+  Frames(2);
+  ASSERT_GT(FrameFactor(), 0.5f);
   picture->OnUpdate();
   EXPECT_FLOAT_EQ(picture->Per, std::min(1.0f, 0.01f * FrameFactor()));
   for (int i = 0; i < 200; ++i) picture->OnUpdate();

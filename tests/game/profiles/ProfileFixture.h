@@ -86,6 +86,7 @@ protected:
     ResetProfiles();
   }
   void TearDown() override {
+    platform::SetFileStepHook(nullptr);
     ResetProfiles();
     GetProfileSeams() = ProfileSeams{};
     MainLoop::ResetState();
@@ -100,7 +101,6 @@ protected:
     ProfilesLoaded = 0;
     ProfilesFileUnreadable = false;
     ProfilesFileDamaged = false;
-    ProfilesFileHeld = 0;
     ProfilesBeyondLimit.clear();
   }
   // The screen a cross-fade asked for, and what it runs at the switch.

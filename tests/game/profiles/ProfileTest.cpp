@@ -148,6 +148,7 @@ TEST_F(ProfileTest, ARecordedWinIsNoLongerKeptInProgress) {
   p->AddGold(500);
   p->FLOW_LevelWonRecorded();
   EXPECT_FALSE(p->CurrLevel);
+  ASSERT_TRUE(p->Save());  // the summary's save
   EXPECT_EQ(platform::FileType(p->GetProfileLevelUrl()), platform::FILETYPE_NONE);
   ASSERT_TRUE(p->Save());  // the application end
 

@@ -125,35 +125,39 @@ TEST_F(ProfilesFileTest, ADamagedListKeepsThePlayersItStillNames) {
   ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), whole));
   const std::string bytes = platform::ToUtf8(whole);
   size_t seen = 0;
-  for (size_t cut = 0; cut + 2 < bytes.size(); ++cut) {
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     WriteUser("Profiles.dat", bytes.substr(0, cut));
     ResetProfiles();
     ClearRecentReports();
     LoadProfiles();
-    // A cut just after a block reads as a shorter, whole list; any other cut is reported.
+    // A cut just after a block reads as a shorter, whole list of the players before it; any other
+    // cut is damage, reported, and every player comes back from their own file.
     const String kept = platform::Trim(platform::FromUtf8(bytes.substr(0, cut)));
-    if (!kept.empty() && kept.back() != u'}') {
+    const bool damaged = kept.empty() || kept.back() != u'}';
+    if (damaged) {
       EXPECT_GE(Warnings(), 1);
+      EXPECT_EQ(ProfilesList.size(), 3u);
+    } else {
+      EXPECT_GE(ProfilesList.size(), seen);
+      seen = ProfilesList.size();
     }
-    // The players before the cut are there in order, with their progress; nobody else.
+    // In order, with their progress; nobody else.
     const std::vector<String> names = {u"ANN", u"BO", u"CY"};
     ASSERT_LE(ProfilesList.size(), 3u);
-    EXPECT_GE(ProfilesList.size(), seen);
-    seen = ProfilesList.size();
     for (size_t i = 0; i < ProfilesList.size(); ++i) {
       EXPECT_EQ(ProfilesList[i]->Name, names[i]);
       EXPECT_EQ(ProfilesList[i]->Gold, 5 + static_cast<int>(i));
     }
-    if (!ProfilesList.empty()) {
-      EXPECT_TRUE(CurrentProfile);
-    }
+    EXPECT_TRUE(CurrentProfile);
+    for (const auto& entry : std::filesystem::directory_iterator(platform::ToUtf8(UserFolder)))
+      if (entry.path().filename().string().rfind("Profiles.dat.kept", 0) == 0) std::filesystem::remove(entry.path());
   }
   EXPECT_EQ(seen, 3u);
   WriteUser("Profiles.dat", std::string("\xff\xfe\x00\xd8{", 5));
   ResetProfiles();
   LoadProfiles();
-  EXPECT_TRUE(ProfilesList.empty());
+  EXPECT_EQ(ProfilesList.size(), 3u);
 }
 
 TEST_F(ProfilesFileTest, ANameIsAcceptedOnlyWhenItsProgressSurvivesARestart) {
@@ -196,6 +200,7 @@ TEST_F(ProfilesFileTest, ANameIsAcceptedOnlyWhenItsProgressSurvivesARestart) {
   LoadProfiles();
   ProfileManagerSettings::MaxProfiles = maxProfiles;
   // Names that do not store whole may read back as one another's, and such a player is loaded once.
+  // (The list keeps some whole that the player's own file cannot; the entry refuses those too.)
   ASSERT_LE(ProfilesList.size(), names.size());
   int refused = 0;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -203,8 +208,11 @@ TEST_F(ProfilesFileTest, ANameIsAcceptedOnlyWhenItsProgressSurvivesARestart) {
     const bool survived = std::any_of(ProfilesList.begin(), ProfilesList.end(), [&](const Ref<TProfile>& p) {
       return p->Name == names[i] && p->Gold == static_cast<int>(i) + 1;
     });
-    EXPECT_EQ(isNameStorable(names[i]), survived);
-    if (!survived) ++refused;
+    if (isNameStorable(names[i])) {
+      EXPECT_TRUE(survived);
+    } else {
+      ++refused;
+    }
   }
   EXPECT_GT(refused, 0);
   for (const char16_t* bad : {u"}", u";", u",", u"A\"B", u"\u0178", u"A\nB"}) EXPECT_FALSE(isNameStorable(bad));

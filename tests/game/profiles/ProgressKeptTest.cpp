@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/presentation/text/SpecialInfo.h"
 #include "game/profiles/ProfileManager.h"
+#include "gamebase/screens/PopUp.h"
 
 namespace profiletest {
 namespace {
@@ -17,15 +17,14 @@ class ProgressKeptTest : public ProfileFixture {
 protected:
   void SetUp() override {
     ProfileFixture::SetUp();
-    SaveFailureShown() = false;
-    ClearSpecialInfos();
+    FailingSaves().clear();
+    PendingNotices().clear();
   }
   void TearDown() override {
-    ClearSpecialInfos();
-    SaveFailureShown() = false;
+    PendingNotices().clear();
+    FailingSaves().clear();
     ProfilesBeyondLimit.clear();
     ProfilesFileDamaged = false;
-    ProfilesFileHeld = 0;
     ProfileFixture::TearDown();
   }
   static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
@@ -75,7 +74,12 @@ TEST_F(ProgressKeptTest, AProfileFileThatCannotBeReadIsNeverWrittenOver) {
     ProfilesLoaded = 1;
     Ref<TProfile> p = Named(u"ANN");
     p->Load();
-    EXPECT_TRUE(Reported(u"Can't read the profile file"));
+    EXPECT_TRUE(Reported(u"could not be read"));
+    // Told on screen, by the file's name, as left as it is.
+    ASSERT_EQ(PendingNotices().size(), 1u);
+    EXPECT_NE(PendingNotices()[0].find(u"'" + p->GetProfileUrl() + u"'"), String::npos);
+    EXPECT_NE(PendingNotices()[0].find(u"left as it is"), String::npos);
+    PendingNotices().clear();
     EXPECT_FALSE(Reported(u"missing"));
     EXPECT_TRUE(p->isFileUnreadable);
     // The player plays on afresh; nothing is written on or beside the place of the file.
@@ -112,42 +116,89 @@ TEST_F(ProgressKeptTest, APlayerListedTwiceIsLoadedOnceAndItsWinIsKept) {
   EXPECT_EQ(ProfilesList[0]->Gold, 100);
 }
 
-TEST_F(ProgressKeptTest, ADamagedListIsReportedAndKeptAsideBeforeFewerPlayersAreWritten) {
-  struct Case {
-    const char* name;
-    std::string text;
-  };
-  const Case cases[] = {
+TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStaysReachable) {
+  const std::pair<const char*, std::string> cases[] = {
       {"a quote inside a name",
        "Profile{\n\tName = \"A\"B\"\n\tId = \"65-34-66\"\n}\nProfile{\n\tName = \"CY\"\n}\nProfile{\n\tName = "
        "\"DO\"\n}\n"},
       {"a block without a name", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tId = \"1-2\"\n}\nProfile{\n\tName = \"DO\"\n}\n"},
       {"cut inside a block", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tName = \"CY\"\n}\nProfile{\n\tNa"},
+      {"nothing that parses", "\x01\x02garbage{{{\n"},
+      {"empty", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const char* stale : {"Profiles.dat.kept", "Profiles.dat.kept2"}) std::filesystem::remove(User(stale));
-    WriteUser("Profiles.dat", c.text);
+  const std::vector<String> players = {u"AB", u"CY", u"DO", u"EL"};
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    // Four players with files of their own; files whose names are no player's id stay out.
+    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
+    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
+    for (const String& player : players)
+      WriteUser(platform::ToUtf8(NameId(player)) + ".Profile",
+                "Data{\n\tName = \"" + platform::ToUtf8(player) + "\"\n\tGold = 7\n}\nLog{\n}\n");
+    WriteUser("notes.Profile", "Data{\n}\n");
+    WriteUser("65-066.Profile", "Data{\n}\n");
+    WriteUser("Profiles.dat", text);
+    ResetProfiles();
+    PendingNotices().clear();
+    LoadProfiles();
+    // Copied aside whole before anything could be written over it, and said on screen.
+    EXPECT_EQ(ReadUser("Profiles.dat.kept"), text);
+    ASSERT_EQ(PendingNotices().size(), 1u);
+    EXPECT_NE(PendingNotices()[0].find(u"Profiles.dat.kept'"), String::npos);
+    // Every player with a file is there once, with their progress, whatever the damage left.
+    std::vector<String> names;
+    for (const Ref<TProfile>& p : ProfilesList) {
+      names.push_back(p->Name);
+      if (std::find(players.begin(), players.end(), p->Name) != players.end()) {
+        EXPECT_EQ(p->Gold, 7) << platform::ToUtf8(p->Name);
+      }
+    }
+    for (const String& player : players) EXPECT_EQ(std::count(names.begin(), names.end(), player), 1);
+    EXPECT_LE(names.size(), players.size() + 1);  // and at most the name the damage left, "A"
+    ASSERT_TRUE(SaveProfiles());
+    // Kept once: a second save writes the list alone, which now names them all.
+    ASSERT_TRUE(SaveProfiles());
+    EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept2")));
     ResetProfiles();
     ClearRecentReports();
     LoadProfiles();
-    EXPECT_TRUE(Reported(u"is damaged"));
-    EXPECT_LT(ProfilesList.size(), 3u);
-    ASSERT_TRUE(SaveProfiles());
-    // Nothing the damaged list named is lost for good: it is there whole, beside the new one.
-    EXPECT_EQ(ReadUser("Profiles.dat.kept"), c.text);
-    EXPECT_TRUE(Reported(u"Profiles.dat.kept"));
-    // Kept once: a second save writes the list alone.
-    ASSERT_TRUE(SaveProfiles());
-    EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept2")));
+    EXPECT_FALSE(Reported(u"damaged"));
+    std::vector<String> again;
+    for (const Ref<TProfile>& p : ProfilesList) again.push_back(p->Name);
+    EXPECT_EQ(again, names);
   }
-  // A whole list is written without a copy.
+  // A whole list is neither copied nor added to.
   std::filesystem::remove(User("Profiles.dat.kept"));
   ResetProfiles();
+  PendingNotices().clear();
+  WriteUser("Profiles.dat", "Profile{\n\tName = \"AB\"\n}\n");
   LoadProfiles();
-  ProfilesList.pop_back();
+  EXPECT_EQ(ProfilesList.size(), 1u);
   ASSERT_TRUE(SaveProfiles());
   EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept")));
+  EXPECT_TRUE(PendingNotices().empty());
+}
+
+TEST_F(ProgressKeptTest, AnIdReadsBackAsTheNameOnlyWhenNameIdWouldWriteIt) {
+  struct Case {
+    const char16_t* id;
+    const char16_t* name;  // nullptr: no name id
+  };
+  const Case cases[] = {
+      {u"65-78-78", u"ANN"}, {u"1", u"\x01"},   {u"65535", u"\xFFFF"}, {u"1049", u"\x0419"},
+      {u"0", nullptr},       {u"65536", nullptr}, {u"065", nullptr},    {u"65--78", nullptr},
+      {u"65-", nullptr},     {u"-65", nullptr},   {u"", nullptr},       {u"6a", nullptr},
+      {u"123456", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.id));
+    String name;
+    EXPECT_EQ(NameFromId(c.id, name), c.name != nullptr);
+    if (c.name) {
+      EXPECT_EQ(name, c.name);
+      EXPECT_EQ(NameId(name), c.id);
+    }
+  }
 }
 
 TEST_F(ProgressKeptTest, AListLongerThanTheButtonsLoadsTheirNumberAndWritesOnlyChangedPlayers) {
@@ -206,17 +257,29 @@ TEST_F(ProgressKeptTest, ANewPlayerTakingTheNameOfFilesNoLongerListedKeepsThemAs
   }
 }
 
-TEST_F(ProgressKeptTest, AFailedSaveIsSaidOnScreenOnce) {
-  // The per-user folder below a file: nothing can be made there.
-  WriteUser("blocker", "x");
-  UserFolder = UserFolder + u"blocker/User/";
+TEST_F(ProgressKeptTest, AFailedSaveIsToldOnScreenOncePerFailureNamingItsFile) {
+  bool failing = true;
+  platform::SetFileStepHook(
+      [&failing](platform::FileStep step, const std::string&) { return !failing || step != platform::FileStep::Rename; });
   Ref<TProfile> p = Named(u"ANN");
+  p->CurrLevel = New<FakeLevel>();
   ClearRecentReports();
   EXPECT_FALSE(p->Save());
   EXPECT_FALSE(p->Save());
-  EXPECT_EQ(Warnings(), 2);
-  ASSERT_EQ(SpecialInfos().Count(), 1);
-  EXPECT_NE(SpecialInfos().First()->Text->text.find(u"could not be saved"), String::npos);
+  // Each failure warned, each file told once, by its own name.
+  EXPECT_EQ(Warnings(), 4);
+  ASSERT_EQ(PendingNotices().size(), 2u);
+  EXPECT_NE(PendingNotices()[0].find(u"'" + p->GetProfileLevelUrl() + u"'"), String::npos);
+  EXPECT_NE(PendingNotices()[1].find(u"'" + p->GetProfileUrl() + u"'"), String::npos);
+  EXPECT_NE(PendingNotices()[1].find(u"could not be saved"), String::npos);
+  // Saved again, then failing again: a new failure, told again.
+  PendingNotices().clear();
+  failing = false;
+  EXPECT_TRUE(p->Save());
+  EXPECT_TRUE(PendingNotices().empty());
+  failing = true;
+  EXPECT_FALSE(p->Save());
+  EXPECT_EQ(PendingNotices().size(), 2u);
 }
 
 TEST_F(ProgressKeptTest, ValuesReadFromAProfileAreKeptToWhatTheGameHas) {

@@ -193,6 +193,7 @@ TEST_F(StartupSeamsTest, ALevelLetGoWhileShownIsFreedOnceTheNextIsLoaded) {
   ASSERT_TRUE(bo->Save());
   bo->FLOW_LevelWonRecorded();
   EXPECT_FALSE(bo->CurrLevel);
+  ASSERT_TRUE(bo->Save());
   EXPECT_FALSE(platform::FileType(bo->GetProfileLevelUrl()) == platform::FILETYPE_FILE);
   EXPECT_GT(won->LayerCount(), 0) << "the board under the summary lost its tiles";
   bo->Level = 2;
