@@ -205,7 +205,10 @@ void TOptions::SaveOptions() {
   BlockSetInt(root, u"MusicOn", MusicOn);
   BlockSetInt(root, u"SoundOn", SoundOn);
   BlockSetInt(root, u"RightMouseAvailable", isRightMouseAvailable);
-  SaveBlockFile(root);
+  if (SaveBlockFile(root))
+    ReportSaved(root->name);
+  else
+    ReportSaveFailure(root->name, u"The options file '" + root->name + u"' could not be written.");
 }
 
 Ref<TOptions>& OptionsPopUp() {

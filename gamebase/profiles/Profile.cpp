@@ -12,6 +12,7 @@
 #include "engine/core/system/AppError.h"
 #include "engine/core/utils/TextUtils.h"
 #include "engine/presentation/media/AppImage.h"
+#include "gamebase/profiles/ProfilesFile.h"
 #include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
 
@@ -738,6 +739,11 @@ bool TProfile::Save() {
   StoredText = BlockFileText(*root);
   // Only now that the win is on disk: a won board deleted before would take the win with it.
   DropWonLevelFile();
+  const bool wasListed = isListed;
+  isListed = true;
+  // A list that could not be written, or that does not name the player yet, is written now, so a
+  // player's progress is never in a file the list does not lead to.
+  if (ProfilesLoaded != 0 && !ProfilesSavingAll && (ProfilesListBehind || !wasListed)) SaveProfilesList();
   return levelSaved;
 }
 

@@ -124,6 +124,10 @@ class TProfile : public Object {
   // over from the save of the win, to be deleted once the profile that records the win is on disk,
   // and never played (and paid) again. Empty when there is none.
   String WonLevelFile;
+  // Whether the players' list may name the player: listed when the game loaded, or their file
+  // written since. A new player is listed once their file is there, so the list never leads to a
+  // file that was not written.
+  bool isListed = false;
   // The profile file's text as it was last read or written; a profile whose text is still that
   // and that was never current is not written again.
   String StoredText;

@@ -54,6 +54,7 @@ size_t CountProfileBlocks(StringView text) {
 void LoadProfiles() {
   ProfilesLoaded = 1;
   ProfilesFileUnreadable = false;
+  ProfilesListBehind = false;
   ProfilesFileDamaged = false;
   ProfilesBeyondLimit.clear();
   const String url = ProfilesFileUrl();
@@ -78,6 +79,7 @@ void LoadProfiles() {
     }
     Ref<TProfile> profile = New<TProfile>();
     profile->Name = name;
+    profile->isListed = true;
     profile->Load();
     ProfilesList.push_back(profile);
     if (!CurrentProfile && profile->GetNameId() == current) SetCurrentProfile(profile);
@@ -142,26 +144,37 @@ bool SaveProfiles(bool* listSaved) {
   if (ProfilesLoaded == 0) return true;
   // Every player's own files first: the list never names a file that is not yet written.
   bool ok = true;
+  ProfilesSavingAll = true;
   for (const Ref<TProfile>& profile : ProfilesList)
     if (profile == CurrentProfile || profile->isChanged()) ok = profile->Save() && ok;
+  ProfilesSavingAll = false;
   if (ProfilesFileUnreadable) return ok;
+  const bool saved = SaveProfilesList();
+  if (listSaved) *listSaved = saved;
+  return saved && ok;
+}
+
+bool SaveProfilesList() {
+  if (ProfilesLoaded == 0 || ProfilesFileUnreadable) return false;
   const String url = ProfilesFileUrl();
   Ref<TBlockFile> root = CreateBlock(url);
-  if (CurrentProfile) BlockSetString(root, u"CurrProfile", CurrentProfile->GetNameId());
+  if (CurrentProfile && CurrentProfile->isListed) BlockSetString(root, u"CurrProfile", CurrentProfile->GetNameId());
   auto list = [&root](const String& name) {
     Ref<TBlockFile> block = CreateBlock(u"Profile", root);
     BlockSetString(block, u"Name", name);
     BlockSetString(block, u"Id", NameId(name));
   };
-  for (const Ref<TProfile>& profile : ProfilesList) list(profile->Name);
+  for (const Ref<TProfile>& profile : ProfilesList)
+    if (profile->isListed) list(profile->Name);
   for (const Ref<TBlockFile>& listed : ProfilesBeyondLimit) list(BlockGetString(listed, u"Name"));
   if (!SaveBlockFile(root)) {
+    ProfilesListBehind = true;
     ReportSaveFailure(url, S("The players' list '") + url + S("' could not be written."));
     return false;
   }
+  ProfilesListBehind = false;
   ReportSaved(url);
-  if (listSaved) *listSaved = true;
-  return ok;
+  return true;
 }
 
 void KeepAsideFilesOf(TProfile& profile) {

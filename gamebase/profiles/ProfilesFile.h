@@ -16,6 +16,11 @@ inline int ProfilesLoaded = 0;
 // Set by LoadProfiles when "Profiles.dat" exists but could not be read (a folder in its place, a
 // read error): SaveProfiles then leaves it as it is, so the players it names are not lost.
 inline bool ProfilesFileUnreadable = false;
+// Set while "Profiles.dat" on disk is not the list as it stands: its last write failed. The next
+// save of a player writes it again.
+inline bool ProfilesListBehind = false;
+// Set while SaveProfiles runs: the players' saves leave the list to it.
+inline bool ProfilesSavingAll = false;
 // Whether the file read at loading was damaged; it was then copied aside before anything could
 // be written in its place.
 inline bool ProfilesFileDamaged = false;
@@ -33,6 +38,10 @@ void LoadProfiles();
 // unless the list could not be read at loading. False when a file could not be written;
 // listSaved tells whether the list itself was.
 bool SaveProfiles(bool* listSaved = nullptr);
+// Writes "Profiles.dat" alone: the current player and every player whose file is there
+// (TProfile::isListed), in list order, then those past the limit. False when it could not be
+// written (or may not be: unread at loading).
+bool SaveProfilesList();
 // Before a new player takes a name, files already there under that name (a player no longer
 // listed) are moved aside, so they are never written over.
 void KeepAsideFilesOf(TProfile& profile);

@@ -63,16 +63,17 @@ TEST_F(ProgressKeptTest, AProfileFileThatCannotBeReadIsNeverWrittenOver) {
     const fs::path folder = User("Elsewhere");
     fs::remove_all(file);
     fs::remove_all(folder);
-    fs::remove(User("65-78-78.Level"));
     fs::create_directory(c.link ? folder : file);
     if (c.link) fs::create_directory_symlink(folder, file);
     std::ofstream(fs::path(c.link ? folder : file) / "inside") << "163 gold";
+    WriteUser("65-78-78.Level", "the level in progress");
     platform::ForgetFolderCache();
 
     ClearRecentReports();
     ResetProfiles();
     ProfilesLoaded = 1;
     Ref<TProfile> p = Named(u"ANN");
+    p->isListed = true;  // as the list names it
     p->Load();
     EXPECT_TRUE(Reported(u"could not be read"));
     // Told on screen, by the file's name, as left as it is.
@@ -82,17 +83,78 @@ TEST_F(ProgressKeptTest, AProfileFileThatCannotBeReadIsNeverWrittenOver) {
     PendingNotices().clear();
     EXPECT_FALSE(Reported(u"missing"));
     EXPECT_TRUE(p->isFileUnreadable);
-    // The player plays on afresh; nothing is written on or beside the place of the file.
-    p->AddGold(40);
-    p->CurrLevel = New<FakeLevel>();
+    // The level in progress is theirs too: it is not played as this fresh player's.
+    EXPECT_FALSE(p->CurrLevel);
+    // The player plays on afresh, wins the first lesson and the game ends; then the player is
+    // deleted. Nothing is written on or beside the place of the file, nor over its level.
     ProfilesList.push_back(p);
     SetCurrentProfile(p);
+    p->FLOW_StartNewGame();
+    p->AddGold(40);
+    p->FLOW_UpdateLevelData();
+    p->FLOW_LevelWonRecorded();
     EXPECT_TRUE(SaveProfiles());
-    EXPECT_EQ(fs::is_symlink(file), c.link);
-    EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(ReadUser(c.link ? "Elsewhere/inside" : "65-78-78.Profile/inside"), "163 gold");
-    EXPECT_FALSE(fs::exists(User("65-78-78.Level")));
+    auto unchanged = [&] {
+      EXPECT_EQ(fs::is_symlink(file), c.link);
+      EXPECT_TRUE(fs::is_directory(file));
+      EXPECT_EQ(ReadUser(c.link ? "Elsewhere/inside" : "65-78-78.Profile/inside"), "163 gold");
+      EXPECT_EQ(ReadUser("65-78-78.Level"), "the level in progress");
+    };
+    unchanged();
     EXPECT_NE(ReadUser("Profiles.dat").find("\"ANN\""), std::string::npos);
+    Ref<TProfileManager> manager = New<TProfileManager>();
+    manager->DeleteCurrProfile();
+    unchanged();
+    EXPECT_EQ(ReadUser("Profiles.dat").find("\"ANN\""), std::string::npos);
+  }
+}
+
+TEST_F(ProgressKeptTest, ALevelInProgressThatCannotBeReadIsNeverWrittenOver) {
+  namespace fs = std::filesystem;
+  WriteUser("65-78-78.Profile", "Data{\n\tName = \"ANN\"\n\tGold = 163\n\tStage = 2\n}\nLog{\n}\n");
+  fs::create_directory(User("65-78-78.Level"));
+  std::ofstream(User("65-78-78.Level/inside")) << "a board";
+  platform::ForgetFolderCache();
+  Ref<TProfile> p = Named(u"ANN");
+  p->Load();
+  EXPECT_TRUE(p->isLevelFileUnreadable);
+  EXPECT_FALSE(p->isFileUnreadable);
+  EXPECT_EQ(p->Gold, 163);
+  ASSERT_EQ(PendingNotices().size(), 1u);
+  EXPECT_NE(PendingNotices()[0].find(u"'" + p->GetProfileLevelUrl() + u"'"), String::npos);
+  // The level starts afresh and is won; the profile is saved, the place of its level left alone.
+  p->LoadCurrLevel();
+  EXPECT_TRUE(p->Save());
+  p->FLOW_UpdateLevelData();
+  p->FLOW_LevelWonRecorded();
+  EXPECT_TRUE(p->Save());
+  EXPECT_EQ(ReadUser("65-78-78.Level/inside"), "a board");
+  Ref<TProfile> q = Named(u"ANN");
+  q->Load();
+  EXPECT_EQ(q->GetLevelData(1, 2, 0)->Played, 1);
+}
+
+// The list names the player by the name of their files; their own file may say otherwise (a hand
+// changed it, another case): they stay on their files and keep the level in progress.
+TEST_F(ProgressKeptTest, ANameInTheFileThatDiffersFromTheListsKeepsThePlayerOnTheirFiles) {
+  for (const std::string& name : {std::string("Ann"), std::string("ANNA"), std::string(100000, 'W')}) {
+    SCOPED_TRACE(name.substr(0, 8));
+    WriteUser("Profiles.dat", "CurrProfile = \"65-78-78\"\nProfile{\n\tName = \"ANN\"\n}\n");
+    WriteUser("65-78-78.Profile", "Data{\n\tName = \"" + name + "\"\n\tGold = 163\n}\nLog{\n}\n");
+    WriteUser("65-78-78.Level", "the level in progress");
+    ResetProfiles();
+    LoadProfiles();
+    ASSERT_EQ(ProfilesList.size(), 1u);
+    EXPECT_EQ(CurrentProfile->Name, u"ANN");
+    EXPECT_EQ(CurrentProfile->Gold, 163);
+    ASSERT_TRUE(CurrentProfile->CurrLevel);
+    CurrentProfile->AddGold(1);
+    ASSERT_TRUE(SaveProfiles());
+    ResetProfiles();
+    LoadProfiles();
+    ASSERT_EQ(ProfilesList.size(), 1u);
+    EXPECT_EQ(CurrentProfile->Gold, 164);
+    EXPECT_TRUE(CurrentProfile->CurrLevel);
   }
 }
 

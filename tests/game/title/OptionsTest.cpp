@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/FileFaults.h"
+
 namespace {
 
 using fronttest::FrontFixture;
@@ -114,6 +116,62 @@ TEST_F(OptionsTest, BackClosesAndSavesTheOptionsAndEveryPlayer) {
   EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "User" / "Profiles.dat"));
   EXPECT_TRUE(std::filesystem::exists(platform::ToUtf8(CurrentProfile->GetProfileUrl())));
 }
+
+// Back saves the options and the players; a kill or a failed write at any of its steps leaves
+// each file as it was or as it was being saved, and a failed one is told and saved at the end.
+class OptionsSaveFaults : public OptionsTest, public ::testing::WithParamInterface<testsupport::Fault> {};
+
+TEST_P(OptionsSaveFaults, BackLosesNothing) {
+  const testsupport::Fault fault = GetParam();
+  OpenOptions();
+  ProfilesList = {CurrentProfile};
+  ProfilesLoaded = 1;
+  const std::string oldOptions = "SoundVolume = 0.5\nMusicVolume = 0.5\nMusicOn = 1\nSoundOn = 1\nRightMouseAvailable = 1\n";
+  const String profileUrl = CurrentProfile->GetProfileUrl();
+  auto gold = [&profileUrl] { return BlockGetInt(LoadBlockFile(profileUrl), u"Data::Gold"); };
+  auto prepare = [&] {
+    dir_.Write("User/Settings.txt", oldOptions);
+    CurrentProfile->Gold = 50;
+    ASSERT_TRUE(SaveProfiles());
+    CurrentProfile->Gold = 60;
+    options()->isRightMouseAvailable = 0;
+    PendingNotices().clear();
+    FailingSaves().clear();
+    platform::ForgetFolderCache();
+    GetCurrentScreen()->HideAllPopUps();
+    ShowPopUp(OptionsPopUp());
+    Frames(40);
+  };
+  // The options as Back writes them without a fault.
+  prepare();
+  Click(options()->Button_Back);
+  const std::string newOptions = Stored();
+  ASSERT_NE(newOptions.find("RightMouseAvailable = 0\n"), std::string::npos) << newOptions;
+  const int steps = testsupport::ForEachFileStep(
+      fault, prepare, [&] { Click(options()->Button_Back); },
+      [&](const testsupport::FaultPoint& at) {
+        EXPECT_TRUE(Stored() == oldOptions || Stored() == newOptions) << Stored();
+        EXPECT_TRUE(gold() == 50 || gold() == 60) << gold();
+        if (fault == testsupport::Fault::Kill) return;
+        if (at.step != platform::FileStep::SyncFolder) {
+          // Told on screen, by the file's name.
+          Frames(40);
+          ASSERT_TRUE(Open(InfoPopUp()));
+          EXPECT_NE(InfoText().find(platform::FromUtf8(at.path)), String::npos) << platform::ToUtf8(InfoText());
+        }
+        ResetAppEnd();
+        OnAppEnd();
+        EXPECT_EQ(Stored(), newOptions);
+        EXPECT_EQ(gold(), 60);
+      });
+  EXPECT_GE(steps, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OptionsSaveFaults,
+                         ::testing::Values(testsupport::Fault::Kill, testsupport::Fault::Fail),
+                         [](const ::testing::TestParamInfo<testsupport::Fault>& info) {
+                           return std::string(info.param == testsupport::Fault::Kill ? "Kill" : "Fail");
+                         });
 
 TEST_F(OptionsTest, TheStoredRightMouseSwitchIsReadAndOnWhenMissing) {
   struct Case {

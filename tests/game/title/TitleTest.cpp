@@ -153,4 +153,46 @@ TEST_F(TitleTest, TheLoadingScreenHandsOverToTheTitleAndItsDecorationStartsOnce)
   EXPECT_FALSE(loading->LoadingImage->Image);  // the bar was let go on the title's first update
 }
 
+// What the player must learn of their files waits for the title and shows in the message
+// pop-up, one notice after another: here a player whose file cannot be read, and a second notice.
+TEST_F(TitleTest, NoticesWaitForTheTitleAndShowOneAfterAnother) {
+  dir_.Write("LoadingScreen/LoadingScreen.AppScreen",
+             "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 1\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack\", 1\n\tUrl = \"Bar.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"BarBack\", 2\n\tUrl = \"Bar.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"Bar\", 3\n\tUrl = \"Bar.bmp\"\n}\n"
+             "Object{\n\tType = 2, \"TUIImage\"\n\tBase = \"ImageBack2\", 4\n\tUrl = \"Bar.bmp\"\n}\n");
+  dir_.Write("LoadingScreen/Bar.bmp", mediatest::Bmp(8, 2));
+  dir_.Write("User/Profiles.dat", "CurrProfile = \"65-78-78\"\nProfile{\n\tName = \"ANN\"\n}\n");
+  // A folder where the player's file should be: no one can read it as a file.
+  std::filesystem::create_directories(dir_.Path() / "User/65-78-78.Profile");
+  TLoadingScreen::StaticClass();
+  Ref<TLoadingScreen> loading = CreateLoadingScreen();
+  loading->Setup();
+  CreateInfoPopUp();
+  CreateFrontScreens();
+  MainLoop::SetCurrScreen(loading);
+  PendingNotices().clear();
+  ShowNotice(u"Second notice.");
+  ShowNotice(u"Second notice.");  // the same again is said once
+  Frames(3);
+  EXPECT_FALSE(Top()) << "a notice over the loading screen";
+
+  int frames = 0;
+  while (GetCurrentScreen() != TitleScreen() && frames++ < 400) Frames(1);
+  ASSERT_EQ(GetCurrentScreen(), TitleScreen());
+  Frames(40);
+  ASSERT_EQ(Top(), InfoPopUp());
+  EXPECT_EQ(InfoText(), u"Second notice.");
+  Click(InfoPopUp()->Button_Ok);
+  Frames(40);  // the next one shows as the first has gone
+  ASSERT_EQ(Top(), InfoPopUp());
+  EXPECT_NE(InfoText().find(UserFolder + u"65-78-78.Profile' of ANN could not be read"), String::npos)
+      << platform::ToUtf8(InfoText());
+  Click(InfoPopUp()->Button_Ok);
+  EXPECT_FALSE(Open(InfoPopUp()));
+  EXPECT_TRUE(PendingNotices().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "User/65-78-78.Profile"));
+}
+
 }  // namespace
