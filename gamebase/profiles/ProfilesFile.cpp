@@ -69,6 +69,7 @@ void LoadProfiles() {
   size_t found = 0;
   size_t named = 0;  // blocks with a name, a player listed twice counted twice
   bool damaged = false;
+  bool empty = false;
   std::unordered_set<String> ids;
   // Loaded in list order while the manager has buttons for them; the others stay listed as read.
   auto add = [&](const String& name, const Ref<TBlockFile>& block) {
@@ -90,7 +91,8 @@ void LoadProfiles() {
       ListUnreadable(url);
       return;
     }
-    damaged = platform::Trim(text).empty() || platform::Trim(text).back() != u'}';
+    empty = platform::Trim(text).empty();
+    damaged = empty || platform::Trim(text).back() != u'}';
     const int errors = BlockParseErrorCount();
     Ref<TBlockFile> root = ParseBlockText(damaged ? CutToWholeEntries(text) : text, url);
     if (BlockParseErrorCount() != errors) damaged = true;
@@ -119,7 +121,10 @@ void LoadProfiles() {
   }
   ProfilesFileDamaged = damaged;
   if (damaged) {
-    KeepDamagedListAside(url);
+    // Empty is also how the list of no players is written: nothing to keep aside, and damage only
+    // when players' files are there.
+    if (!empty) KeepDamagedListAside(url);
+    const size_t listed = found;
     // The players the damage took are still there in their own files, named by their ids.
     const String extension = u".Profile";
     for (const String& file : platform::ListDir(UserFolder)) {
@@ -130,6 +135,11 @@ void LoadProfiles() {
       Ref<TBlockFile> block = CreateBlock(u"Profile");
       BlockSetString(block, u"Name", name);
       add(name, block);
+    }
+    if (empty) {
+      ProfilesFileDamaged = found > listed;
+      if (ProfilesFileDamaged)
+        ShowNotice(S("The players' list '") + url + S("' was empty: every player whose own file is there is listed again."));
     }
   }
   if (!ProfilesBeyondLimit.empty())

@@ -161,6 +161,26 @@ TEST_F(MainGameTest, TheLevelIsWonOnlyAfterTheLastUncoverAnimation) {
   EXPECT_EQ(level->StarsLost, 0);
 }
 
+// A game ended after the finished board was saved and before the win was recorded leaves that
+// board in progress: continued, it is won as soon as it shows.
+TEST_F(MainGameTest, AFinishedBoardInProgressIsWonAsSoonAsItShows) {
+  Play();
+  for (int r = 0; r < level->Rows; ++r)
+    for (int c = 0; c < level->Cols; ++c) level->CheatResolve(r, c);
+  const String saved = platform::FromUtf8(dir_.File("saved.Level"));
+  ASSERT_TRUE(SaveDurezezLevel(level, saved));
+  game->Logic->SetLevel(nullptr);
+  level->Free();
+  level = LoadDurezezLevel(saved);
+  ASSERT_TRUE(level);
+  GetProfileSeams().SetLevel(level);
+  game->Prepare();
+  EXPECT_LT(RunUntilState(TMainGame::kWin), 200);
+  EXPECT_EQ(game->State, TMainGame::kWin);
+  Frames(25);
+  EXPECT_TRUE(game->isPopUp(SummaryPopUp()));
+}
+
 // A won lesson's Back, Skip and Next leave with its board: under the summary they neither show
 // nor take a click, and the next preparation of the screen (a replay) brings them back.
 TEST_F(MainGameTest, ALessonsButtonsLeaveUnderItsSummaryAndComeBackWithTheNextBoard) {

@@ -186,7 +186,6 @@ TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStay
       {"a block without a name", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tId = \"1-2\"\n}\nProfile{\n\tName = \"DO\"\n}\n"},
       {"cut inside a block", "Profile{\n\tName = \"AB\"\n}\nProfile{\n\tName = \"CY\"\n}\nProfile{\n\tNa"},
       {"nothing that parses", "\x01\x02garbage{{{\n"},
-      {"empty", ""},
   };
   const std::vector<String> players = {u"AB", u"CY", u"DO", u"EL"};
   for (const auto& [name, text] : cases) {
@@ -228,6 +227,21 @@ TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStay
     std::vector<String> again;
     for (const Ref<TProfile>& p : ProfilesList) again.push_back(p->Name);
     EXPECT_EQ(again, names);
+  }
+  // An empty list, as the save of no players writes it, lists again the players whose files are
+  // there, and is nothing to keep aside or tell of when there are none.
+  for (const bool files : {true, false}) {
+    SCOPED_TRACE(files ? "with players' files" : "without");
+    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
+    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
+    if (files) WriteUser("65-66.Profile", "Data{\n\tName = \"AB\"\n\tGold = 7\n}\nLog{\n}\n");
+    WriteUser("Profiles.dat", "");
+    ResetProfiles();
+    PendingNotices().clear();
+    LoadProfiles();
+    EXPECT_EQ(ProfilesList.size(), files ? 1u : 0u);
+    EXPECT_EQ(PendingNotices().size(), files ? 1u : 0u);
+    EXPECT_FALSE(std::filesystem::exists(User("Profiles.dat.kept")));
   }
   // A whole list is neither copied nor added to.
   std::filesystem::remove(User("Profiles.dat.kept"));
