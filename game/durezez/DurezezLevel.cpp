@@ -500,9 +500,10 @@ bool FitsInt(StringView text) {
   return true;
 }
 
-// A value as a reason quotes it: a damaged one may be thousands of digits long.
+// A value as a reason quotes it: a damaged one may be thousands of digits long, and the reason
+// is shown in the message pop-up.
 String Quoted(StringView text) {
-  constexpr size_t kLongest = 24;
+  constexpr size_t kLongest = 16;
   const String t = platform::Trim(text);
   return t.size() <= kLongest ? t : t.substr(0, kLongest) + u"...";
 }

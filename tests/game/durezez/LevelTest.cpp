@@ -280,7 +280,7 @@ TEST_F(BoardFixture, ANumberPastTheIntRangeOrABoardOffTheScreenIsRefusedNamingTh
       {"mistakes allowed that wrap", WithData(base, "Mistakes", "0, 99999999999"),
        u"\"Mistakes\" value 1 is 99999999999, past the integer range"},
       {"a number of many digits", WithData(base, "Hints", std::string(300, '9')),
-       u"\"Hints\" value 0 is 999999999999999999999999..., past the integer range"},
+       u"\"Hints\" value 0 is 9999999999999999..., past the integer range"},
       {"dims that wrap to 2 x 2", WithData(base, "Dims", "4294967298, 2"), u"\"Dims\" value 0 is 4294967298"},
       {"a colour that wraps to 1", WithData(base, "Colors", "\"4294967297 2\""), u"\"Colors\" holds 4294967297, past"},
       {"a cell that wraps to 1", MlText("1 2", {"1 0", "4294967297 1"}), u"cell (1, 0) holds 4294967297, past the"},
