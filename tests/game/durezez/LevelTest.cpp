@@ -343,6 +343,48 @@ TEST_F(BoardFixture, ANumberPastTheIntRangeOrABoardOffTheScreenIsRefusedNamingTh
   }
 }
 
+// A level in progress that cannot be played, its numbers wrapped or its board moved off the screen,
+// still gives way to its shipped level, with the warnings naming the saved file and why.
+TEST_F(BoardFixture, ALevelInProgressPastTheIntRangeOrOffTheScreenStartsTheShippedLevelAfresh) {
+  const String shipped = Write("MainGame/Levels/Level-1-4.ml", MlText("1", {"1 0", "0 1"}));
+  Ref<TDurezezLevel> played = LoadDurezezLevel(shipped);
+  ASSERT_TRUE(played);
+  std::filesystem::create_directories(dir.Path() / "User");
+  const String saved = platform::FromUtf8(dir.File("User/4.Level"));
+  ASSERT_TRUE(SaveDurezezLevel(played, saved));
+  played->Free();
+  std::string text;
+  {
+    String t;
+    ASSERT_TRUE(platform::LoadText(saved, t));
+    text = platform::ToUtf8(t);
+  }
+  struct Case {
+    const char* key;
+    const char* values;
+    const char16_t* reason;
+  };
+  for (const Case& c : {Case{"Mistakes", "2, 99999999999", u"\"Mistakes\" value 1 is 99999999999, past the integer"},
+                        Case{"Position", "1900, 50", u"the board at \"Position\" 1900, 50 covers"}}) {
+    SCOPED_TRACE(c.key);
+    Write("User/4.Level", WithData(text, c.key, c.values));
+    ClearRecentReports();
+    Ref<TDurezezLevel> l = LoadDurezezLevelInProgress(saved, shipped);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Mistakes, 0);
+    EXPECT_EQ(l->MaxMistakes, 5);
+    EXPECT_FLOAT_EQ(l->CurrX, 100);
+    const std::vector<String> w = Warnings();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NE(w[0].find(u"Level file '" + saved + u"' can't be played: "), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_NE(w[0].find(c.reason), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_NE(w[1].find(u"Starting '" + shipped + u"' afresh"), String::npos) << platform::ToUtf8(w[1]);
+    // The shipped level loaded: there is nothing for the play screen to tell.
+    EXPECT_TRUE(LastDurezezLevelRefusal().reason.empty());
+    l->Free();
+  }
+}
+
 TEST_F(BoardFixture, TheTestLevelHasThreeLayersAndClues) {
   level = CreateTestLevel();
   EXPECT_EQ(level->ColorsIndex, (std::vector<int>{1, 2, 4}));
