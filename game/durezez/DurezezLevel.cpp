@@ -1,6 +1,7 @@
 #include "game/durezez/DurezezLevel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "engine/core/system/AppError.h"
@@ -469,9 +470,88 @@ void TDurezezLevel::Load(const Ref<TBlockFile>& root) {
 
 // ---- Files
 
+namespace {
+
+// Whether a number of the file reads as what it says. ToInt reads digits as ToLong does and wraps
+// at 32 bits, so a decimal number past the int range, or "$" or "%" digits of more than 32 bits,
+// would read as some other number.
+bool FitsInt(StringView text) {
+  size_t i = 0;
+  while (i < text.size() && platform::IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  unsigned base = 10;
+  if (i < text.size() && (text[i] == u'$' || text[i] == u'%')) base = text[i++] == u'$' ? 16 : 2;
+  const uint64_t limit = base != 10 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    unsigned digit = 16;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    if (digit >= base) break;
+    value = value * base + digit;
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+// A value as a reason quotes it: a damaged one may be thousands of digits long, and the reason
+// is shown in the message pop-up.
+String Quoted(StringView text) {
+  constexpr size_t kLongest = 16;
+  const String t = platform::Trim(text);
+  return t.size() <= kLongest ? t : t.substr(0, kLongest) + u"...";
+}
+
+String PastRange(StringView text) { return Quoted(text) + u", past the integer range"; }
+
+// The numbers of "Data" and how many values each holds.
+struct DataNumber {
+  const char16_t* name;
+  int values;
+};
+constexpr DataNumber kDataNumbers[] = {{u"Size", 1},     {u"NumberSize", 1}, {u"Dims", 2},  {u"Score", 1},
+                                       {u"Mistakes", 2}, {u"Position", 2},   {u"Hints", 1}, {u"SecondsForStars", 1},
+                                       {u"Time", 2},     {u"StarsLost", 1}};
+
+// The first value of "Data" past the int range, described; empty when there is none.
+String DataPastRange(const Ref<TBlockFile>& data) {
+  for (const DataNumber& number : kDataNumbers) {
+    Ref<TBlockFile> entry = data->isBlock(number.name);
+    if (!entry || entry->isABlock()) continue;
+    for (int k = 0; k < number.values; ++k)
+      if (!FitsInt(entry->GetString(k)))
+        return u"\"" + String(number.name) + u"\" value " + Dec(k) + u" is " + PastRange(entry->GetString(k));
+  }
+  return {};
+}
+
+String Dec64(int64_t v) { return platform::IntToString(v); }
+
+// Where the board's cells lie on the screen at the file's position and tile size: the first
+// cell's top-left corner and the last cell's far edges, as CalculatePosition places them.
+String OffScreen(int x, int y, int tileSize, int rows, int cols) {
+  const int64_t size = GetCurrentTileSize(tileSize), gap = GetGroupGap();
+  const int64_t left = int64_t{x} + gap, top = int64_t{y} + gap;
+  const int64_t right = int64_t{x} + gap * ((cols - 1) / 5 + 1) + int64_t{cols} * size;
+  const int64_t bottom = int64_t{y} + gap * ((rows - 1) / 5 + 1) + int64_t{rows} * size;
+  if (left >= 0 && top >= 0 && right <= kDurezezScreenWidth && bottom <= kDurezezScreenHeight) return {};
+  return u"the board at \"Position\" " + Dec(x) + u", " + Dec(y) + u" covers (" + Dec64(left) + u", " + Dec64(top) +
+         u") to (" + Dec64(right) + u", " + Dec64(bottom) + u"), off the " + Dec(kDurezezScreenWidth) + u" x " +
+         Dec(kDurezezScreenHeight) + u" screen";
+}
+
+}  // namespace
+
 String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
   Ref<TBlockFile> data = root ? root->isBlock(u"Data") : nullptr;
   if (!data || !data->isABlock()) return u"no \"Data\" block";
+  if (String past = DataPastRange(data); !past.empty()) return past;
   const std::vector<String> colours = Pieces(BlockGetString(data, u"Colors", 0));
   if (colours.empty()) return u"no colours in \"Colors\"";
   const Ref<TDurezezLogic>& logic = GetCurrentDurezezLogic();
@@ -479,6 +559,7 @@ String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
   std::vector<int> numbers;
   for (const String& piece : colours) {
     if (piece.empty()) return u"an empty piece in \"Colors\"";
+    if (!FitsInt(piece)) return u"\"Colors\" holds " + PastRange(piece);
     const int p = platform::ToInt(piece);
     if (p <= 0 || p > paletteSize) return u"palette number " + Dec(p) + u" is not in the palette";
     if (std::find(numbers.begin(), numbers.end(), p) != numbers.end())
@@ -491,8 +572,21 @@ String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
   if (rows <= 0 || cols <= 0) return u"\"Dims\" gives no cells";
   if (rows > kDurezezMaxLine || cols > kDurezezMaxLine)
     return u"\"Dims\" gives more than " + Dec(kDurezezMaxLine) + u" cells a line";
+  // Sizes past the picture sets would give cells of no size and clues of no picture.
+  const int tileSize = BlockGetInt(data, u"Size", 0), numberSize = BlockGetInt(data, u"NumberSize", 0);
+  if (tileSize < 0 || tileSize >= kDurezezTileSizes)
+    return u"\"Size\" " + Dec(tileSize) + u" is no tile size (0 to " + Dec(kDurezezTileSizes - 1) + u")";
+  if (numberSize < 0 || numberSize >= kDurezezNumberSizes)
+    return u"\"NumberSize\" " + Dec(numberSize) + u" is no number size (0 to " + Dec(kDurezezNumberSizes - 1) + u")";
+  // Fewer than no mistakes allowed loses the level before its first move.
+  if (const int allowed = BlockGetInt(data, u"Mistakes", 1); allowed < 0)
+    return u"\"Mistakes\" allows " + Dec(allowed) + u" mistakes";
+  const int x = BlockGetInt(data, u"Position", 0), y = BlockGetInt(data, u"Position", 1);
+  if (String off = OffScreen(x, y, tileSize, rows, cols); !off.empty()) return off;
   Ref<TBlockFile> tiles = root->isBlock(u"Rows");
   if (!tiles || !tiles->isABlock()) return u"no \"Rows\" block";
+  if (const String saved = BlockGetString(tiles, u"wasSaved", 0); !FitsInt(saved))
+    return u"\"WasSaved\" is " + PastRange(saved);
   const bool saved = BlockGetInt(tiles, u"wasSaved", 0) != 0;
   for (size_t i = 0; i < (saved ? numbers.size() : 1); ++i) {
     Ref<TBlockFile> layer = saved ? tiles->isBlock(u"Color" + Dec(static_cast<int>(i))) : tiles;
@@ -503,16 +597,20 @@ String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
       const std::vector<String> cells = Pieces(platform::Trim(entry->GetString(0)));
       if (static_cast<int>(cells.size()) < cols) return u"row " + Dec(r) + u" is shorter than " + Dec(cols) + u" cells";
       for (int c = 0; c < cols; ++c) {
+        const auto cell = [r, c] { return u"cell (" + Dec(r) + u", " + Dec(c) + u")"; };
         if (saved) {
           const std::vector<String> fields = SplitOnChar(cells[c], u"|");
+          for (const String& field : fields)
+            if (!FitsInt(field))
+              return cell() + u" of layer " + Dec(static_cast<int>(i)) + u" holds " + PastRange(field);
           const int index = fields.empty() ? -1 : platform::ToInt(fields[0]);
           if (index != -1 && index != numbers[i] - 1)
-            return u"cell (" + Dec(r) + u", " + Dec(c) + u") of layer " + Dec(static_cast<int>(i)) +
-                   u" holds a colour not of its layer";
+            return cell() + u" of layer " + Dec(static_cast<int>(i)) + u" holds a colour not of its layer";
         } else {
+          if (!FitsInt(cells[c])) return cell() + u" holds " + PastRange(cells[c]);
           const int p = platform::ToInt(cells[c]);
           if (p != 0 && std::find(numbers.begin(), numbers.end(), p) == numbers.end())
-            return u"cell (" + Dec(r) + u", " + Dec(c) + u") has colour " + Dec(p) + u", not in \"Colors\"";
+            return cell() + u" has colour " + Dec(p) + u", not in \"Colors\"";
         }
       }
     }
@@ -521,10 +619,15 @@ String CheckDurezezLevelBlock(const Ref<TBlockFile>& root) {
 }
 
 namespace {
+DurezezLevelRefusal g_refusal;
+
 void WarnLevel(StringView path, StringView reason) {
   AppWarning(u"Level file '" + String(path) + u"' can't be played: " + String(reason) + u"!");
+  g_refusal = {String(path), String(reason)};
 }
 }  // namespace
+
+const DurezezLevelRefusal& LastDurezezLevelRefusal() { return g_refusal; }
 
 Ref<TDurezezLevel> LoadDurezezLevelFromBlock(const Ref<TBlockFile>& root, StringView path) {
   const String reason = CheckDurezezLevelBlock(root);
@@ -532,6 +635,7 @@ Ref<TDurezezLevel> LoadDurezezLevelFromBlock(const Ref<TBlockFile>& root, String
     WarnLevel(path, reason);
     return nullptr;
   }
+  g_refusal = {};
   Ref<TDurezezLevel> level = New<TDurezezLevel>();
   // Tiles take their sizes and pictures from the current level while they are built.
   SetCurrentDurezezLevel(level);

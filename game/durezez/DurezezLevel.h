@@ -91,10 +91,23 @@ class TDurezezLevel : public Object {
 // The largest row or column count a level file may give (the bound keeps a damaged "Dims" from
 // asking for millions of tiles).
 inline constexpr int kDurezezMaxLine = 100;
+// The virtual screen the play screen lays the board out on; a board's "Position" is in its pixels.
+// Every cell must lie on it: a cell off it can be neither seen nor played. The level checker's
+// room for a shipped board and its clues lies inside it.
+inline constexpr int kDurezezScreenWidth = 1920;
+inline constexpr int kDurezezScreenHeight = 1080;
 
 // Checks a level's block tree before anything is built from it: the reason it cannot be played,
-// or the empty text when it can. The palette is the current settings'.
+// or the empty text when it can. A number past the int range is damaged, not read wrapped. The
+// palette and the tile sizes are the current settings'.
 String CheckDurezezLevelBlock(const Ref<TBlockFile>& root);
+// The level file the loader refused last and why, for the play screen to tell the player; both
+// empty once a level has loaded since.
+struct DurezezLevelRefusal {
+  String path;
+  String reason;
+};
+const DurezezLevelRefusal& LastDurezezLevelRefusal();
 // Loads a level from an already parsed tree; on a malformed tree a warning names the file and the
 // reason, the current level stays what it was and the result is Null.
 Ref<TDurezezLevel> LoadDurezezLevelFromBlock(const Ref<TBlockFile>& root, StringView path);

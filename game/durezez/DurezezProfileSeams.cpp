@@ -34,6 +34,9 @@ void InstallDurezezProfileSeams() {
   seams.LoadLevel = [](StringView path) -> Ref<Object> {
     EnsureBoardSettings();
     Ref<TDurezezLevel> level = LoadDurezezLevel(path);
+    // The level the board showed goes below; with none to take its place the board lets go of it
+    // too, or Continue, which hands the board no missing level, would play the old one.
+    if (!level && GetProfileSeams().SetLevel) GetProfileSeams().SetLevel(nullptr);
     FreeReleasedLevel();
     return level;
   };

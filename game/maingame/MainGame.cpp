@@ -70,6 +70,7 @@ QT_REGISTER_CLASS(TMainGame, TGameScreen) {
   c.Field("isColorChangingLocked", &TMainGame::isColorChangingLocked);
   c.Field("GiveAwardInfo", &TMainGame::GiveAwardInfo);
   c.Field("LastBack", &TMainGame::LastBack);
+  c.Field("isUnplayableTold", &TMainGame::isUnplayableTold);
   c.Method("LockColorChanging", &TMainGame::LockColorChanging);
   c.Method("UnLockColorChanging", &TMainGame::UnLockColorChanging);
   c.Method("GetCurrentInColorIndex", &TMainGame::GetCurrentInColorIndex);
@@ -110,6 +111,12 @@ void SetEnabled(const Ref<TGameObject>& object, bool on) {
     object->Enable();
   else
     object->Disable();
+}
+
+// The text with its first `mark` replaced by the value.
+String WithMark(String text, StringView mark, StringView value) {
+  if (const size_t at = text.find(mark); at != String::npos) text.replace(at, mark.size(), value);
+  return text;
 }
 
 int ProfileGold() { return CurrentProfile ? CurrentProfile->Gold : 0; }
@@ -287,6 +294,7 @@ void TMainGame::CalculateBackDims() {
 // ---- Preparing
 
 void TMainGame::OnPrepare() {
+  isUnplayableTold = 0;
   PackPanelPictures();
   PrepareBackground();
   PrepareDrawObjects();
@@ -352,7 +360,9 @@ void TMainGame::PrepareDrawObjects() {
 void TMainGame::PrepareBegin() {
   Logic->Over = nullptr;
   Logic->ClearTilesCovers();
-  if (CurrentProfile) {
+  // Without a level there is nothing to keep, and a player recorded on this screen would be led
+  // back to the level that cannot be played.
+  if (CurrentProfile && Level) {
     CurrentProfile->Screen = RefTo(this);
     CurrentProfile->Save();
   }
@@ -397,6 +407,21 @@ String TMainGame::TutorialMoveQuestion(int line, int step) {
   return text;
 }
 
+void TMainGame::TellUnplayableLevel() {
+  if (isUnplayableTold || !InfoPopUp()) return;
+  isUnplayableTold = 1;
+  // The file by its name: a path is one word, which the pop-up cannot wrap (the warning on the
+  // standard error gives the whole path).
+  const DurezezLevelRefusal& refusal = LastDurezezLevelRefusal();
+  const String name = refusal.path.substr(refusal.path.find_last_of(u"/\\") + 1);
+  ShowInfo(WithMark(WithMark(GetTxt(16), u"#FILE#", name), u"#REASON#", refusal.reason),
+           &TMainGame::LeaveUnplayableLevel);
+}
+
+void TMainGame::LeaveUnplayableLevel() {
+  if (const Ref<TAppScreen> to = FindScreenByName(ProfileTutorialLevel() != 0 ? u"Title" : u"Map")) ChangeScreen(to);
+}
+
 void TMainGame::GoNextTutorial() { ShowInfo(TutorialMoveQuestion(10, 1), &TProfile::GoNextTutorialFunc, [] {}); }
 void TMainGame::GoPrevTutorial() { ShowInfo(TutorialMoveQuestion(14, -1), &TProfile::GoPrevTutorialFunc, [] {}); }
 void TMainGame::GoSkipTutorial() { ShowInfo(GetTxt(11), &TProfile::GoSkipTutorialFunc, [] {}); }
@@ -404,6 +429,10 @@ void TMainGame::GoSkipTutorial() { ShowInfo(GetTxt(11), &TProfile::GoSkipTutoria
 // ---- Every frame
 
 void TMainGame::OnUpdate() {
+  if (!Level) {
+    TellUnplayableLevel();
+    return;
+  }
   Call(GetMainGameSeams().ShowNewsletterIfDue);
   UpdateUI();
   TDurezezTileCover::UpdateTileCoverA();

@@ -87,6 +87,8 @@ class TMainGame : public TGameScreen {
   int isColorChangingLocked = 0;
   Ref<TGameObject> GiveAwardInfo;
   int LastBack = 0;
+  // Set once the player has been told that the level cannot be played; cleared by OnPrepare.
+  int isUnplayableTold = 0;
 
   void RegisterVariables() override;
   void OnSetup() override;
@@ -141,6 +143,11 @@ class TMainGame : public TGameScreen {
   virtual int isTileAvailable_BRAKE(int r, int c);
   virtual void LockColorChanging();
   virtual void UnLockColorChanging();
+  // With no level to play (its file could not be played), the message pop-up names the file and
+  // what is wrong, once per preparation; its Ok leads back with LeaveUnplayableLevel.
+  virtual void TellUnplayableLevel();
+  // Back to the map, or to the title from a tutorial lesson, which is not left for the map.
+  static void LeaveUnplayableLevel();
 
   // The board's host this screen installs.
   MainGameHost& Host() { return host_; }

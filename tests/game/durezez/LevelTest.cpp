@@ -231,7 +231,9 @@ TEST_F(BoardFixture, ALevelLargerThanThePlayAreaIsRefusedNamingTheFile) {
     SCOPED_TRACE(c.name);
     std::string cells;
     for (int i = 0; i < c.cols; ++i) cells += i ? " 1" : "1";
-    const String path = Write("MainGame/Levels/Level-2-2.ml", MlText("1", std::vector<std::string>(c.rows, cells)));
+    // Tiles of 10 pixels, so that a board of 100 lines still lies on the screen.
+    const String path =
+        Write("MainGame/Levels/Level-2-2.ml", MlText("1", std::vector<std::string>(c.rows, cells), 0, 100, 20));
     ClearRecentReports();
     Ref<TDurezezLevel> l = LoadDurezezLevel(path);
     EXPECT_EQ(static_cast<bool>(l), c.taken);
@@ -243,6 +245,143 @@ TEST_F(BoardFixture, ALevelLargerThanThePlayAreaIsRefusedNamingTheFile) {
     EXPECT_NE(Warnings()[0].find(u"Level file '" + path + u"' can't be played: \"Dims\" gives more than 100"),
               String::npos)
         << platform::ToUtf8(Warnings()[0]);
+  }
+}
+
+// The level text with the values of one "Data" entry replaced (or the entry added).
+std::string WithData(std::string text, const std::string& key, const std::string& values) {
+  const std::string line = "\t" + key + " = ";
+  const size_t at = text.find(line);
+  if (at == std::string::npos) return text.insert(text.find("}\nRows{"), line + values + "\n");
+  return text.replace(at, text.find('\n', at) - at, line + values);
+}
+
+// What the loader takes and refuses at the edges of what a board can be played with: numbers at
+// and past the int range (each field of "Data", a colour, a cell), the sizes the pictures have,
+// the mistakes allowed, and a 30-pixel board at and past each edge of the 1920 x 1080 screen. A
+// refusal names the file and what is wrong, and the play screen finds the same reason.
+TEST_F(BoardFixture, ANumberPastTheIntRangeOrABoardOffTheScreenIsRefusedNamingTheFileAndField) {
+  const std::string base = MlText("1 2", {"1 0", "2 1"}, 3, 100, 50);                // 62 pixels a side
+  const std::string wide = MlText("1", {"1 0 1 0 1 0", "0 1 0 1 0 1"}, 3, 100, 50);  // 184 pixels wide
+  const std::string saved =
+      "Data{\n\tColors = \"1 \"\n\tSize = 3\n\tDims = 1, 1\n}\nrows{\n\tWasSaved = 1\n"
+      "\tColor0{\n\t\tRow0 = \"0|4294967297|0|0\"\n\t}\n}\n";
+  struct Case {
+    std::string what;
+    std::string text;
+    String reason;  // empty: the level is taken
+  };
+  std::vector<Case> cases = {
+      {"the largest int", WithData(base, "Score", "2147483647"), u""},
+      {"the smallest int", WithData(base, "Score", "-2147483648"), u""},
+      {"32 bits of hexadecimal", WithData(base, "Score", "$FFFFFFFF"), u""},
+      {"past the smallest", WithData(base, "Score", "-2147483649"), u"\"Score\" value 0 is -2147483649, past the"},
+      {"33 bits of hexadecimal", WithData(base, "Score", "$100000000"), u"\"Score\" value 0 is $100000000, past the"},
+      {"mistakes allowed that wrap", WithData(base, "Mistakes", "0, 99999999999"),
+       u"\"Mistakes\" value 1 is 99999999999, past the integer range"},
+      {"a number of many digits", WithData(base, "Hints", std::string(300, '9')),
+       u"\"Hints\" value 0 is 9999999999999999..., past the integer range"},
+      {"dims that wrap to 2 x 2", WithData(base, "Dims", "4294967298, 2"), u"\"Dims\" value 0 is 4294967298"},
+      {"a colour that wraps to 1", WithData(base, "Colors", "\"4294967297 2\""), u"\"Colors\" holds 4294967297, past"},
+      {"a cell that wraps to 1", MlText("1 2", {"1 0", "4294967297 1"}), u"cell (1, 0) holds 4294967297, past the"},
+      {"a saved cell's field", saved, u"cell (0, 0) of layer 0 holds 4294967297, past the integer range"},
+      {"one cell", MlText("1", {"1"}), u""},
+      {"tile size 0", WithData(base, "Size", "0"), u""},
+      {"tile size 6", WithData(base, "Size", "6"), u""},
+      {"tile size -1", WithData(base, "Size", "-1"), u"\"Size\" -1 is no tile size (0 to 6)"},
+      {"tile size 7", WithData(base, "Size", "7"), u"\"Size\" 7 is no tile size (0 to 6)"},
+      {"number size 0", WithData(base, "NumberSize", "0"), u""},
+      {"number size 5", WithData(base, "NumberSize", "5"), u""},
+      {"number size -1", WithData(base, "NumberSize", "-1"), u"\"NumberSize\" -1 is no number size (0 to 5)"},
+      {"number size 6", WithData(base, "NumberSize", "6"), u"\"NumberSize\" 6 is no number size (0 to 5)"},
+      {"no mistake allowed", WithData(base, "Mistakes", "0, 0"), u""},
+      {"fewer than none allowed", WithData(base, "Mistakes", "0, -1"), u"\"Mistakes\" allows -1 mistakes"},
+      {"at the left edge", WithData(base, "Position", "-2, 50"), u""},
+      {"past the left edge", WithData(base, "Position", "-3, 50"), u"covers (-1, 52) to (59, 112), off the"},
+      {"at the top edge", WithData(base, "Position", "100, -2"), u""},
+      {"past the top edge", WithData(base, "Position", "100, -3"), u"covers (102, -1) to (162, 59), off the"},
+      {"at the right edge", WithData(base, "Position", "1858, 50"), u""},
+      {"past the right edge", WithData(base, "Position", "1859, 50"),
+       u"the board at \"Position\" 1859, 50 covers (1861, 52) to (1921, 112), off the 1920 x 1080 screen"},
+      {"at the bottom edge", WithData(base, "Position", "100, 1018"), u""},
+      {"past the bottom edge", WithData(base, "Position", "100, 1019"), u"covers (102, 1021) to (162, 1081), off the"},
+      {"six columns at the right edge", WithData(wide, "Position", "1736, 50"), u""},
+      {"six columns past it", WithData(wide, "Position", "1737, 50"), u"covers (1739, 52) to (1921, 112), off the"},
+      {"far past the edges", WithData(base, "Position", "2147483647, -2147483648"), u"off the 1920 x 1080 screen"},
+  };
+  // Every number of "Data", one past the int range at each of its values.
+  const std::vector<std::pair<std::string, int>> fields = {
+      {"Size", 1},  {"NumberSize", 1},      {"Dims", 2}, {"Score", 1},    {"Mistakes", 2}, {"Position", 2},
+      {"Hints", 1}, {"SecondsForStars", 1}, {"Time", 2}, {"StarsLost", 1}};
+  for (const auto& [key, values] : fields)
+    for (int k = 0; k < values; ++k) {
+      const std::string past = k == 0 ? "2147483648" : "-2147483649";
+      cases.push_back({key + " value " + std::to_string(k), WithData(base, key, k == 0 ? past : "0, " + past),
+                       u"\"" + platform::FromUtf8(key) + u"\" value " + platform::IntToString(k) + u" is " +
+                           platform::FromUtf8(past) + u", past the integer range"});
+    }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ":\n" + c.text);
+    ClearRecentReports();
+    const String path = Write("MainGame/Levels/Level-3-1.ml", c.text);
+    Ref<TDurezezLevel> l = LoadDurezezLevel(path);
+    const std::vector<String> w = Warnings();
+    if (c.reason.empty()) {
+      ASSERT_TRUE(l) << (w.empty() ? std::string() : platform::ToUtf8(w[0]));
+      EXPECT_TRUE(w.empty());
+      EXPECT_TRUE(LastDurezezLevelRefusal().path.empty());
+      l->Free();
+      continue;
+    }
+    EXPECT_FALSE(l);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find(u"Level file '" + path + u"' can't be played: "), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_NE(w[0].find(c.reason), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_EQ(LastDurezezLevelRefusal().path, path);
+    EXPECT_NE(LastDurezezLevelRefusal().reason.find(c.reason), String::npos);
+  }
+}
+
+// A level in progress that cannot be played, its numbers wrapped or its board moved off the screen,
+// still gives way to its shipped level, with the warnings naming the saved file and why.
+TEST_F(BoardFixture, ALevelInProgressPastTheIntRangeOrOffTheScreenStartsTheShippedLevelAfresh) {
+  const String shipped = Write("MainGame/Levels/Level-1-4.ml", MlText("1", {"1 0", "0 1"}));
+  Ref<TDurezezLevel> played = LoadDurezezLevel(shipped);
+  ASSERT_TRUE(played);
+  std::filesystem::create_directories(dir.Path() / "User");
+  const String saved = platform::FromUtf8(dir.File("User/4.Level"));
+  ASSERT_TRUE(SaveDurezezLevel(played, saved));
+  played->Free();
+  std::string text;
+  {
+    String t;
+    ASSERT_TRUE(platform::LoadText(saved, t));
+    text = platform::ToUtf8(t);
+  }
+  struct Case {
+    const char* key;
+    const char* values;
+    const char16_t* reason;
+  };
+  for (const Case& c : {Case{"Mistakes", "2, 99999999999", u"\"Mistakes\" value 1 is 99999999999, past the integer"},
+                        Case{"Position", "1900, 50", u"the board at \"Position\" 1900, 50 covers"}}) {
+    SCOPED_TRACE(c.key);
+    Write("User/4.Level", WithData(text, c.key, c.values));
+    ClearRecentReports();
+    Ref<TDurezezLevel> l = LoadDurezezLevelInProgress(saved, shipped);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Mistakes, 0);
+    EXPECT_EQ(l->MaxMistakes, 5);
+    EXPECT_FLOAT_EQ(l->CurrX, 100);
+    const std::vector<String> w = Warnings();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NE(w[0].find(u"Level file '" + saved + u"' can't be played: "), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_NE(w[0].find(c.reason), String::npos) << platform::ToUtf8(w[0]);
+    EXPECT_NE(w[1].find(u"Starting '" + shipped + u"' afresh"), String::npos) << platform::ToUtf8(w[1]);
+    // The shipped level loaded: there is nothing for the play screen to tell.
+    EXPECT_TRUE(LastDurezezLevelRefusal().reason.empty());
+    l->Free();
   }
 }
 

@@ -1,10 +1,11 @@
-// Every shipped level read through the board's own loader with the shipped palette, and played to
-// its win by uncovering the solution's cells: the level files and the board agree.
+// Every shipped level read through the board's own loader with the shipped palette and tile sizes,
+// and played to its win by uncovering the solution's cells: the level files and the board agree.
 #include <filesystem>
 
 #include "game/durezez/BoardFixture.h"
 #include "game/durezez/DurezezSettings.h"
 #include "support/BuildPaths.h"
+#include "tools/levels/BoardLayout.h"
 
 namespace boardtest {
 namespace {
@@ -20,6 +21,8 @@ std::vector<std::filesystem::path> ShippedLevels() {
 TEST_F(BoardFixture, EveryShippedLevelLoadsAndPlaysToItsWinWithoutAMistake) {
   logic->RGBS = LoadRGBS(platform::FromUtf8(std::string(testsupport::DataFolder()) + "/MainGame/DurezezData/RGBS.txt"));
   ASSERT_GE(logic->RGBS.size(), 4u);
+  // The board pictures are drawn at these sizes: every board must lie on the screen at its own.
+  logic->TileSize.assign(std::begin(levels::kTilePixels), std::end(levels::kTilePixels));
   const std::vector<std::filesystem::path> files = ShippedLevels();
   ASSERT_EQ(files.size(), 104u);
   for (const auto& file : files) {
