@@ -168,7 +168,8 @@ TEST_F(BattleShipsTest, AFleetWhoseShipOutlastsItsTimeLiesInThePresetLayout) {
     int64_t jump;
     bool game, suggestion;  // in the preset layout
   };
-  for (const Case& k : {Case{1000, false, false}, Case{1001, false, true}, Case{2000, false, true}, Case{2001, true, true}}) {
+  for (const Case& k :
+       {Case{1000, false, false}, Case{1001, false, true}, Case{2000, false, true}, Case{2001, true, true}}) {
     SCOPED_TRACE(k.jump);
     for (const bool suggestion : {false, true}) {
       bool first = true;
@@ -224,7 +225,9 @@ TEST_F(BattleShipsTest, TheComputerHuntsAroundItsHits) {
                         {"two in a column", {{1, 0}, {2, 0}}, {{0, 0}, {3, 0}}},
                         {"two in a row", {{0, 3}, {0, 4}}, {{0, 2}, {0, 5}}},
                         {"one hit, a neighbour beside another ship", {{2, 6}}, {{3, 6}, {2, 5}, {2, 7}}},
-                        {"the first damaged ship of the fleet, not the first hit", {{2, 6}, {1, 0}}, {{0, 0}, {2, 0}, {1, 1}}},
+                        {"the first damaged ship of the fleet, not the first hit",
+                         {{2, 6}, {1, 0}},
+                         {{0, 0}, {2, 0}, {1, 1}}},
                         {"a sunk ship before a damaged one", {{0, 9}, {1, 9}, {4, 9}}, {{3, 9}, {5, 9}, {4, 8}}},
                         {"a sunk single", {{7, 1}}, {}}};
   for (const Case& c : cases) {
@@ -429,7 +432,8 @@ protected:
     TBSFieldEditor& e = Editor();
     e.PlayField->Clear();
     for (int k = 0; k < 10; ++k)
-      e.Ships[static_cast<size_t>(k)]->PutToField(kPresetLayout[k][0], kPresetLayout[k][1], kPresetLayout[k][2], e.PlayField);
+      e.Ships[static_cast<size_t>(k)]->PutToField(kPresetLayout[k][0], kPresetLayout[k][1], kPresetLayout[k][2],
+                                                  e.PlayField);
   }
   std::pair<int, int> Cell(int r, int c) { return At(Editor().PlayField, r, c); }
   // A left press on the point in one frame.

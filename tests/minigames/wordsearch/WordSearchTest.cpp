@@ -216,8 +216,8 @@ TEST_F(WordSearchTest, AFoundWordDraggedAgainAndAReleaseOutsideDoNothing) {
 
 TEST_F(WordSearchTest, TheWordFileKeepsPlainWordsThatFit) {
   const std::vector<String> words =
-      ParseWordSearchWords(u"  loom \r\n\nWarp\n\x01Silk\x02\nCAF\u00C3\u0089\nTHISWORDISFARTOOLONG\nEIGHTEENLETTERSXYZ\nWE FT\n"
-                           u"NINETEENLETTERSWXYZ\nzebra\nAT@\nZ[\n");
+      ParseWordSearchWords(u"  loom \r\n\nWarp\n\x01Silk\x02\nCAF\u00C3\u0089\nTHISWORDISFARTOOLONG\n"
+                           u"EIGHTEENLETTERSXYZ\nWE FT\nNINETEENLETTERSWXYZ\nzebra\nAT@\nZ[\n");
   EXPECT_EQ(words, (std::vector<String>{u"LOOM", u"WARP", u"SILK", u"EIGHTEENLETTERSXYZ", u"ZEBRA"}));
   EXPECT_TRUE(ParseWordSearchWords(u"").empty());
 }
