@@ -1,6 +1,7 @@
 // The more-games panel: its description file read line by line (a valid file, each of the
-// seventeen errors, the special values), the strip's layout and paging, links opened only when
-// no slide runs and only for web addresses, and its own loop giving the game's display back.
+// seventeen errors, the special values), the strip's layout and paging, the title and the
+// arrows, each item's box to the pixel, links opened only when no slide runs and only for web
+// addresses, and its own loop giving the game's display back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -135,6 +136,10 @@ TEST_F(LauncherTest, ReadsAValidPackage) {
   Ref<TLauncher> shown = Read(With(kValid, 23, "SHOWIFBUY|1"));
   ASSERT_TRUE(shown->baner);
   EXPECT_EQ(shown->baner->appId, u"me");
+  // Another game's banner stays whatever its SHOWIFBUY.
+  Ref<TLauncher> other = Read(With(kValid, 20, "APPID|other"));
+  ASSERT_TRUE(other->baner);
+  EXPECT_EQ(other->baner->appId, u"other");
   // A version of exactly "0" is a version.
   Ref<TLauncher> zero = Read(With(kValid, 5, "VERSION|0"));
   EXPECT_EQ(zero->corrupted, 0);
@@ -217,10 +222,20 @@ TEST_F(LauncherTest, FewerThanFiveIconsAreCentredAndTwelvePageByFive) {
     l->SlideRight();
     EXPECT_EQ(l->dTx, 0);
   }
+  // With no icon the strip stays at 512: the centring is for one to four.
+  EXPECT_EQ(Read(Icons(0))->iconsX, 512);
+  // Six page once, by the one icon past the first five.
+  Ref<TLauncher> six = Read(Icons(6));
+  six->SlideRight();
+  EXPECT_EQ(six->dTx, 150);
+  six->tx = six->dTx;
+  six->SlideLeft();
+  EXPECT_EQ(six->dTx, 0);
   Ref<TLauncher> l = Read(Icons(12));
   EXPECT_EQ(l->iconsX, 512);
   EXPECT_EQ(l->XInViewPort(162), 1);
   EXPECT_EQ(l->XInViewPort(861), 1);
+  EXPECT_EQ(l->XInViewPort(862), 1);
   EXPECT_EQ(l->XInViewPort(161), 0);
   EXPECT_EQ(l->XInViewPort(863), 0);
   const std::vector<std::pair<bool, float>> steps = {{true, 750}, {true, 1050}, {true, 1050}, {false, 300}, {false, 0}, {false, 0}};
@@ -378,6 +393,11 @@ TEST_F(LauncherTest, EachFrameEndsTheProgramOnTheWindowKeysAndTakesABriskClick) 
          Pointer(512, 400, false);
        },
        0, 0},
+      // Play's picture, 60 x 40, is centred on (512, 548): it spans 482 to 541 and 528 to 567.
+      {"a held click on Play's top-left pixel", [] { Pointer(482, 528, true); }, 0, 1},
+      {"a held click on Play's bottom-right pixel", [] { Pointer(541, 567, true); }, 0, 1},
+      {"a held click a pixel right of Play", [] { Pointer(542, 548, true); }, 0, 0},
+      {"a held click a pixel below Play", [] { Pointer(512, 568, true); }, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -513,20 +533,58 @@ TEST_F(LauncherTest, AnIconIsOverOnlyWhereTheStripShowsIt) {
     int x;
     int icon;
     bool over;
+    int y = 120;  // an icon's picture runs from its top at 90 down 80 pixels, to 169
   };
-  for (const Case& k : {Case{150, 0, false}, Case{180, 0, true}, Case{855, 5, true}, Case{870, 5, false}}) {
-    SCOPED_TRACE(k.x);
-    Pointer(k.x, 120, false);
+  for (const Case& k : {Case{150, 0, false}, Case{180, 0, true}, Case{855, 5, true}, Case{870, 5, false},
+                        Case{180, 0, true, 90}, Case{180, 0, true, 169}, Case{180, 0, false, 89},
+                        Case{180, 0, false, 170}}) {
+    SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+    Pointer(k.x, k.y, false);
     for (int i = 0; i < 20; ++i) l->Update();
     EXPECT_EQ(l->icons.ValueAtIndex(k.icon)->over, k.over ? 1 : 0);
     EXPECT_EQ(l->icons.ValueAtIndex(k.icon)->per > 0, k.over);
     // A press there opens the link only where the icon is seen.
     const size_t before = spawned_.size();
-    Pointer(k.x, 120, true);
+    Pointer(k.x, k.y, true);
     l->Update();
-    Pointer(k.x, 120, false);
+    Pointer(k.x, k.y, false);
     l->Update();
     EXPECT_EQ(spawned_.size() - before, k.over ? 1u : 0u);
+  }
+}
+
+// The title stands over the first icon of a row of four or fewer, and at 160 over a row of five
+// or more; with no icon there is no title. The arrows show only past five icons.
+TEST_F(LauncherTest, TheTitleStandsOverTheFirstIconAndTheArrowsShowPastFive) {
+  struct Case {
+    int icons;
+    float x;  // none: -1
+    bool arrows;
+  };
+  for (const Case& k : {Case{0, -1, false}, Case{1, 462, false}, Case{4, 237, false}, Case{5, 160, false},
+                        Case{6, 160, true}, Case{12, 160, true}}) {
+    SCOPED_TRACE(k.icons);
+    Ref<TLauncher> l = Read(Icons(k.icons));
+    ASSERT_TRUE(l->moreGames);
+    ASSERT_TRUE(l->bLeft->gfx);
+    ASSERT_TRUE(l->bRight->gfx);
+    platform::DrawRecorder rec;
+    l->Draw();
+    std::vector<std::vector<float>> at;
+    int arrows = 0;
+    for (const platform::DrawCall& c : rec.Calls()) {
+      if (c.op != platform::DrawOp::Image) continue;
+      if (c.image == l->moreGames) at.push_back(c.args);
+      if (c.image == l->bLeft->gfx || c.image == l->bRight->gfx) ++arrows;
+    }
+    EXPECT_EQ(arrows, k.arrows ? 2 : 0);
+    if (k.x < 0) {
+      EXPECT_TRUE(at.empty());
+      continue;
+    }
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0].at(0), k.x);
+    EXPECT_EQ(at[0].at(1), 40);
   }
 }
 

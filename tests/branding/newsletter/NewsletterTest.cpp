@@ -1,7 +1,7 @@
 // The newsletter sign-up with a fake clock, a private data folder and a server on 127.0.0.1: when
-// it is due, what each answer of the pop-up stores in the shared file, what each reply of the
-// server does (only a completed 2xx sign-up pays, once), the file shared by two games, and the
-// frame loop running on while the server is slow.
+// it is due and for whom it opens, what each answer of the pop-up stores in the shared file, what
+// each reply of the server does (only a completed 2xx sign-up pays, once), the file shared by two
+// games, and the frame loop running on while the server is slow.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +16,7 @@
 #include "FormServer.h"
 #include "branding/newsletter/Newsletter.h"
 #include "branding/newsletter/NewsletterSender.h"
+#include "engine/core/appcore/MainLoop.h"
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
 #include "engine/core/system/AppTime.h"
@@ -146,7 +147,9 @@ TEST_F(NewsletterTest, PlayTimeCountsInWholeSecondsAndIsDueAtThirtyMinutes) {
   EXPECT_FALSE(Update_Newsletter());  // 29:59
   Advance(500);
   EXPECT_FALSE(Update_Newsletter());  // between ticks
-  Advance(600);
+  Advance(500);
+  EXPECT_FALSE(Update_Newsletter());  // a second exactly: the tick is due only once it has passed
+  Advance(1);
   EXPECT_TRUE(Update_Newsletter());  // 30:00
   EXPECT_EQ(s.Seconds, 0);
   EXPECT_EQ(s.Minutes, 30);
@@ -162,12 +165,59 @@ TEST_F(NewsletterTest, PlayTimeCountsInWholeSecondsAndIsDueAtThirtyMinutes) {
   EXPECT_FALSE(Update_Newsletter());
   cheats_ = true;
   EXPECT_TRUE(Update_Newsletter());
+  // With cheats but F10 let go, only the play time counts.
+  f10.type = SDL_KEYUP;
+  f10.key.state = SDL_RELEASED;
+  platform::HandleEvent(f10);
+  EXPECT_FALSE(Update_Newsletter());
+}
+
+// The pop-up opens once the half hour is played, for a player who has neither subscribed nor
+// ticked the box, with the feature on; each of those alone keeps it shut; it opens only once.
+TEST_F(NewsletterTest, ThePopUpOpensWhenDueUnlessSubscribedDeclinedOrOff) {
+  struct Case {
+    const char* what;
+    int subscribed, dontShow, on;
+    bool opens;
+  };
+  const Case cases[] = {{"due", 0, 0, 1, true},
+                        {"subscribed", 1, 0, 1, false},
+                        {"the box ticked", 0, 1, 1, false},
+                        {"the feature off", 0, 0, 0, false}};
+  Ref<TAppScreen> play = New<TAppScreen>();
+  SetScreen(play);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store("NewsLetter {\n\tQuillmere_Tapestry_X {\n\t\tSeconds = 59\n\t\tMinutes = 29\n\t}\n}\n");
+    InitNewsletter();
+    const Ref<TNewsletter> p = Popup();
+    TNewsletterState& s = NewsletterState();
+    ASSERT_EQ(s.on, 1);
+    s.Subscribed = c.subscribed;
+    s.DontShow = c.dontShow;
+    s.on = c.on;
+    Advance(1001);
+    ShowNewsletterIfDue();
+    EXPECT_EQ(play->isPopUp(p) != 0, c.opens);
+    EXPECT_EQ(s.HowManyTimes, c.opens ? 1 : 0);
+    Advance(1001);
+    ShowNewsletterIfDue();
+    EXPECT_EQ(s.HowManyTimes, c.opens ? 1 : 0) << "opened twice";
+    play->HideAllPopUps();
+  }
+  SetScreen(nullptr);
 }
 
 TEST_F(NewsletterTest, AMissingFileIsWrittenAndADamagedOneSwitchesTheFeatureOff) {
   InitNewsletter();
   EXPECT_EQ(NewsletterState().on, 1);
   EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 0);
+  EXPECT_NE(dir_.Read("Tesmoro/Newsletter.dat").find("\tSubscribed = 0\n"), std::string::npos);
+
+  // An empty file is as good as none: written afresh, and the feature stays on.
+  Store("");
+  InitNewsletter();
+  EXPECT_EQ(NewsletterState().on, 1);
   EXPECT_NE(dir_.Read("Tesmoro/Newsletter.dat").find("\tSubscribed = 0\n"), std::string::npos);
 
   const std::string damaged = "NewsLetter {\n\tSubscribed = 1\n\tOther {\n\t\tMinutes = 7\n\t}\n";
@@ -245,6 +295,16 @@ TEST_F(NewsletterTest, AFileThatCannotBeUsedIsNamed) {
        80, u"/s"},
       {"Server{\n\tHost = \"h.test\"\n\tPort = 81\n\tPath = \"s\"\n}\n", "\"Path\" does not start", u"h.test", 81,
        u"/newsletter/subscribe"},
+      {"Server{\n\tHost = \"h.test\"\n\tPort = 0\n\tPath = \"/s\"\n}\n", "\"Port\" is not 1 to 65535", u"h.test", 80,
+       u"/s"},
+      {"Server{\n\tHost = \"h.test\"\n\tPort = 65536\n\tPath = \"/s\"\n}\n", "\"Port\" is not 1 to 65535", u"h.test",
+       80, u"/s"},
+      {"Server{\n\tHost = \"h_test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n", "\"Host\" is no host name",
+       u"www.tesmoro.example", 81, u"/s"},
+      {"Server{\n\tHost = \"h@test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n", "\"Host\" is no host name",
+       u"www.tesmoro.example", 81, u"/s"},
+      {"Server{\n\tHost = \"h:test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n", "\"Host\" is no host name",
+       u"www.tesmoro.example", 81, u"/s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -268,13 +328,21 @@ TEST_F(NewsletterTest, AFileThatCannotBeUsedIsNamed) {
   EXPECT_TRUE(warned("Server.BlockFile': it is missing"));
   EXPECT_EQ(NewsletterServer().host, u"www.tesmoro.example");
   EXPECT_EQ(NewsletterServer().port, 80);
-  NewsletterServer() = TNewsletterServer();
-  dir_.Write("DataFolder/Branding/newsletter/Server.BlockFile",
-             "Server{\n\tHost = \"h.test\"\n\tPort = 81\n\tPath = \"/s\"\n}\n");
-  platform::ForgetFolderCache();
-  ClearRecentReports();
-  LoadNewsletterServer(BaseDir + u"Branding/newsletter/Server.BlockFile");
-  EXPECT_TRUE(RecentReports().empty());
+  // Every letter and digit to both ends of its range, the dot and the dash, and the ports from 1
+  // to 65535 are taken as they are.
+  for (const auto& [host, port] : {std::pair{"azAZ09.example-x", 1}, std::pair{"h.test", 65535}}) {
+    SCOPED_TRACE(host);
+    NewsletterServer() = TNewsletterServer();
+    dir_.Write("DataFolder/Branding/newsletter/Server.BlockFile", std::string("Server{\n\tHost = \"") + host +
+                                                                       "\"\n\tPort = " + std::to_string(port) +
+                                                                       "\n\tPath = \"/s\"\n}\n");
+    platform::ForgetFolderCache();
+    ClearRecentReports();
+    LoadNewsletterServer(BaseDir + u"Branding/newsletter/Server.BlockFile");
+    EXPECT_TRUE(RecentReports().empty());
+    EXPECT_EQ(NewsletterServer().host, platform::FromUtf8(host));
+    EXPECT_EQ(NewsletterServer().port, port);
+  }
 
   // A sign-up form without its Sign button could not be answered: the sign-up is off this run.
   InitNewsletter();
@@ -312,6 +380,9 @@ TEST_F(NewsletterTest, MaybeStartsTheHalfHourAgainAndTheTickComesOnTheFourthShow
     EXPECT_EQ(p->ButtonDont[0]->isEnabled, 0);
     p->GoMaybe();
     EXPECT_EQ(p->dAlpha, 0);
+    p->Center->RGB->a = 1;  // as shown, so it fades out over frames
+    p->OnUpdate();
+    EXPECT_EQ(p->EntName->isTurnedOn, 0) << "typing while it fades out";
     EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Minutes"), 0);
     EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::Seconds"), 0);
     EXPECT_EQ(Stored(u"NewsLetter::Quillmere_Tapestry_X::HowManyTimes"), showing);
@@ -433,6 +504,13 @@ TEST_F(NewsletterTest, TheFrameLoopRunsOnWhileTheServerIsSlow) {
   EXPECT_EQ(p->Status->isEnabled, 1);
   EXPECT_EQ(p->Status->CurrText, u"Sending...");
   EXPECT_EQ(p->EntName->isTurnedOn, 0);  // no typing meanwhile
+  // Nor does "Maybe" answer meanwhile.
+  NewsletterState().Minutes = 30;
+  p->Clicked_UIObject = p->ButtonMaybe;
+  p->Interface();
+  p->Clicked_UIObject = nullptr;
+  EXPECT_EQ(p->dAlpha, 1);
+  EXPECT_EQ(NewsletterState().Minutes, 30);
   release.set_value();
   WaitForAnswer(*p);
   EXPECT_FALSE(p->Sending);
@@ -465,8 +543,10 @@ TEST_F(NewsletterTest, GamesSharingTheFileKeepEachOthersValues) {
 }
 
 TEST_F(NewsletterTest, TypedTextIsPrintableAndCapped) {
-  for (int c : {int{'a'}, int{' '}, int{'@'}, 0xE9, 0x4E2D}) EXPECT_TRUE(TEnterTextObject::IsTypable(c)) << c;
-  for (int c : {0, 7, 9, 10, 13, 27, 0x7F, 0x85, 0x2028, 0xD800}) EXPECT_FALSE(TEnterTextObject::IsTypable(c)) << c;
+  for (int c : {int{'a'}, int{' '}, int{'@'}, 0xE9, 0x4E2D, int{'~'}, 0xA0, 0x2027, 0x202A, 0xD7FF, 0xE000, 0xFFFF})
+    EXPECT_TRUE(TEnterTextObject::IsTypable(c)) << c;
+  for (int c : {0, 7, 9, 10, 13, 27, 0x1F, 0x7F, 0x80, 0x85, 0x9F, 0x2028, 0x2029, 0xD800, 0xDFFF, 0x10000})
+    EXPECT_FALSE(TEnterTextObject::IsTypable(c)) << c;
   Ref<TEnterTextObject> field = New<TEnterTextObject>();
   for (int i = 0; i < 200; ++i) {
     SDL_Event text{};
@@ -631,6 +711,16 @@ TEST(ClassifySignUpReply, OnlyACompleted2xxThatIsNoErrorSubscribes) {
       {true, "HTTP/1.0 200 OK\n\nSome fields are missing.", SignUpResult::FieldsMissing},
       {true, "HTTP/1.0 302 Found\r\n\r\n", SignUpResult::TryLater},
       {true, "HTTP/1.0 2000 Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 299 Odd\r\n\r\n", SignUpResult::Subscribed},
+      {true, "HTTP/1.0 200\r\n\r\n", SignUpResult::Subscribed},
+      {true, "HTTP/1.0 199 Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 2/0 Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 2:0 Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 20/ Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 20: Odd\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0 20\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTP/1.0\r\n\r\n", SignUpResult::TryLater},
+      {true, "HTTPS/1.0 200 OK\r\n\r\n", SignUpResult::TryLater},
       {true, "", SignUpResult::TryLater},
       {false, "HTTP/1.0 200 OK\r\n\r\nDone", SignUpResult::TryLater},
   };

@@ -1,8 +1,9 @@
 // Battleships with a fixed seed over the real screen and frame steps: random layouts legal over
-// many seeds, the ring around a sunk ship, the computer's aim, the turn passing only once the third
-// ball has faded, the win only once the crossing lines are drawn, whole games won and lost through
-// the pointer; and the fleet placement: the grip, refused put-downs, turning, the random button
-// and Ok copying the board.
+// many seeds and the preset layout once a ship outlasts its time, the ring around a sunk ship, the
+// computer's aim and its random shots, the cell hovered, the turn passing only once the third
+// ball has faded, the win and the loss only once the crossing lines are drawn, whole games won and
+// lost through the pointer; and the fleet placement: the grip, refused put-downs at ships and at
+// each edge, turning, the random button and Ok copying the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,18 @@ namespace {
 
 using minitest::MiniFixture;
 using CellSet = std::set<std::pair<int, int>>;
+
+// The preset layout, ship by ship in fleet order: start row, start column, upright.
+constexpr int kPresetLayout[10][3] = {{0, 0, 1}, {2, 6, 1}, {0, 3, 0}, {0, 9, 1}, {4, 9, 1},
+                                      {9, 1, 0}, {3, 3, 1}, {5, 3, 1}, {7, 1, 1}, {6, 6, 1}};
+
+bool InPresetLayout(const std::vector<Ref<TBSShip>>& fleet) {
+  for (size_t k = 0; k < fleet.size() && k < 10; ++k)
+    if (fleet[k]->sr != kPresetLayout[k][0] || fleet[k]->sc != kPresetLayout[k][1] ||
+        fleet[k]->isPionowo != kPresetLayout[k][2])
+      return false;
+  return fleet.size() == 10;
+}
 
 // Every ship placed on the board, on the board, on the cells it names, none touching another.
 void ExpectLegal(const Ref<TBSPlayField>& board, const std::vector<Ref<TBSShip>>& fleet) {
@@ -147,6 +160,39 @@ TEST_F(BattleShipsTest, RandomLayoutsStartEachShipWhereverItFits) {
   }
 }
 
+// A random layout gives a ship two seconds of tries (the placement's suggestion one second) and
+// then lays the whole fleet in the preset layout: here the clock jumps once, right after a ship's
+// first reading, and then stands, so only a jump past the limit cuts the tries off.
+TEST_F(BattleShipsTest, AFleetWhoseShipOutlastsItsTimeLiesInThePresetLayout) {
+  struct Case {
+    int64_t jump;
+    bool game, suggestion;  // in the preset layout
+  };
+  for (const Case& k :
+       {Case{1000, false, false}, Case{1001, false, true}, Case{2000, false, true}, Case{2001, true, true}}) {
+    SCOPED_TRACE(k.jump);
+    for (const bool suggestion : {false, true}) {
+      bool first = true;
+      platform::SetMillisecsSource([&first, jump = k.jump, base = now_]() -> int64_t {
+        const int64_t t = first ? base : base + jump;
+        first = false;
+        return t;
+      });
+      platform::SeedRnd(static_cast<int32_t>(k.jump));
+      if (suggestion) {
+        Editor().OnPrepare();
+        EXPECT_EQ(InPresetLayout(Editor().Ships), k.suggestion) << "the suggestion";
+        ExpectLegal(Editor().PlayField, Editor().Ships);
+      } else {
+        Game().OnPrepare();
+        EXPECT_EQ(InPresetLayout(Game().Ships[0]), k.game) << "the computer's fleet";
+        ExpectLegal(Game().Fields[0], Game().Ships[0]);
+      }
+    }
+  }
+  testsupport::ReplaceClock(now_);
+}
+
 TEST_F(BattleShipsTest, ASunkShipMarksItsRingAsShotOnItsBoardOnly) {
   PresetPlayerFleet();
   // The preset's third ship lies across (0, 3) to (0, 5).
@@ -172,9 +218,17 @@ TEST_F(BattleShipsTest, TheComputerHuntsAroundItsHits) {
     std::vector<std::pair<int, int>> hits;
     CellSet expected;  // empty: every cell still good for fire
   };
-  // The preset's first ship stands upright on (0, 0) to (3, 0); a single sits on (7, 1).
+  // The preset's first ship stands upright on (0, 0) to (3, 0), the second on (2, 6) to (4, 6)
+  // a cell below the corner of the flat third on (0, 3) to (0, 5); the upright pairs lie on
+  // (0, 9) and (4, 9); a single sits on (7, 1).
   const Case cases[] = {{"one hit", {{1, 0}}, {{0, 0}, {2, 0}, {1, 1}}},
                         {"two in a column", {{1, 0}, {2, 0}}, {{0, 0}, {3, 0}}},
+                        {"two in a row", {{0, 3}, {0, 4}}, {{0, 2}, {0, 5}}},
+                        {"one hit, a neighbour beside another ship", {{2, 6}}, {{3, 6}, {2, 5}, {2, 7}}},
+                        {"the first damaged ship of the fleet, not the first hit",
+                         {{2, 6}, {1, 0}},
+                         {{0, 0}, {2, 0}, {1, 1}}},
+                        {"a sunk ship before a damaged one", {{0, 9}, {1, 9}, {4, 9}}, {{3, 9}, {5, 9}, {4, 8}}},
                         {"a sunk single", {{7, 1}}, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,6 +256,59 @@ TEST_F(BattleShipsTest, WithNoCellLeftTheComputerPassesItsShot) {
   Game().Enemy_MakeRandomMove();
   EXPECT_EQ(Game().Moves, 0);
   EXPECT_FALSE(BattleShipsScreen()->isAnyCannonBall());
+}
+
+// A random shot of the computer goes to a cell not yet shot that has no hit ship cell at a
+// corner: a shot cell, a hit that found water and an untouched ship each decide alone.
+TEST_F(BattleShipsTest, ARandomShotAvoidsTheCornersOfAHitShip) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> hits;
+    int r, c;
+    bool good;
+  };
+  // The preset's singles on (5, 3) and (7, 1) and its flat pair on (9, 1), no ring marked as shot.
+  const Case cases[] = {{"untouched water", {}, 6, 2, true},
+                        {"a shot cell", {{6, 2}}, 6, 2, false},
+                        {"at the corner of a hit ship", {{7, 1}}, 6, 2, false},
+                        {"at the corner of a miss", {{5, 1}}, 6, 2, true},
+                        {"at the corners of ships not hit", {}, 8, 0, true},
+                        {"beside a hit ship", {{7, 1}}, 7, 2, true},
+                        {"on the edge, a hit ship at its corner", {{9, 1}}, 8, 0, false},
+                        {"a corner of the board", {}, 9, 9, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PresetPlayerFleet();
+    for (const auto& [r, c] : k.hits) Hit(1, r, c);
+    EXPECT_EQ(Game().Fields[1]->isFieldGoodForFire(k.r, k.c), k.good ? 1 : 0);
+  }
+}
+
+// The cell under the pointer on the player's turn is the first one row by row that is not shot:
+// a cell's box takes its right and lower edge pixel, which is the next cell's first.
+TEST_F(BattleShipsTest, TheHoveredCellIsTheFirstUnshotCellUnderThePointer) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kPlayer;
+  const Ref<TBSField> cell = g.Fields[0]->At(5, 5), right = g.Fields[0]->At(5, 6);
+  struct Case {
+    const char* what;
+    int x, y;
+    bool shot;  // (5, 5) shot
+    Ref<TBSField> hovered;
+  };
+  const Case cases[] = {{"inside", cell->x + 30, cell->y + 30, false, cell},
+                        {"on the edge both share", right->x, cell->y + 30, false, cell},
+                        {"on the shared edge of a shot cell", right->x, cell->y + 30, true, right},
+                        {"inside a shot cell", cell->x + 30, cell->y + 30, true, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    cell->isHit = k.shot ? 1 : 0;
+    g.Moves = 3;
+    Frame(k.x, k.y);
+    EXPECT_EQ(g.HoverField.Get(), k.hovered.Get());
+    EXPECT_EQ(g.Moves, 3);
+  }
 }
 
 TEST_F(BattleShipsTest, TheTurnPassesOnlyAfterTheThirdBallHasFaded) {
@@ -248,6 +355,23 @@ TEST_F(BattleShipsTest, TheWinComesOnlyOnceTheLinesAreDrawnAndPaysOnce) {
   EXPECT_TRUE(Open(MiniSummaryPopUp()));
   Frames(200);
   EXPECT_EQ(CurrentProfile->Gold, 250);
+}
+
+// The loss too waits until the player's last crossing line is drawn.
+TEST_F(BattleShipsTest, TheLossComesOnlyOnceTheLinesAreDrawn) {
+  StartBattle();
+  TBattleShipGame& g = Game();
+  g.State = TBattleShipGame::kPlayer;
+  for (const Ref<TBSShip>& ship : g.Ships[1]) {
+    ship->Hits = ship->Size;
+    ship->isDestroyed = 1;
+  }
+  Frames(60);
+  EXPECT_FALSE(Open(MiniLosePopUp()));
+  Frames(60);
+  EXPECT_TRUE(Open(MiniLosePopUp()));
+  EXPECT_FALSE(Open(MiniSummaryPopUp()));
+  EXPECT_EQ(CurrentProfile->Gold, 0);
 }
 
 TEST_F(BattleShipsTest, AGameIsWonThroughThePointer) {
@@ -307,9 +431,9 @@ protected:
   void LayPreset() {
     TBSFieldEditor& e = Editor();
     e.PlayField->Clear();
-    const int layout[10][3] = {{0, 0, 1}, {2, 6, 1}, {0, 3, 0}, {0, 9, 1}, {4, 9, 1},
-                               {9, 1, 0}, {3, 3, 1}, {5, 3, 1}, {7, 1, 1}, {6, 6, 1}};
-    for (int k = 0; k < 10; ++k) e.Ships[static_cast<size_t>(k)]->PutToField(layout[k][0], layout[k][1], layout[k][2], e.PlayField);
+    for (int k = 0; k < 10; ++k)
+      e.Ships[static_cast<size_t>(k)]->PutToField(kPresetLayout[k][0], kPresetLayout[k][1], kPresetLayout[k][2],
+                                                  e.PlayField);
   }
   std::pair<int, int> Cell(int r, int c) { return At(Editor().PlayField, r, c); }
   // A left press on the point in one frame.
@@ -342,6 +466,8 @@ TEST_F(PutShipsTest, ADraggedShipGoesDownWhereItIsLetGoOrBackWhenItMayNotLieTher
       {"off the board", 5, {9, 1}, offBoard, false, 9, 1, 0},
       {"turned into free water", 5, {9, 1}, Cell(7, 8), true, 7, 8, 1},
       {"turned where it may not lie", 2, {0, 3}, Cell(8, 4), true, 0, 3, 0},
+      {"down its own column", 9, {6, 6}, Cell(8, 6), false, 8, 6, 1},
+      {"along its own row", 5, {9, 1}, Cell(9, 5), false, 9, 5, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -466,6 +592,54 @@ TEST_F(PutShipsTest, RefusedPutDownsKeepTheShipCarried) {
   PressAt(Cell(9, 9));
   EXPECT_EQ(e.Holded.Get(), pair.Get());
   EXPECT_EQ(e.isNewPositionOk, 3);
+}
+
+// Each edge of the board, with nothing else in the way: the last start from which every cell of
+// the carried ship lies on the board takes it, one cell further is refused; the cell under the
+// pointer is counted toward the board's corner, so a press just above the top row is on it.
+TEST_F(PutShipsTest, APutDownIsRefusedOneCellPastEachEdgeOfTheBoard) {
+  TBSFieldEditor& e = Editor();
+  struct Case {
+    const char* what;
+    int ship;                  // index in the fleet
+    std::pair<int, int> grip;  // the cell it is picked up by
+    std::pair<int, int> put;   // the cell pressed to put it down
+    int dy;                    // pixels off that cell's middle
+    bool down;
+    int r, c;                  // its start once down
+  };
+  // The upright four on (0, 0) to (3, 0), the flat three on (0, 3) to (0, 5), the single on (6, 6).
+  const Case cases[] = {
+      {"the bottom row", 0, {0, 0}, {6, 5}, 0, true, 6, 5},
+      {"past the bottom row", 0, {0, 0}, {7, 5}, 0, false, 0, 0},
+      {"the top row", 0, {2, 0}, {2, 5}, 0, true, 0, 5},
+      {"past the top row", 0, {2, 0}, {1, 5}, 0, false, 0, 0},
+      {"the rightmost column", 2, {0, 3}, {4, 7}, 0, true, 4, 7},
+      {"past the rightmost column", 2, {0, 3}, {4, 8}, 0, false, 0, 0},
+      {"the leftmost column", 2, {0, 5}, {4, 2}, 0, true, 4, 0},
+      {"past the leftmost column", 2, {0, 5}, {4, 1}, 0, false, 0, 0},
+      {"half a cell above the top row", 9, {6, 6}, {0, 4}, -60, true, 0, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LayPreset();
+    const Ref<TBSShip> ship = e.Ships[static_cast<size_t>(k.ship)];
+    PressAt(Cell(k.grip.first, k.grip.second));
+    ASSERT_EQ(e.Holded.Get(), ship.Get());
+    e.PlayField->Clear();  // only the edges are in the way
+    const auto [x, y] = Cell(k.put.first, k.put.second);
+    PressAt({x, y + k.dy});
+    if (k.down) {
+      EXPECT_FALSE(e.Holded);
+      EXPECT_EQ(ship->sr, k.r);
+      EXPECT_EQ(ship->sc, k.c);
+      EXPECT_EQ(e.PlayField->At(k.r, k.c)->Ship.Get(), ship.Get());
+    } else {
+      EXPECT_EQ(e.Holded.Get(), ship.Get());
+      EXPECT_EQ(e.isNewPositionOk, 3);
+      e.RandomizeShips();  // lets go of it
+    }
+  }
 }
 
 TEST_F(PutShipsTest, TheRightButtonTurnsTheCarriedShipAboutItsStart) {

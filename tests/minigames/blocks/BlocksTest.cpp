@@ -1,8 +1,9 @@
 // Falling blocks over the real screen with a replaced clock: the shape file table (good, empty,
 // too big, no cell), a missing file sending the player back to the chooser, the start column, the
-// rotation table (open well, at a wall, at tiles), clicks beside, below and on the shape, two rows
-// cleared with their score and the stack dropping, row 0 losing before any clearing, a shape that
-// cannot appear ending the game, and a whole game played to its summary.
+// rotation table (open well, at either wall, at tiles), clicks beside, below and on the shape to
+// the pixel of its box, two rows cleared with their score and the stack dropping, a row with one
+// gap anywhere staying, row 0 losing before any clearing, a shape that cannot appear ending the
+// game, and a whole game played to its summary.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -113,6 +114,8 @@ TEST_F(BlocksTest, TheShapeFileKeepsOnlyShapesOfOneToTenWithAFilledCell) {
       {"size 0", "block{\n\tSize = 0\n}\n" + two, {2}},
       {"no cell", "block{\n\tSize = 3\n\trow1 = 0, 0, 0\n\tColor = 2\n}\n" + two, {2}},
       {"rows missing read as empty", "block{\n\tSize = 3\n\trow2 = 0, 1\n}\n", {3}},
+      {"sizes one and ten", "block{\n\tSize = 1\n\trow1 = 1\n}\nblock{\n\tSize = 10\n\trow1 = 1\n}\n", {1, 10}},
+      {"only the last cell filled", "block{\n\tSize = 3\n\trow3 = 0, 0, 1\n}\n", {3}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -193,6 +196,7 @@ TEST_F(BlocksTest, RotationTurnsClockwiseAndIsRefusedAtWallsAndTiles) {
       {"3 x 3", {".#.", "###", "..."}, 5, 4, {}, {".#.", ".##", ".#."}},
       {"4 x 4", {"....", "####", "....", "...."}, 5, 3, {}, {"..#.", "..#.", "..#.", "..#."}},
       {"at the left wall", {"..#.", "..#.", "..#.", "..#."}, 5, -2, {}, {"..#.", "..#.", "..#.", "..#."}},
+      {"at the right wall", {"#.", "#."}, 5, 9, {}, {"#.", "#."}},
       {"at the floor", {".#.", "###", "..."}, 12, 4, {}, {".#.", "###", "..."}},
       {"at a tile", {".#.", "###", "..."}, 5, 4, {{7, 5}}, {".#.", "###", "..."}},
       {"beside a tile it misses", {".#.", "###", "..."}, 5, 4, {{7, 4}}, {".#.", ".##", ".#."}},
@@ -215,8 +219,10 @@ TEST_F(BlocksTest, ClicksBesideBelowAndOnTheShapeMoveAndTurnIt) {
     int pr, pc;  // the well cell clicked
     int r, c;
     std::vector<std::string> after;
+    int dx = 0, dy = 0;  // pixels off the middle of the cell clicked
   };
-  // A T at (3, 4): its box covers rows 3 to 5 and columns 4 to 6.
+  // A T at (3, 4): its box covers rows 3 to 5 and columns 4 to 6 (pixels 240 to 419 from the
+  // well's left); its bottom row is empty.
   const std::vector<Case> cases = {
       {"left", 4, 1, 3, 3, {".#.", "###", "..."}},
       {"right", 4, 8, 3, 5, {".#.", "###", "..."}},
@@ -224,11 +230,19 @@ TEST_F(BlocksTest, ClicksBesideBelowAndOnTheShapeMoveAndTurnIt) {
       {"left and below at once", 10, 1, 4, 3, {".#.", "###", "..."}},
       {"on a filled cell", 4, 5, 3, 4, {".#.", ".##", ".#."}},
       {"on an empty cell of the box", 3, 4, 3, 4, {".#.", "###", "..."}},
+      {"on the box's left edge", 4, 4, 3, 4, {".#.", ".##", ".#."}, -30},
+      {"on the last pixel left of the box", 4, 4, 3, 3, {".#.", "###", "..."}, -31},
+      {"on the first pixel right of the box", 4, 7, 3, 4, {".#.", "###", "..."}, -30},
+      {"on the second pixel right of the box", 4, 7, 3, 5, {".#.", "###", "..."}, -29},
+      {"on the box's empty bottom row", 5, 5, 3, 4, {".#.", "###", "..."}},
+      {"on the first pixel below the box", 6, 5, 3, 4, {".#.", "###", "..."}, 0, -30},
+      {"on the first pixel past a filled cell, inside the box", 3, 5, 3, 4, {".#.", "###", "..."}, 30},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Shape({".#.", "###", "..."}, 3, 4);
-    const auto [x, y] = Cell(k.pr, k.pc);
+    const auto [cx, cy] = Cell(k.pr, k.pc);
+    const int x = cx + k.dx, y = cy + k.dy;
     Frame(x, y);
     Click(x, y);
     EXPECT_EQ(Game().CurrBlock->r, k.r);
@@ -238,7 +252,8 @@ TEST_F(BlocksTest, ClicksBesideBelowAndOnTheShapeMoveAndTurnIt) {
   // The keys do the same.
   Shape({".#.", "###", "..."}, 3, 4);
   for (const auto& [key, code] : std::vector<std::pair<SDL_Keycode, SDL_Scancode>>{
-           {SDLK_LEFT, SDL_SCANCODE_LEFT}, {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_SPACE, SDL_SCANCODE_SPACE}}) {
+           {SDLK_LEFT, SDL_SCANCODE_LEFT}, {SDLK_LEFT, SDL_SCANCODE_LEFT}, {SDLK_RIGHT, SDL_SCANCODE_RIGHT},
+           {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_SPACE, SDL_SCANCODE_SPACE}}) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
@@ -272,6 +287,49 @@ TEST_F(BlocksTest, TwoFullRowsFadeTogetherScoreTwentyAndTheStackDropsByTwo) {
   EXPECT_EQ(T(11, 5)->id, 0);
   for (int c = 0; c < kTetrisCols; ++c) EXPECT_EQ(T(12, c)->id, 0) << c;
   EXPECT_EQ(current->r, row);  // it waited while the rows faded
+}
+
+// A row clears only when all ten of its tiles are coloured, from the bottom row to the top one;
+// a row with one gap, at either end or between, stays where it is and scores nothing, as does a
+// row holding a single tile at either end.
+TEST_F(BlocksTest, OnlyARowFullFromEndToEndClears) {
+  Enter();
+  struct Case {
+    const char* name;
+    int row;
+    std::vector<int> gaps;
+    int removed;
+  };
+  const std::vector<Case> cases = {
+      {"the gap at the left end", 13, {0}, 0},
+      {"the gap between", 13, {5}, 0},
+      {"the gap at the right end", 13, {9}, 0},
+      {"only the leftmost tile", 13, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+      {"only the rightmost tile", 13, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 0},
+      {"the bottom row full", 13, {}, 1},
+      {"the top row full", 0, {}, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (int r = 0; r < kTetrisRows; ++r)
+      for (int c = 0; c < kTetrisCols; ++c) {
+        T(r, c)->id = 0;
+        T(r, c)->Reset();
+      }
+    Game().LinesRemoved = Game().Score = 0;
+    Shape({"#"}, 5, 5);
+    FillRow(k.row, k.gaps);
+    Game().CheckLines();
+    EXPECT_EQ(Game().LinesRemoved, k.removed);
+    EXPECT_EQ(Game().Score, 10 * k.removed);
+    EXPECT_EQ(Game().isDestroying(), k.removed > 0 ? 1 : 0);
+    if (k.removed > 0) continue;
+    Frames(30);
+    for (int c = 0; c < kTetrisCols; ++c) {
+      const bool gap = std::find(k.gaps.begin(), k.gaps.end(), c) != k.gaps.end();
+      EXPECT_EQ(T(k.row, c)->id, gap ? 0 : 3) << c;
+    }
+  }
 }
 
 TEST_F(BlocksTest, ATileInRowZeroLosesBeforeAnyRowClears) {

@@ -84,7 +84,8 @@ TEST_F(FrameTest, ThePlayClockTicksOncePerSecondAndRollsItsText) {
   };
   const Case cases[] = {{0, 0, 59, u"00:00:59", u"00:01:00"}, {0, 59, 59, u"00:59:59", u"01:00:00"},
                         {0, 3, 6, u"00:03:06", u"00:03:07"},  {99, 59, 59, u"99:59:59", u"100:00:00"},
-                        {100, 0, 0, u"100:00:00", u"100:00:01"}, {9, 9, 8, u"09:09:08", u"09:09:09"}};
+                        {100, 0, 0, u"100:00:00", u"100:00:01"}, {9, 9, 8, u"09:09:08", u"09:09:09"},
+                        {10, 10, 9, u"10:10:09", u"10:10:10"}};
   for (const Case& c : cases) {
     Ref<TMiniGameBase> game = New<TMiniGameBase>();
     game->PrepareTime();
@@ -220,6 +221,9 @@ TEST_F(FrameTest, TheUnlockOfferRunsItsActionAndPaysOnceHoweverOftenOkIsPressed)
   EXPECT_EQ(cancels, 0);
   EXPECT_EQ(CurrentProfile->Gold, 100);
   EXPECT_EQ(CurrentProfile->MiniGamesUnlocked[2], 1);
+  // Unlocking a game already bought costs nothing.
+  UnlockMiniGamePopUp()->UnlockBonusGame(2);
+  EXPECT_EQ(CurrentProfile->Gold, 100);
 }
 
 // How a game is left: the Menu question's Ok, the mini summary's Menu, the lose pop-up's Menu.

@@ -1,7 +1,8 @@
 // Marbles with a fixed seed over the real screen: the routes (shortest, around marbles, none), the
-// lines (five, five with three across, a cross, none), marbles that grow into a line, a removal
-// that takes a second line without doubling a marble, the free-cell rule at the end, "next" taken
-// only while the board is idle, and a whole game played through the pointer to its summary.
+// square of a cell the pointer picks in, the lines (five, five with three across, a cross, none),
+// marbles that grow into a line, a removal that takes a second line without doubling a marble, the
+// free-cell rule at the end, "next" taken only while the board is idle, and a whole game played
+// through the pointer to its summary.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -155,6 +156,30 @@ TEST_F(MarblesTest, LinesThroughTheArrivedMarbleScoreAndOnlyANoLineMoveBringsMar
     PlayOutRemoval();
     EXPECT_TRUE(Game().DestroyingBalls.empty());
     EXPECT_EQ(Free(), before + k.removed - k.newMarbles);
+  }
+}
+
+// A cell takes the pointer over the square of its own size centred on it, edges included, not
+// over the square that begins at its centre.
+TEST_F(MarblesTest, APressPicksTheMarbleOfTheSquareCentredOnItsCell) {
+  struct Case {
+    const char* where;
+    int dx, dy;  // from the middle of the marble's cell
+    bool picked;
+  };
+  const Case cases[] = {{"at the middle", 0, 0, true},
+                        {"at the top-left corner", -43, -43, true},
+                        {"at the bottom-right corner", 42, 42, true},
+                        {"a pixel past the right edge", 43, 0, false},
+                        {"a pixel past the top edge", 0, -44, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    Board({"", "", "", "", "", ".....1"});
+    Game().Picked = nullptr;
+    const Ref<TKulkiField> f = F(5, 5);
+    ClickAt(f->x + k.dx, f->y + k.dy);
+    EXPECT_EQ(Game().Picked.Get(), k.picked ? f->Kulka.Get() : nullptr);
+    EXPECT_FALSE(Game().MovingKulka);
   }
 }
 

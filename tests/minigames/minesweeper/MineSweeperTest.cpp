@@ -1,6 +1,7 @@
-// Minesweeper on known layouts over the real screen and frame steps: a numbered tile alone, a
-// corner flood with its border, the loss on a (flagged) mine, the win table, the flag count and
-// the flood taking its flags off; and a whole random game won through the pointer.
+// Minesweeper on known layouts over the real screen and frame steps: the tile under the pointer,
+// the count's picture from one to eight, a numbered tile alone, a corner flood with its border,
+// the loss on a (flagged) mine, the win table, the flag count and the flood taking its flags off;
+// and a whole random game won through the pointer.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -83,6 +84,60 @@ TEST_F(MineSweeperTest, ANewFieldHasItsMinesAndCountsThem) {
   EXPECT_EQ(mines, 36);
   EXPECT_EQ(Game().isMineAt(-1, 0), 0);
   EXPECT_EQ(Game().isMineAt(0, 15), 0);
+}
+
+// A tile takes the pointer over its picture from its top-left corner, edges included; on the edge
+// it shares with the next tile the later tile row by row is the one under the pointer.
+TEST_F(MineSweeperTest, TheTileUnderThePointerIsTheLastWhosePictureHoldsIt) {
+  // The covered tile at the shipped size, which is the tiles' spacing.
+  dir_.Write("Mini_Mines/Tile-48.png", mediatest::Bmp(48, 48));
+  MineSweeperImages& images = GetMineSweeperImages();
+  images.Covered = LoadAppImage(BaseDir + u"Mini_Mines/Tile-48.png");
+  ASSERT_TRUE(images.Covered);
+  SetAppImageHandle(images.Covered, 0, 0);
+  Game().NewGameWithMines({{0, 0}});
+  Frames(2);
+  struct Case {
+    const char* where;
+    int dx, dy;  // from the top-left of tile (5, 5)
+    int r, c;
+  };
+  const Case cases[] = {{"its top-left corner", 0, 0, 5, 5},
+                        {"its last pixel inside", 47, 47, 5, 5},
+                        {"the edge it shares with the tile to the right", 48, 10, 5, 6},
+                        {"the edge it shares with the tile below", 10, 48, 6, 5},
+                        {"a pixel before its top-left corner", -1, -1, 4, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    Frame(T(5, 5).x + k.dx, T(5, 5).y + k.dy);
+    EXPECT_EQ(Game().Over.Get(), Game().At(k.r, k.c).Get());
+  }
+}
+
+// An uncovered tile shows the picture of its count, from one to eight.
+TEST_F(MineSweeperTest, AnUncoveredTileShowsTheNumberOfItsCount) {
+  // Eight mines round (5, 5); one beside (0, 1).
+  Game().NewGameWithMines({{0, 0}, {4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 6}, {6, 4}, {6, 5}, {6, 6}});
+  Frames(2);
+  const MineSweeperImages& images = GetMineSweeperImages();
+  ASSERT_EQ(images.Numbers.size(), 8u);
+  struct Case {
+    int r, c, count;
+  };
+  for (const Case& k : {Case{0, 1, 1}, Case{5, 5, 8}, Case{2, 2, 0}}) {
+    SCOPED_TRACE(k.count);
+    TMSTile& t = T(k.r, k.c);
+    ASSERT_EQ(t.Counter, k.count);
+    t.isUncovered = 1;
+    platform::DrawRecorder rec;
+    t.Draw();
+    std::vector<int> shown;
+    for (const platform::DrawCall& call : rec.Calls())
+      for (size_t n = 0; n < images.Numbers.size(); ++n)
+        if (call.image && images.Numbers[n] && call.image == images.Numbers[n]->Texture->Img)
+          shown.push_back(static_cast<int>(n) + 1);
+    EXPECT_EQ(shown, k.count ? std::vector<int>{k.count} : std::vector<int>{});
+  }
 }
 
 TEST_F(MineSweeperTest, ANumberedTileUncoversAlone) {

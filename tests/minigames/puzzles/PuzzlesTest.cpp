@@ -276,22 +276,28 @@ TEST_F(PuzzlesTest, SwappingTwoPiecesThatBelongInEachOthersPlacesLocksBoth) {
 
 TEST_F(PuzzlesTest, AStrangersSwapLocksNeither) {
   Enter();
-  // Four pieces in a ring: 1 lies at 2's home, 2 at 3's, 3 at 4's, 4 at 1's.
-  for (const Ref<TSinglePuzzle>& p : Pieces()) {
-    p->CurrC = p->RealC;
-    p->CurrR = p->RealR;
-    p->isPut = 1;
+  // Four pieces in a ring along a row, or along a column: 1 lies at 2's home, 2 at 3's, 3 at 4's,
+  // 4 at 1's. Swapped, 1 and 3 land in their own row (column) but not their own place.
+  for (const bool row : {true, false}) {
+    SCOPED_TRACE(row ? "along a row" : "along a column");
+    for (const Ref<TSinglePuzzle>& p : Pieces()) {
+      p->CurrC = p->RealC;
+      p->CurrR = p->RealR;
+      p->isPut = 1;
+    }
+    const auto owner = [&](int k) { return row ? Owner(k, 6) : Owner(10, k); };
+    for (int k = 1; k <= 4; ++k) {
+      (row ? owner(k)->CurrC : owner(k)->CurrR) = k % 4 + 1;
+      owner(k)->isPut = 0;
+    }
+    const auto press = [&](int k) { row ? Press(k, 6) : Press(10, k); };
+    press(2);  // piece 1
+    press(4);  // piece 3
+    UntilLanded();
+    int home = 0;
+    for (int k = 1; k <= 4; ++k) home += owner(k)->isPut;
+    EXPECT_EQ(home, 0);
   }
-  for (int c = 1; c <= 4; ++c) {
-    Owner(c, 6)->CurrC = c % 4 + 1;
-    Owner(c, 6)->isPut = 0;
-  }
-  Press(2, 6);  // piece 1
-  Press(4, 6);  // piece 3
-  UntilLanded();
-  int home = 0;
-  for (int c = 1; c <= 4; ++c) home += Owner(c, 6)->isPut;
-  EXPECT_EQ(home, 0);
 }
 
 TEST_F(PuzzlesTest, TheWinFadesInThenOpensTheSummaryTwoSecondsLaterAndPaysOnce) {
@@ -416,11 +422,22 @@ TEST_F(PuzzlesTest, AWholeGameIsPlayedThroughThePointerToItsSummary) {
 // A picture that cannot be used (missing, not a picture, larger than the board) gives no game to
 // play or win: the player is told and picks another.
 TEST_F(PuzzlesTest, APictureThatCannotBeUsedIsToldAndThePickerComesBack) {
-  dir_.Write("Mini_Puzzles/Puzzle2.jpg", "no picture at all");
-  dir_.Write("Mini_Puzzles/Puzzle4.jpg", mediatest::Bmp(1300, 720));
+  struct Case {
+    const char* what;
+    int n;
+    std::string file;  // empty: none
+  };
+  // Each its own picture: a picture once read is not read again.
+  const Case cases[] = {{"missing", 1, ""},
+                        {"not a picture", 2, "no picture at all"},
+                        {"wider than the board", 4, mediatest::Bmp(1300, 720)},
+                        {"taller than the board", 5, mediatest::Bmp(1200, 760)}};
+  for (const Case& k : cases)
+    if (!k.file.empty()) dir_.Write("Mini_Puzzles/Puzzle" + std::to_string(k.n) + ".jpg", k.file);
   platform::ForgetFolderCache();
-  for (int n : {1, 2, 4}) {  // the fixture has no picture 1
-    SCOPED_TRACE(n);
+  for (const Case& k : cases) {
+    const int n = k.n;
+    SCOPED_TRACE(k.what);
     Enter();
     ClearRecentReports();
     PuzzlesScreen()->SetPuzzleSet(n, kPuzzleRows, kPuzzleColumns);

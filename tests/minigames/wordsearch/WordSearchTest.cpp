@@ -1,8 +1,11 @@
 // Word search with fixed seeds over the real screen and frame steps: placed words read along
-// their direction over many seeds, crossing words both findable, the drag table, every word placed
-// when it fits, the word file's reading, no win on an empty list, and a whole game won by dragging.
+// their direction over many seeds and start up to the last row and column they fit, crossing words
+// both findable, the drag table, the letter's square under the pointer, every word placed when it
+// fits, the word file's reading, no win on an empty list, and a whole game won by dragging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,23 +128,74 @@ TEST_F(WordSearchTest, TheDragTable) {
     const char* name;
     int r1, c1, r2, c2;
     bool found;
+    int word = 0;  // the word the drag is on
   };
   // SILK down-right from (4, 4), WOOL right from (10, 2), and SILK's letters once more running
   // down-left from (4, 14), where no word can lie.
   for (const Case& k : {Case{"forward down-right", 4, 4, 7, 7, true}, Case{"reversed", 7, 7, 4, 4, true},
                         Case{"down-left", 4, 14, 7, 11, false}, Case{"up-right", 7, 11, 4, 14, false},
                         Case{"one cell", 10, 2, 10, 2, false}, Case{"not a straight line", 10, 2, 11, 5, false},
-                        Case{"short of the end", 10, 2, 10, 4, false}}) {
+                        Case{"short of the end", 10, 2, 10, 4, false}, Case{"along its row", 10, 2, 10, 5, true, 1},
+                        Case{"back along its row", 10, 5, 10, 2, true, 1}}) {
     SCOPED_TRACE(k.name);
     OnlyWords({u"SILK", u"WOOL"});
     Place(0, 4, 4, 2);
     Place(1, 10, 2, 0);
     for (int i = 0; i < 4; ++i) Game().At(4 + i, 14 - i)->SetChar(u"SILK"[i]);
     DragCells(k.r1, k.c1, k.r2, k.c2);
-    EXPECT_EQ(Word(0)->isCrossed() != 0, k.found);
-    EXPECT_FALSE(Word(1)->isCrossed());
+    EXPECT_EQ(Word(k.word)->isCrossed() != 0, k.found);
+    EXPECT_FALSE(Word(1 - k.word)->isCrossed());
     EXPECT_EQ(Game().Lines.size(), k.found ? 1u : 0u);
   }
+}
+
+// A letter takes the pointer over the square of 40 pixels one in from its cell's corner, edges
+// included: the pixel lines between the cells belong to none.
+TEST_F(WordSearchTest, ALetterIsUnderThePointerOnlyInsideItsOwnSquare) {
+  Start();
+  struct Case {
+    const char* where;
+    int dx, dy;  // from the top-left of cell (5, 5)
+    bool over;
+  };
+  const Case cases[] = {{"one pixel in", 1, 1, true},
+                        {"its far corner", 41, 41, true},
+                        {"the cell's corner", 0, 20, false},
+                        {"past its right edge", 42, 20, false},
+                        {"past its lower edge", 20, 42, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    Frame(Game().GridX() + 5 * kWSCell + k.dx, Game().GridY() + 5 * kWSCell + k.dy);
+    EXPECT_EQ(Game().Hover.Get(), k.over ? Game().At(5, 5).Get() : nullptr);
+  }
+}
+
+// A word starts anywhere it fits along its way, to the last row and column it fits, over many seeds.
+TEST_F(WordSearchTest, AWordStartsWhereverItFitsUpToTheLastRowAndColumn) {
+  Start();
+  OnlyWords({u"LOOM"});
+  // Per way (right, down, down-right) the largest start row and column seen.
+  std::array<std::pair<int, int>, 3> last{};
+  last.fill({-1, -1});
+  for (int64_t k = 1; k <= 600; ++k) {
+    platform::SeedRnd(static_cast<int32_t>(k * 1431655 % 2147483647));
+    for (auto& row : Game().Tile)
+      for (const Ref<TWSChar>& ch : row) ch->Char = 0;
+    Game().RandomizeWords();
+    ASSERT_EQ(Game().CurrWordsList.size(), 1u);
+    // The first letter row by row is the start; the cell after it tells the way.
+    int r = -1, c = -1;
+    for (int i = 0; i < kWSRows && r < 0; ++i)
+      for (int j = 0; j < kWSCols && r < 0; ++j)
+        if (Game().At(i, j)->Char) r = i, c = j;
+    ASSERT_GE(r, 0);
+    const Ref<TWSChar> right = Game().At(r, c + 1), down = Game().At(r + 1, c);
+    const size_t way = right && right->Char == 'O' ? 0 : down && down->Char == 'O' ? 1 : 2;
+    last[way] = {std::max(last[way].first, r), std::max(last[way].second, c)};
+  }
+  EXPECT_EQ(last[0], std::pair(kWSRows - 1, kWSCols - 4)) << "right";
+  EXPECT_EQ(last[1], std::pair(kWSRows - 4, kWSCols - 1)) << "down";
+  EXPECT_EQ(last[2], std::pair(kWSRows - 4, kWSCols - 4)) << "down-right";
 }
 
 TEST_F(WordSearchTest, AFoundWordDraggedAgainAndAReleaseOutsideDoNothing) {
@@ -162,8 +216,9 @@ TEST_F(WordSearchTest, AFoundWordDraggedAgainAndAReleaseOutsideDoNothing) {
 
 TEST_F(WordSearchTest, TheWordFileKeepsPlainWordsThatFit) {
   const std::vector<String> words =
-      ParseWordSearchWords(u"  loom \r\n\nWarp\n\x01Silk\x02\nCAF\u00C3\u0089\nTHISWORDISFARTOOLONG\nEIGHTEENLETTERSXYZ\nWE FT\n");
-  EXPECT_EQ(words, (std::vector<String>{u"LOOM", u"WARP", u"SILK", u"EIGHTEENLETTERSXYZ"}));
+      ParseWordSearchWords(u"  loom \r\n\nWarp\n\x01Silk\x02\nCAF\u00C3\u0089\nTHISWORDISFARTOOLONG\n"
+                           u"EIGHTEENLETTERSXYZ\nWE FT\nNINETEENLETTERSWXYZ\nzebra\nAT@\nZ[\n");
+  EXPECT_EQ(words, (std::vector<String>{u"LOOM", u"WARP", u"SILK", u"EIGHTEENLETTERSXYZ", u"ZEBRA"}));
   EXPECT_TRUE(ParseWordSearchWords(u"").empty());
 }
 
