@@ -25,6 +25,8 @@ struct GateCase {
   int tip;  // 0 none, 1 a hand tip naming (1, 2), 2 a hammer tip naming (1, 2), 3 the hammer reminder
   int row, col;
   int show, brake;
+  bool refused = false;    // the level was found not to fit the lessons
+  bool noProfile = false;  // no player is current
 };
 
 TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
@@ -34,15 +36,22 @@ TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
       {"between two tips", 2, true, 0, 1, 2, 0, 0},
       {"hand tip, its cell", 2, true, 1, 1, 2, 1, 0},
       {"hand tip, another cell", 2, true, 1, 2, 1, 0, 0},
+      {"hand tip, its row, another column", 2, true, 1, 1, 3, 0, 0},
+      {"hand tip, its column, another row", 2, true, 1, 2, 2, 0, 0},
       {"hammer tip, its cell", 2, true, 2, 1, 2, 0, 1},
       {"hammer tip, another cell", 2, true, 2, 0, 0, 0, 0},
+      {"hammer tip, its row, another column", 2, true, 2, 1, 1, 0, 0},
+      {"hammer tip, its column, another row", 2, true, 2, 0, 2, 0, 0},
       {"hammer reminder", 3, true, 3, 2, 0, 0, 0},
+      {"a level the lessons do not fit", 2, true, 1, 3, 3, 1, 1, true},
+      {"no player", 2, true, 1, 3, 3, 1, 1, false, true},
   };
   for (const GateCase& k : cases) {
     CurrentProfile = New<TProfile>();
     CurrentProfile->TutorialLevel = k.tutorialLevel;
     Ref<TTutorialDisplayer> d = New<TTutorialDisplayer>();
     if (!k.enabled) d->Disable();
+    d->isLevelRefused = k.refused ? 1 : 0;
     if (k.tip == 1 || k.tip == 2) {
       Ref<TTutorialTip> tip = New<TTutorialTip>();
       tip->TilesAreToBeShow = k.tip == 1 ? 1 : 0;
@@ -51,6 +60,7 @@ TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
     } else if (k.tip == 3) {
       d->CurrTip = New<TLesson_3_ChangeToolBack>();
     }
+    if (k.noProfile) CurrentProfile = nullptr;
     EXPECT_EQ(d->isTileAvailable_SHOW(0, k.row, k.col), k.show) << k.what;
     EXPECT_EQ(d->isTileAvailable_BRAKE(0, k.row, k.col), k.brake) << k.what;
   }
@@ -524,7 +534,14 @@ TEST_F(TipOnScreenTest, TheHelpPopUpShowsOnePageAndAMissingPageNone) {
   help->SetLesson(6);
   for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, 0);
   EXPECT_FALSE(RecentReports().empty());
+  ClearRecentReports();
   help->SetLesson(-1);
+  for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, 0);
+  EXPECT_FALSE(RecentReports().empty());
+  // The first page and the last are pages like the others.
+  help->SetLesson(0);
+  for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i)
+    EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, i == 0 ? 1 : 0) << i;
   // A hook below the game finds it by name and picks the page through the type registry.
   EXPECT_EQ(FindScreenByName(u"MiniTutorial").Get(), help.Get());
   const MethodInfo* setLesson = help->GetClass()->FindMethod(u"SetLesson");
