@@ -1,5 +1,7 @@
 #include "game/tutorial/TutorialLessons.h"
 
+#include <algorithm>
+
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppError.h"
 #include "game/durezez/DurezezLevel.h"
@@ -54,9 +56,18 @@ namespace {
 constexpr int kCol[5] = {752, 824, 896, 968, 1040};
 constexpr int kRow2and3[5] = {462, 534, 606, 678, 750};
 constexpr int kClue[3] = {680, 618, 556};  // the last, next-to-last and third-from-last number
-constexpr int kArcFromMiddle = 33;  // a tile's half, less the seam between the tiles
-constexpr int kClueHalf = 20;       // half a clue number's box: an arc leaves from its edge
-constexpr int kUnder = 1, kOver = 0;
+// A guide arc stays inside its row, 36 pixels either side of the row's middle. A clue number's
+// picture (48 pixels) leaves a margin of 12 along either edge of its row: there an arc passes the
+// numbers nearer the board, level and 7 pixels in, its rim clear of the row beside it and of the
+// numbers. It leaves from just past its own number's picture and bows into the row over the
+// board, the longer the deeper, but clear of the row's middle.
+constexpr int kRowHalf = 36;
+constexpr int kPastClue = 28;
+constexpr int kBoardLeft = 716;
+constexpr int kMargin = 7;
+constexpr float kBowPerPixel = 0.14f;
+constexpr int kBowMin = 6, kBowMax = 16;
+constexpr int kTop = 0, kBottom = 1;  // the edge an arc runs along, as its isAtDown says
 constexpr int kUpLeft = 225, kUpRight = 315;
 struct Spot {
   int x, y;
@@ -95,12 +106,22 @@ int CellOfLayer(int layer, int row, int col) {
 }
 
 using Line = Ref<TTutorialWariantLine>;
-// A guide arc from a clue number of the row to the middle of its run, on the row's edge: over the
-// row along its top, under it along its bottom, clear of the lit tiles and of the numbers. It
-// leaves from the number's far edge, so it rises only past the number above it.
-Line Arc(int clue, int runCentre, int row, int down) {
-  const int y = kRow2and3[row] + (down == kUnder ? kArcFromMiddle : -kArcFromMiddle);
-  return CreateTutorialWariantLine(clue + kClueHalf, y, runCentre, y, down);
+// A guide arc from a clue number of the row to the middle of its run, along the row's top or
+// bottom edge. The margin past the numbers holds one arc, so of the arcs that pass numbers nearer
+// the board no two run along the same edge; the last number's arc bows from where it leaves.
+Line Arc(int clue, int runCentre, int row, int edge) {
+  const int y = kRow2and3[row] + (edge == kTop ? kMargin - kRowHalf : kRowHalf - kMargin);
+  const int x = clue + kPastClue, from = clue == kClue[0] ? x : kBoardLeft;
+  const int bow = std::clamp(static_cast<int>(kBowPerPixel * static_cast<float>(runCentre - from)), kBowMin, kBowMax);
+  return CreateTutorialWariantLine(x, y, runCentre, y, edge, from, bow);
+}
+// An arc from the last number that shares its edge with a shorter one passing the numbers: it
+// leaves deeper in the row (fromDepth pixels in), clear of that one's bow, and comes up to toDepth
+// on its run with a bow of its own.
+Line InnerArc(int runCentre, int row, int edge, int fromDepth, int toDepth, int bow) {
+  auto at = [&](int depth) { return kRow2and3[row] + (edge == kTop ? depth - kRowHalf : kRowHalf - depth); };
+  const int x = kClue[0] + kPastClue;
+  return CreateTutorialWariantLine(x, at(fromDepth), runCentre, at(toDepth), edge, x, bow);
 }
 
 void Lighters(TTutorialTip& tip, std::initializer_list<TutorialCell> cells) {
@@ -186,7 +207,7 @@ TLesson_2_Three_And_One::TLesson_2_Three_And_One() {
   const int row = 4;
   const std::vector<TutorialCell> cells = {{4, 0}, {4, 1}, {4, 2}, {4, 4}};
   Add(CreateTutorialWariantSwitcher(
-      {CreateTutorialSingleWariant(cells, {Arc(kClue[1], kCol[1], row, kUnder), Arc(kClue[0], kCol[4], row, kUnder)})},
+      {CreateTutorialSingleWariant(cells, {Arc(kClue[1], kCol[1], row, kBottom), Arc(kClue[0], kCol[4], row, kTop)})},
       cells));
   WaitTime = 1000;
 }
@@ -195,9 +216,10 @@ TLesson_2_Two_and_Two::TLesson_2_Two_and_Two() {
   Setup(2, 2, 7);
   const int row = 3;
   const std::vector<TutorialCell> cells = {{3, 0}, {3, 1}, {3, 3}, {3, 4}};
-  Add(CreateTutorialWariantSwitcher({CreateTutorialSingleWariant(cells, {Arc(kClue[1], (kCol[0] + kCol[1]) / 2, row, kUnder),
-                                                                         Arc(kClue[0], (kCol[3] + kCol[4]) / 2, row, kUnder)})},
-                                    cells));
+  Add(CreateTutorialWariantSwitcher(
+      {CreateTutorialSingleWariant(cells, {Arc(kClue[1], (kCol[0] + kCol[1]) / 2, row, kBottom),
+                                           Arc(kClue[0], (kCol[3] + kCol[4]) / 2, row, kTop)})},
+      cells));
 }
 
 TLesson_2_Ones::TLesson_2_Ones() {
@@ -205,8 +227,8 @@ TLesson_2_Ones::TLesson_2_Ones() {
   const int row = 2;
   const std::vector<TutorialCell> cells = {{2, 0}, {2, 2}, {2, 4}};
   Add(CreateTutorialWariantSwitcher(
-      {CreateTutorialSingleWariant(cells, {Arc(kClue[2], kCol[0], row, kOver), Arc(kClue[1], kCol[2], row, kOver),
-                                           Arc(kClue[0], kCol[4], row, kOver)})},
+      {CreateTutorialSingleWariant(cells, {Arc(kClue[2], kCol[0], row, kTop), Arc(kClue[1], kCol[2], row, kBottom),
+                                           InnerArc(kCol[4], row, kTop, 22, 14, 5)})},
       cells));
 }
 
@@ -218,11 +240,11 @@ TLesson_3_HorizontalThree::TLesson_3_HorizontalThree() {
   const int pair01 = (kCol[0] + kCol[1]) / 2, pair12 = (kCol[1] + kCol[2]) / 2;
   Add(CreateTutorialWariantSwitcher(
       {CreateTutorialSingleWariant({{1, 0}, {1, 1}, {1, 3}},
-                                   {Arc(kClue[1], pair01, row, kOver), Arc(kClue[0], kCol[3], row, kOver)}),
+                                   {Arc(kClue[1], pair01, row, kTop), Arc(kClue[0], kCol[3], row, kBottom)}),
        CreateTutorialSingleWariant({{1, 1}, {1, 2}, {1, 4}},
-                                   {Arc(kClue[1], pair12, row, kOver), Arc(kClue[0], kCol[4], row, kOver)}),
+                                   {Arc(kClue[1], pair12, row, kTop), Arc(kClue[0], kCol[4], row, kBottom)}),
        CreateTutorialSingleWariant({{1, 0}, {1, 1}, {1, 4}},
-                                   {Arc(kClue[1], pair01, row, kOver), Arc(kClue[0], kCol[4], row, kOver)})},
+                                   {Arc(kClue[1], pair01, row, kTop), Arc(kClue[0], kCol[4], row, kBottom)})},
       {{1, 1}}));
   Add(CreateTutorialTileLighter2(1, 1));
 }

@@ -32,6 +32,8 @@ QT_REGISTER_CLASS(TTutorialWariantLine, Object) {
   c.Field("x2", &TTutorialWariantLine::x2);
   c.Field("y2", &TTutorialWariantLine::y2);
   c.Field("isAtDown", &TTutorialWariantLine::isAtDown);
+  c.Field("xBow", &TTutorialWariantLine::xBow);
+  c.Field("Bow", &TTutorialWariantLine::Bow);
 }
 QT_REGISTER_CLASS(TTutorialSingleWariant, Object) {
   c.Field("a", &TTutorialSingleWariant::a);
@@ -53,7 +55,6 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 constexpr float kArcRimWidth = 7, kArcCoreWidth = 3.5f, kArcAlpha = 0.95f;
-constexpr float kArcRise = 0.14f, kArcMinHeight = 12, kArcMaxHeight = 48;
 
 // value moves toward target by step without passing it.
 void Approach(float& value, float target, float step) {
@@ -194,14 +195,19 @@ void TTutorialArrow::Draw() {
 // ---- Guide arcs and placements
 
 void TTutorialWariantLine::Draw(float alpha) {
-  const float fx1 = static_cast<float>(x1), fx2 = static_cast<float>(x2), fy = static_cast<float>(y1);
-  // It leaves its clue low, clear of the numbers of the next row, and swings highest two thirds
-  // of the way, falling onto its run; the longer the arc, the higher, so the arcs of one row
-  // stand apart and each shows which run its number stands for.
-  const float height = std::clamp(std::fabs(fx2 - fx1) * kArcRise, kArcMinHeight, kArcMaxHeight);
-  const float bend = isAtDown == 1 ? height : -height;
+  const float fx1 = static_cast<float>(x1), fx2 = static_cast<float>(x2);
+  const float fy1 = static_cast<float>(y1), fy2 = static_cast<float>(y2);
+  const float inward = static_cast<float>(isAtDown == 1 ? -Bow : Bow);
+  // The share of the way it keeps level: past the numbers the margin leaves no room to bend.
+  const float level = fx2 != fx1 ? std::clamp((static_cast<float>(xBow) - fx1) / (fx2 - fx1), 0.0f, 1.0f) : 0.0f;
   auto px = [&](float t) { return fx1 + (fx2 - fx1) * t; };
-  auto py = [&](float t) { return fy + 6.75f * bend * t * t * (1.0f - t); };
+  // Then it leaves its row's edge without a kink and swings deepest two thirds of the way, coming
+  // back onto its run.
+  auto py = [&](float t) {
+    if (t <= level || level >= 1.0f) return fy1;
+    const float u = (t - level) / (1.0f - level);
+    return fy1 + (fy2 - fy1) * u + inward * 6.75f * u * u * (1.0f - u);
+  };
   platform::SetBlend(platform::kAlphaBlend);
   platform::SetRotation(0);
   platform::SetScale(1, 1);
@@ -393,10 +399,11 @@ Ref<TTutorialArrow> CreateTutorialArrow(int x, int y, int rotation) {
   return a;
 }
 
-Ref<TTutorialWariantLine> CreateTutorialWariantLine(int x1, int y1, int x2, int y2, int isAtDown) {
+Ref<TTutorialWariantLine> CreateTutorialWariantLine(int x1, int y1, int x2, int y2, int isAtDown, int xBow, int bow) {
   Ref<TTutorialWariantLine> l = New<TTutorialWariantLine>();
   l->x1 = x1, l->y1 = y1, l->x2 = x2, l->y2 = y2;
   l->isAtDown = isAtDown;
+  l->xBow = xBow, l->Bow = bow;
   return l;
 }
 

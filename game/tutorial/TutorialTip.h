@@ -97,11 +97,15 @@ class TTutorialArrow : public TTutorialObject {
   void ResetLook() override;
 };
 
-// A guide arc under (isAtDown 1) or over a run, from (x1, y1) to (x2, y1).
+// A guide arc from (x1, y1) beside a clue number to (x2, y2) on the middle of its run, inside the
+// run's row along its bottom edge (isAtDown 1, under the run) or its top edge (0, over it). Up to
+// xBow it keeps level, past the numbers nearer the board; from there it bows Bow pixels into the
+// row, deepest two thirds of the way.
 class TTutorialWariantLine : public Object {
   QT_CLASS(TTutorialWariantLine);
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int isAtDown = 0;
+  int xBow = 0, Bow = 0;
 
   virtual void Draw(float alpha);
 };
@@ -183,7 +187,9 @@ Ref<TTutorialTileLighter2> CreateTutorialTileLighter2(int row, int col);
 Ref<TTutorialTileLighter3> CreateTutorialTileLighter3(int row, int col);
 Ref<TTutorialTile> CreateTutorialTile(int row, int col);
 Ref<TTutorialArrow> CreateTutorialArrow(int x, int y, int rotation);
-Ref<TTutorialWariantLine> CreateTutorialWariantLine(int x1, int y1, int x2, int y2, int isAtDown);
+// Without xBow and Bow a straight line.
+Ref<TTutorialWariantLine> CreateTutorialWariantLine(int x1, int y1, int x2, int y2, int isAtDown, int xBow = 0,
+                                                    int bow = 0);
 // Cells as (row, column) pairs.
 struct TutorialCell {
   int row = 0, col = 0;

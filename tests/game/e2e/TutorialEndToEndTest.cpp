@@ -1,10 +1,10 @@
 // The tutorial and the screens around the puzzle played under a virtual X server as players meet
 // them. A player follows the tips of the second lesson: each tip's picture is kept, the guide arcs
-// of its third tip stand above their row, its summary is headed with the lesson, and in the third
-// lesson Next asks before it leaves. A returning player (in a 1280 x 720 window) sees the
-// delete question, the credits with their hint, the panel past the mistakes' limit beside the
-// lose pop-up, and the after-level offer hiding the summary beneath it. The screenshots are kept in
-// the build folder.
+// of its third tip run inside their row, none over the row above, its summary is headed with the
+// lesson, and in the third lesson Next asks before it leaves. A returning player (in a 1280 x 720
+// window) sees the delete question, the credits with their hint, the panel past the mistakes'
+// limit beside the lose pop-up, and the after-level offer hiding the summary beneath it. The
+// screenshots are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -120,18 +120,22 @@ TEST_F(TutorialEndToEndTest, APlayerFollowsTheTipsMeetsTheSummaryHeadedAndIsAske
   Settle();
   ASSERT_TRUE(ContinueFromTheQuestion([&] { return PlayShows() && Light(two.Cell(4, 3)); })) << Log();
 
-  // The second lesson, in blue: its third tip's arcs stand above the lit row, clear of its middle.
+  // The second lesson, in blue: its third tip's arcs run inside the lit row, along its edges and
+  // clear of its middle, and none crosses the row above.
   ASSERT_NO_FATAL_FAILURE(FollowTip(two, {{4, 0}, {4, 1}, {4, 2}, {4, 4}}, "tutorial-2-tip-1.png", IsBlue));
   ASSERT_NO_FATAL_FAILURE(FollowTip(two, {{3, 0}, {3, 1}, {3, 3}, {3, 4}}, "tutorial-2-tip-2.png", IsBlue));
-  bool above = false, through = true;
+  bool along = false, over = true, through = true;
   ASSERT_NO_FATAL_FAILURE(FollowTip(two, {{2, 0}, {2, 2}, {2, 4}}, "tutorial-2-tip-3.png", IsBlue, [&] {
-    // The longest arc, from the last number to the last cell, is highest over the fourth column;
-    // the old line ran through the row's middle, over its second cell.
-    const Point high = two.Cell(1, 3), middle = two.Cell(2, 1);
-    above = LightIn(high.x - 41, high.y - 18, high.y + 2);
+    // The last number's arc to the last cell runs along the row's top over the third column's
+    // right side, where the old arcs rose through the row above; the old line ran through the
+    // row's middle, over its second cell.
+    const Point lit = two.Cell(2, 2), aboveIt = two.Cell(1, 2), middle = two.Cell(2, 1);
+    along = LightIn(lit.x + 31, lit.y - 26, lit.y - 6);
+    over = LightIn(aboveIt.x + 31, aboveIt.y - 30, aboveIt.y + 30);
     through = LightIn(middle.x + 24, middle.y - 10, middle.y + 6);
   }));
-  EXPECT_TRUE(above) << "no guide arc above the lit row";
+  EXPECT_TRUE(along) << "no guide arc along the top of the lit row";
+  EXPECT_FALSE(over) << "a guide arc crosses the row above";
   EXPECT_FALSE(through) << "a guide line runs through the lit row";
   ASSERT_TRUE(Until([this] { return SummaryShows(); }, 30s)) << "no summary after the second lesson";
   Settle();

@@ -2,10 +2,13 @@
 // lessons' cells against the shipped tutorial levels.
 #include <gtest/gtest.h>
 
-#include "game/tutorial/TutorialFixture.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include "game/durezez/DurezezNumber.h"
+#include "game/tutorial/TutorialFixture.h"
 #include "platform/DrawRecorder.h"
 #include "platform/ImageDecode.h"
 #include "platform/JpegEncode.h"
@@ -22,6 +25,8 @@ struct GateCase {
   int tip;  // 0 none, 1 a hand tip naming (1, 2), 2 a hammer tip naming (1, 2), 3 the hammer reminder
   int row, col;
   int show, brake;
+  bool refused = false;    // the level was found not to fit the lessons
+  bool noProfile = false;  // no player is current
 };
 
 TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
@@ -31,15 +36,22 @@ TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
       {"between two tips", 2, true, 0, 1, 2, 0, 0},
       {"hand tip, its cell", 2, true, 1, 1, 2, 1, 0},
       {"hand tip, another cell", 2, true, 1, 2, 1, 0, 0},
+      {"hand tip, its row, another column", 2, true, 1, 1, 3, 0, 0},
+      {"hand tip, its column, another row", 2, true, 1, 2, 2, 0, 0},
       {"hammer tip, its cell", 2, true, 2, 1, 2, 0, 1},
       {"hammer tip, another cell", 2, true, 2, 0, 0, 0, 0},
+      {"hammer tip, its row, another column", 2, true, 2, 1, 1, 0, 0},
+      {"hammer tip, its column, another row", 2, true, 2, 0, 2, 0, 0},
       {"hammer reminder", 3, true, 3, 2, 0, 0, 0},
+      {"a level the lessons do not fit", 2, true, 1, 3, 3, 1, 1, true},
+      {"no player", 2, true, 1, 3, 3, 1, 1, false, true},
   };
   for (const GateCase& k : cases) {
     CurrentProfile = New<TProfile>();
     CurrentProfile->TutorialLevel = k.tutorialLevel;
     Ref<TTutorialDisplayer> d = New<TTutorialDisplayer>();
     if (!k.enabled) d->Disable();
+    d->isLevelRefused = k.refused ? 1 : 0;
     if (k.tip == 1 || k.tip == 2) {
       Ref<TTutorialTip> tip = New<TTutorialTip>();
       tip->TilesAreToBeShow = k.tip == 1 ? 1 : 0;
@@ -48,6 +60,7 @@ TEST(TutorialGate, EachToolGetsItsOwnAnswer) {
     } else if (k.tip == 3) {
       d->CurrTip = New<TLesson_3_ChangeToolBack>();
     }
+    if (k.noProfile) CurrentProfile = nullptr;
     EXPECT_EQ(d->isTileAvailable_SHOW(0, k.row, k.col), k.show) << k.what;
     EXPECT_EQ(d->isTileAvailable_BRAKE(0, k.row, k.col), k.brake) << k.what;
   }
@@ -85,7 +98,8 @@ struct SegmentCase {
 
 TEST(TutorialArc, FiftySegmentsPerPassADarkRimUnderALightCoreUnderTheirAlphaEnvelope) {
   platform::ResetDrawState();
-  Ref<TTutorialWariantLine> line = CreateTutorialWariantLine(100, 500, 300, 777, 1);
+  // Along a row's bottom edge: level up to x 160, then bowing 20 pixels up into its row.
+  Ref<TTutorialWariantLine> line = CreateTutorialWariantLine(100, 500, 250, 500, 1, 160, 20);
   platform::DrawRecorder rec;
   line->Draw(0.8f);
   std::vector<platform::DrawCall> lines;
@@ -98,24 +112,21 @@ TEST(TutorialArc, FiftySegmentsPerPassADarkRimUnderALightCoreUnderTheirAlphaEnve
     EXPECT_EQ(first.state.lineWidth, pass == 0 ? 7.0f : 3.5f);
     EXPECT_EQ(first.state.red, pass == 0 ? 0 : 255);
     EXPECT_EQ(first.state.blue, pass == 0 ? 0 : 255);
-    // From the first end, under the run (the arc is under it) 28 pixels at most for its 200 pixels,
-    // highest two thirds of the way, to the second end at the first end's height (the second y is
-    // not used).
     EXPECT_FLOAT_EQ(first.args[0], 100);
     EXPECT_FLOAT_EQ(first.args[1], 500);
-    const platform::DrawCall& middle = lines[static_cast<size_t>(pass * 50 + 24)];
-    EXPECT_NEAR(middle.args[2], 200, 0.01);
-    EXPECT_NEAR(middle.args[3], 523.625, 0.01);
-    float lowest = 0, at = 0;
     for (int k = 0; k < 50; ++k) {
       const platform::DrawCall& c = lines[static_cast<size_t>(pass * 50 + k)];
-      EXPECT_GE(c.args[3], 500 - 0.01) << "segment " << k << " bends the wrong way";
-      if (c.args[3] > lowest) lowest = c.args[3], at = c.args[2];
+      if (c.args[2] <= 160.01f) {
+        EXPECT_NEAR(c.args[3], 500, 0.01) << "segment " << k << " leaves the margin early";
+      }
+      EXPECT_LE(c.args[3], 500 + 0.01) << "segment " << k << " bends out of its row";
     }
-    EXPECT_NEAR(lowest, 528, 0.05);
-    EXPECT_NEAR(at, 233, 3);
+    // Deepest two thirds of the way from where it bows.
+    const platform::DrawCall& deepest = lines[static_cast<size_t>(pass * 50 + 39)];
+    EXPECT_NEAR(deepest.args[2], 220, 0.01);
+    EXPECT_NEAR(deepest.args[3], 480, 0.01);
     const platform::DrawCall& last = lines[static_cast<size_t>(pass * 50 + 49)];
-    EXPECT_NEAR(last.args[2], 300, 0.01);
+    EXPECT_NEAR(last.args[2], 250, 0.01);
     EXPECT_NEAR(last.args[3], 500, 0.01);
   }
   const SegmentCase envelope[] = {{1, 0.8f * 0.1f * 0.95f}, {5, 0.8f * 0.5f * 0.95f}, {25, 0.8f * 0.95f},
@@ -126,22 +137,37 @@ TEST(TutorialArc, FiftySegmentsPerPassADarkRimUnderALightCoreUnderTheirAlphaEnve
   }
   EXPECT_EQ(platform::GetLineWidth(), 1.0f);
 
-  // Over the run the arc bends up instead; a short arc still stands 12 pixels high, a long one
-  // no more than 48.
-  struct HeightCase {
-    int x2;
-    int isAtDown;
-    float peak;  // the y furthest from the ends
+  // Along a top edge it bows down; with its bow from the start it is deepest two thirds of the
+  // whole way; without a bow it runs straight to its second end, whatever its height.
+  struct ShapeCase {
+    const char* what;
+    int y2, isAtDown, xBow, bow;
+    int segment;  // 1 to 50: the segment whose end is checked
+    float x, y;   // that end
+    float furthest;  // the y furthest from 500
   };
-  for (const HeightCase& k : {HeightCase{300, 0, 472}, HeightCase{140, 0, 488}, HeightCase{900, 1, 548}}) {
-    line->x2 = k.x2;
-    line->isAtDown = k.isAtDown;
+  const ShapeCase shapes[] = {
+      {"along a top edge", 500, 0, 160, 20, 40, 220, 520, 520},
+      {"bowing from the start", 500, 0, 0, 12, 33, 199, 512, 512},
+      {"straight", 530, 1, 0, 0, 25, 175, 515, 530},
+      {"level all the way", 530, 1, 250, 20, 50, 250, 500, 500},
+  };
+  for (const ShapeCase& k : shapes) {
+    SCOPED_TRACE(k.what);
+    line = CreateTutorialWariantLine(100, 500, 250, k.y2, k.isAtDown, k.xBow, k.bow);
     rec.Clear();
     line->Draw(1.0f);
-    float furthest = 500;
+    std::vector<platform::DrawCall> drawn;
     for (const platform::DrawCall& c : rec.Calls())
-      if (c.op == platform::DrawOp::Line && std::fabs(c.args[3] - 500) > std::fabs(furthest - 500)) furthest = c.args[3];
-    EXPECT_NEAR(furthest, k.peak, 0.05) << "to " << k.x2;
+      if (c.op == platform::DrawOp::Line) drawn.push_back(c);
+    ASSERT_EQ(drawn.size(), 100u);
+    const platform::DrawCall& end = drawn[static_cast<size_t>(k.segment - 1)];
+    EXPECT_NEAR(end.args[2], k.x, 0.01);
+    EXPECT_NEAR(end.args[3], k.y, 0.01);
+    float furthest = 500;
+    for (const platform::DrawCall& c : drawn)
+      if (std::fabs(c.args[3] - 500) > std::fabs(furthest - 500)) furthest = c.args[3];
+    EXPECT_NEAR(furthest, k.furthest, 0.01);
   }
 }
 
@@ -266,56 +292,171 @@ TEST_F(TipOnScreenTest, EveryLessonsCellsLieOnItsShippedTutorialLevel) {
   }
 }
 
-// The guide arcs of the placement lessons on their shipped boards: each runs along its row's
-// edge, over it or under it as its lesson says, from beside the board (its clue numbers) to the
-// middle of a run of its lit tiles, and never into the lit row itself.
-TEST_F(TipOnScreenTest, EveryGuideArcRunsAlongItsRowsEdgeFromItsCluesToItsRun) {
-  struct ArcCase {
-    int lesson, level, row;
-    int isAtDown;
-  };
-  for (const ArcCase& k : {ArcCase{6, 2, 4, 1}, ArcCase{7, 2, 3, 1}, ArcCase{8, 2, 2, 0}, ArcCase{9, 3, 1, 0}}) {
-    SCOPED_TRACE(k.lesson);
-    StartTutorialLevel(k.level);
-    if (HasFatalFailure()) return;
-    const Ref<TTutorialTip> tip = FindTutorialTip(k.lesson);
-    ASSERT_TRUE(tip);
-    Ref<TTutorialWariantSwitcher> switcher;
+// A stretch of a drawn arc: a point on one of its segments and half that segment's width.
+struct ArcDisc {
+  float x, y, r;
+};
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+// The disc reaches into the box.
+bool Touches(const ArcDisc& d, const Box& b) {
+  const float cx = std::clamp(d.x, b.x0, b.x1), cy = std::clamp(d.y, b.y0, b.y1);
+  return std::hypot(d.x - cx, d.y - cy) < d.r;
+}
+
+// The arc as drawn, five points a segment, each with its rim.
+std::vector<ArcDisc> DrawnArc(TTutorialWariantLine& line) {
+  platform::DrawRecorder rec;
+  line.Draw(1.0f);
+  std::vector<ArcDisc> out;
+  for (const platform::DrawCall& c : rec.Calls())
+    if (c.op == platform::DrawOp::Line)
+      for (const float f : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+        out.push_back({c.args[0] + (c.args[2] - c.args[0]) * f, c.args[1] + (c.args[3] - c.args[1]) * f,
+                       c.state.lineWidth / 2});
+  return out;
+}
+
+std::string Where(const ArcDisc& d) { return "(" + std::to_string(d.x) + ", " + std::to_string(d.y) + ")"; }
+
+// Every guide arc of every tip on its shipped board, its points as drawn with their rims: each runs
+// inside the row (or column) its placement lights, along that line's edge and off its middle,
+// clear of the tiles of every other line and of every clue number; it leaves from just past a
+// number of the line and ends on the middle of the run of lit tiles that number stands for, the
+// runs in the numbers' order; and two arcs of one placement never touch.
+TEST_F(TipOnScreenTest, EveryGuideArcRunsInsideItsLitLineClearOfTheOtherLinesAndOfTheClues) {
+  int arcs = 0, tipsWithArcs = 0;
+  for (const Ref<TTutorialTip>& tip : TutorialTips()) {
+    const Ref<TTutorialLesson> lesson = Cast<TTutorialLesson>(tip);
+    ASSERT_TRUE(lesson);
+    std::vector<Ref<TTutorialSingleWariant>> variants;
     for (const Ref<TTutorialObject>& o : tip->Objects)
-      if (!switcher) switcher = Cast<TTutorialWariantSwitcher>(o);
-    ASSERT_TRUE(switcher);
-    const Ref<TDurezezTile> first = TutorialTileAt(0, k.row, 0);
-    ASSERT_TRUE(first);
-    const float top = first->y, bottom = first->y + static_cast<float>(first->Width());
-    int arcs = 0;
-    for (const Ref<TTutorialSingleWariant>& v : switcher->Wariants)
-      for (const Ref<TTutorialWariantLine>& line : v->Lines) {
-        ++arcs;
-        EXPECT_EQ(line->isAtDown, k.isAtDown);
-        EXPECT_LT(line->x1, level->CurrX) << "the arc does not leave from the clue numbers";
-        bool onRun = false;
-        for (const Ref<TDim>& cell : v->TilesDims) {
-          const Ref<TDurezezTile> t = TutorialTileAt(0, platform::FloatToInt(cell->x), platform::FloatToInt(cell->y));
-          ASSERT_TRUE(t);
-          EXPECT_EQ(platform::FloatToInt(cell->x), k.row);
-          if (line->x2 >= t->x && line->x2 <= t->x + static_cast<float>(t->Width()) + 1) onRun = true;
-        }
-        EXPECT_TRUE(onRun) << "the arc ends at " << line->x2 << ", off its run";
-        platform::DrawRecorder rec;
-        line->Draw(1.0f);
-        for (const platform::DrawCall& c : rec.Calls()) {
-          if (c.op != platform::DrawOp::Line) continue;
-          for (const float y : {c.args[1], c.args[3]}) {
-            if (k.isAtDown)
-              EXPECT_GE(y, bottom - 4) << "the arc runs into its row";
-            else
-              EXPECT_LE(y, top + 4) << "the arc runs into its row";
-          }
-        }
+      if (const Ref<TTutorialWariantSwitcher> s = Cast<TTutorialWariantSwitcher>(o))
+        variants.insert(variants.end(), s->Wariants.begin(), s->Wariants.end());
+    bool hasLines = false;
+    for (const Ref<TTutorialSingleWariant>& v : variants) hasLines = hasLines || !v->Lines.empty();
+    if (!hasLines) continue;
+    ++tipsWithArcs;
+    SCOPED_TRACE(platform::ToUtf8(tip->Name));
+    StartTutorialLevel(lesson->LessonLevel);
+    if (HasFatalFailure()) return;
+    const float size = static_cast<float>(level->TileAt(0, 0, 0)->Width());
+    auto tileBox = [&](int r, int c) {
+      const Ref<TDurezezTile> t = level->TileAt(0, r, c);
+      return Box{t->x, t->y, t->x + size, t->y + size};
+    };
+    // Every clue number's picture where the board has laid it out, and its value.
+    struct Clue {
+      Box box;
+      int value;
+      bool isRow;
+      int line;
+    };
+    std::vector<Clue> clues;
+    for (const bool isRow : {true, false})
+      for (const auto& layer : isRow ? level->LeftNumbers : level->TopNumbers)
+        for (const Ref<TDurezezNumberLine>& numbers : layer)
+          if (numbers)
+            for (Ref<TDurezezNumber> n : numbers->Numbers) {
+              ASSERT_TRUE(n->Image);
+              const float x0 = static_cast<float>(n->x - n->Image->GetHandleX());
+              const float y0 = static_cast<float>(n->y - n->Image->GetHandleY());
+              clues.push_back({{x0, y0, x0 + static_cast<float>(AppImageWidth(n->Image)),
+                                y0 + static_cast<float>(AppImageHeight(n->Image))},
+                               n->NumIndex, isRow != 0, numbers->rc});
+            }
+    ASSERT_FALSE(clues.empty());
+    for (size_t vi = 0; vi < variants.size(); ++vi) {
+      const Ref<TTutorialSingleWariant>& v = variants[vi];
+      SCOPED_TRACE("placement " + std::to_string(vi));
+      ASSERT_FALSE(v->TilesDims.empty());
+      // The lit line: a row when the lit cells share one, else a column.
+      const int r0 = platform::FloatToInt(v->TilesDims[0]->x), c0 = platform::FloatToInt(v->TilesDims[0]->y);
+      bool isRow = true, isCol = true;
+      std::vector<int> lit;  // along the line
+      for (const Ref<TDim>& cell : v->TilesDims) {
+        isRow = isRow && platform::FloatToInt(cell->x) == r0;
+        isCol = isCol && platform::FloatToInt(cell->y) == c0;
       }
-    EXPECT_GT(arcs, 0);
+      ASSERT_TRUE(isRow || isCol) << "the lit cells are not on one line";
+      // One lit cell is both: its arcs' direction tells.
+      if (isRow && isCol && !v->Lines.empty())
+        isRow = std::abs(v->Lines[0]->x2 - v->Lines[0]->x1) >= std::abs(v->Lines[0]->y2 - v->Lines[0]->y1);
+      const int line = isRow ? r0 : c0;
+      for (const Ref<TDim>& cell : v->TilesDims) lit.push_back(platform::FloatToInt(isRow ? cell->y : cell->x));
+      std::sort(lit.begin(), lit.end());
+      const Box band = tileBox(isRow ? line : 0, isRow ? 0 : line);
+      const float lo = isRow ? band.y0 : band.x0, hi = lo + size, middle = lo + size / 2;
+      // The runs of lit cells along the line, each its middle and length.
+      std::vector<std::pair<float, int>> runs;
+      for (size_t i = 0; i < lit.size(); ++i) {
+        size_t j = i;
+        while (j + 1 < lit.size() && lit[j + 1] == lit[j] + 1) ++j;
+        const Box first = tileBox(isRow ? line : lit[i], isRow ? lit[i] : line);
+        const Box last = tileBox(isRow ? line : lit[j], isRow ? lit[j] : line);
+        runs.emplace_back(isRow ? (first.x0 + last.x1) / 2 : (first.y0 + last.y1) / 2, static_cast<int>(j - i + 1));
+        i = j;
+      }
+      ASSERT_EQ(v->Lines.size(), runs.size()) << "not one arc a run";
+      std::vector<std::vector<ArcDisc>> drawn;
+      for (const Ref<TTutorialWariantLine>& arc : v->Lines) {
+        ++arcs;
+        const std::vector<ArcDisc> discs = DrawnArc(*arc);
+        ASSERT_FALSE(discs.empty());
+        std::string fault;
+        for (const ArcDisc& d : discs) {
+          if (!fault.empty()) break;
+          const float across = isRow ? d.y : d.x;
+          if (across - d.r < lo || across + d.r > hi) {
+            fault = "leaves its line at " + Where(d);
+          } else if (std::fabs(across - middle) - d.r < 8) {
+            fault = "runs through its line's middle at " + Where(d);
+          }
+          for (int r = 0; r < level->Rows && fault.empty(); ++r)
+            for (int c = 0; c < level->Cols && fault.empty(); ++c)
+              if ((isRow ? r : c) != line && Touches(d, tileBox(r, c)))
+                fault = "crosses tile (" + std::to_string(r) + ", " + std::to_string(c) + ") at " + Where(d);
+          for (const Clue& k : clues)
+            if (fault.empty() && Touches(d, k.box)) fault = "crosses a clue number at " + Where(d);
+        }
+        EXPECT_EQ(fault, "") << "the arc from " << arc->x1 << ", " << arc->y1;
+        drawn.push_back(discs);
+      }
+      // Farthest number first: the arcs in the order of their numbers, each from just past its
+      // number to the middle of a run of that many lit tiles, the runs in order.
+      std::vector<size_t> order(v->Lines.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return isRow ? drawn[a].front().x < drawn[b].front().x : drawn[a].front().y < drawn[b].front().y;
+      });
+      for (size_t k = 0; k < order.size(); ++k) {
+        const std::vector<ArcDisc>& d = drawn[order[k]];
+        const Clue* from = nullptr;
+        for (const Clue& c : clues) {
+          const float past = isRow ? d.front().x - c.box.x1 : d.front().y - c.box.y1;
+          if (c.isRow == isRow && c.line == line && past >= 0 && past <= 8) from = &c;
+        }
+        ASSERT_TRUE(from) << "arc " << k << " does not leave from just past a number of its line";
+        EXPECT_EQ(from->value, runs[k].second) << "arc " << k << " leaves from a number that is not its run's";
+        EXPECT_NEAR(isRow ? d.back().x : d.back().y, runs[k].first, 1.0f)
+            << "arc " << k << " ends off its run's middle";
+      }
+      for (size_t a = 0; a < drawn.size(); ++a)
+        for (size_t b = a + 1; b < drawn.size(); ++b) {
+          float closest = 1e9f, reach = 0;
+          for (const ArcDisc& p : drawn[a])
+            for (const ArcDisc& q : drawn[b])
+              if (std::hypot(p.x - q.x, p.y - q.y) - p.r - q.r < closest - reach)
+                closest = std::hypot(p.x - q.x, p.y - q.y), reach = p.r + q.r;
+          EXPECT_GE(closest, reach) << "arcs " << a << " and " << b << " touch";
+        }
+    }
     game->HideAllPopUps();
   }
+  EXPECT_GE(tipsWithArcs, 4);
+  EXPECT_GT(arcs, 0);
 }
 
 // Every arrow, through the whole of its swing, stays off its tip's panel, so it never stands on
@@ -393,7 +534,14 @@ TEST_F(TipOnScreenTest, TheHelpPopUpShowsOnePageAndAMissingPageNone) {
   help->SetLesson(6);
   for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, 0);
   EXPECT_FALSE(RecentReports().empty());
+  ClearRecentReports();
   help->SetLesson(-1);
+  for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i) EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, 0);
+  EXPECT_FALSE(RecentReports().empty());
+  // The first page and the last are pages like the others.
+  help->SetLesson(0);
+  for (int i = 0; i < TMiniTutorialPopUp::kPages; ++i)
+    EXPECT_EQ(help->Lessons[static_cast<size_t>(i)]->isEnabled, i == 0 ? 1 : 0) << i;
   // A hook below the game finds it by name and picks the page through the type registry.
   EXPECT_EQ(FindScreenByName(u"MiniTutorial").Get(), help.Get());
   const MethodInfo* setLesson = help->GetClass()->FindMethod(u"SetLesson");
