@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,7 +132,15 @@ protected:
     ASSERT_NO_FATAL_FAILURE(StartGame(gamePath_));
     const unsigned long box = WaitForWindowNamed("Error", 30s);
     ASSERT_NE(box, 0u) << "no box; the game printed:\n" << Log();
-    std::this_thread::sleep_for(500ms);  // drawn and given the focus
+    // Given the keyboard focus (a busy machine's window manager may take a moment), and drawn.
+    e2e::PollUntil(
+        [box] {
+          std::string focus;
+          RunTool({"xdotool", "getwindowfocus"}, &focus);
+          return std::strtoul(focus.c_str(), nullptr, 10) == box;
+        },
+        5s);
+    std::this_thread::sleep_for(300ms);
     const platform::Pixmap shot = shots_.Take(box);
     Point ok{};
     const bool okShows = FindOk(shot, ok);
@@ -195,6 +204,23 @@ TEST_F(FatalBoxEndToEndTest, UnderAWindowManagerTheBoxTakesEnterAndAltF4) {
   ASSERT_TRUE(others.StartWindowManager({"openbox"})) << "the window manager did not come up";
   RunAndAnswer({"Enter", "Return", false, 0}, "fatal-box-window-manager.png");
   RunAndAnswer({"Alt+F4", "Alt_L+F4", false, 0});
+}
+
+// A window manager that gives a new window no focus (as one that keeps it where the player was
+// typing does): the box takes the focus itself.
+TEST_F(FatalBoxEndToEndTest, UnderAWindowManagerThatFocusesNoNewWindowTheBoxTakesTheFocus) {
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xprop"}))
+    GTEST_SKIP() << tool << " is not installed";
+  ASSERT_NO_FATAL_FAILURE(DamageTheLoadingScreen());
+  const std::string config = dir_.Write("openbox-rc.xml",
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                        "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                        "</openbox_config>\n");
+  Others others;
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x720x24"));
+  ASSERT_TRUE(others.StartWindowManager({"openbox", "--config-file", config})) << "the window manager did not come up";
+  RunAndAnswer({"Enter", "Return", false, 0});
 }
 
 // Graphics settings the game cannot open any window with end it before its window opens: the
