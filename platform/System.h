@@ -25,7 +25,7 @@ String ExecutableFolder();
 bool MakeExecutableFolderCurrent();
 // Start-up: a write to a pipe whose reader has gone (standard error piped into a program that has
 // ended, a `tee` in a terminal that was closed, say) fails as a write, instead of ending the
-// program. The programs the desktop starts get the default back (Desktop.h).
+// program. The programs the desktop layer starts get every signal's default back.
 void IgnoreBrokenPipes();
 
 // Root of the per-user data folders, without a trailing "/": $XDG_DATA_HOME when it is set and
