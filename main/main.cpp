@@ -6,6 +6,7 @@
 int main() {
   // Every relative path (the data folder, the marker files) resolves against the executable's folder.
   platform::InstallFaultHandler();
+  platform::IgnoreBrokenPipes();
   platform::MakeExecutableFolderCurrent();
   AppInit();
   return 0;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/MessageBox.h"
+
 extern char** environ;
 
 namespace platform {
@@ -220,19 +222,9 @@ bool RunForOutput(const std::vector<std::string>& argv, std::string& out, int& e
 }  // namespace
 
 void ShowMessageBox(StringView title, StringView text, bool isError) {
-  const std::string t = ToUtf8(title), m = ToUtf8(text);
-  const Uint32 flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  bool shown = false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    shown = SDL_ShowSimpleMessageBox(flags, t.c_str(), m.c_str(), SDL_GetKeyboardFocus()) == 0;
-  } else if (HasDisplayEnv() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    shown = SDL_ShowSimpleMessageBox(flags, t.c_str(), m.c_str(), nullptr) == 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  if (!shown) {
-    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
-    std::fflush(stderr);
-  }
+  if (RunMessageBox(title, text, isError)) return;
+  std::fprintf(stderr, "%s: %s\n", ToUtf8(title).c_str(), ToUtf8(text).c_str());
+  std::fflush(stderr);
 }
 
 bool OpenURL(StringView url) {

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// A modal message box when a display can be used (SDL's video is running, or DISPLAY or
-// WAYLAND_DISPLAY is set and SDL's video starts); otherwise "title: text" on standard error.
+// The program's own modal message box (MessageBox.h) when a window can be opened on a screen;
+// otherwise "title: text" on standard error. Main thread only.
 void ShowMessageBox(StringView title, StringView text, bool isError = false);
 
 // Opens an "http://" or "https://" URL (scheme in any case, no control characters) in the

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/ImageDecode.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/WindowSystem.h"
 
@@ -91,8 +92,13 @@ bool StartVideo() {
       }
     }
   }
-  if (!g.videoUp) Warn(std::string("Can't start the video system: ") + SDL_GetError());
-  return g.videoUp;
+  if (!g.videoUp) {
+    Warn(std::string("Can't start the video system: ") + SDL_GetError());
+    return false;
+  }
+  // From now on SDL takes SIGINT and SIGTERM as a quit request, and a hang-up goes the same way.
+  StartTakingHangUps();
+  return true;
 }
 
 void ApplyIcon() {
@@ -326,6 +332,7 @@ void ShutdownDisplay() {
   SetMaxTextureSide(0);
   if (g.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g.videoUp = false;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) StopTakingHangUps();
   // With nothing else of SDL in use, SDL_Quit also lets go of what video start-up took (D-Bus).
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }

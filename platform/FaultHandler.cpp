@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/Fault.h"
+#include "platform/MessageBox.h"
 
 namespace platform {
 namespace {
@@ -18,6 +20,7 @@ constexpr int kSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
 // A stack overflow leaves no stack for the handler; it runs on this one instead.
 alignas(16) char gAltStack[256 * 1024];
 volatile sig_atomic_t gInFault = 0;
+pthread_t gMainThread{};  // the one that installed the handlers
 
 const char* SignalName(int sig) {
   switch (sig) {
@@ -65,7 +68,13 @@ extern "C" void OnFatalSignal(int sig) {
   const std::string text = DescribeException(std::current_exception());
   std::fprintf(stderr, "%s: %s\n", kTitle, text.c_str());
   std::fflush(stderr);
-  if (DisplayUsable()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
+  // Our own box opens windows through SDL, which only the main thread may do while the game runs.
+  // Another thread's fault keeps SDL's box, which shows itself from a process of its own (and
+  // takes no keys without a window manager).
+  if (pthread_equal(pthread_self(), gMainThread))
+    RunMessageBox(FromUtf8(kTitle), FromUtf8(text), true);
+  else if (DisplayUsable())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
   ::_exit(1);
 }
 
@@ -90,6 +99,7 @@ std::string DescribeException(std::exception_ptr e) {
 }
 
 void InstallFaultHandler() {
+  gMainThread = pthread_self();
   std::set_terminate(OnTerminate);
   stack_t stack{};
   stack.ss_sp = gAltStack;

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -336,7 +337,47 @@ void PollSystem() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
   }
+  if (TakeHangUp()) State().closeRequested = true;
   HoldKeysStillDown();
+}
+
+namespace {
+
+// Written by the handler, which may do nothing else: it interrupts any code on any thread.
+volatile sig_atomic_t gHungUp = 0;
+bool gTakingHangUps = false;
+
+extern "C" void OnHangUp(int) { gHungUp = 1; }
+
+}  // namespace
+
+void StartTakingHangUps() {
+  if (gTakingHangUps) return;
+  struct sigaction was{};
+  if (::sigaction(SIGHUP, nullptr, &was) != 0) return;
+  if ((was.sa_flags & SA_SIGINFO) || was.sa_handler != SIG_DFL) return;
+  struct sigaction sa{};
+  sa.sa_handler = OnHangUp;
+  sigemptyset(&sa.sa_mask);
+  // A save the hang-up comes in the middle of goes on with its writes.
+  sa.sa_flags = SA_RESTART;
+  if (::sigaction(SIGHUP, &sa, nullptr) == 0) gTakingHangUps = true;
+}
+
+void StopTakingHangUps() {
+  if (!gTakingHangUps) return;
+  struct sigaction sa{};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGHUP, &sa, nullptr);
+  gTakingHangUps = false;
+  gHungUp = 0;
+}
+
+bool TakeHangUp() {
+  if (!gHungUp) return false;
+  gHungUp = 0;
+  return true;
 }
 
 int KeyHit(int vk) {

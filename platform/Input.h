@@ -54,4 +54,14 @@ bool TakeFullScreenChord();
 bool TakeStretchChord();
 bool WindowActive();      // focused and not minimised
 
+// A hang-up (SIGHUP: the terminal the program was started from has closed) is a close request, as
+// SDL makes one of SIGINT and SIGTERM while its events run. The display starts taking hang-ups
+// when SDL's video starts and stops when SDL's events end; before, a hang-up ends the program at
+// once, as SIGTERM does then, with nothing to save yet. A hang-up that is ignored already (nohup)
+// stays ignored. Each PollSystem turns a hang-up that came into a close request.
+void StartTakingHangUps();
+void StopTakingHangUps();
+// Whether a hang-up came since the last call; the message box reads it as its own quit request.
+bool TakeHangUp();
+
 }  // namespace platform

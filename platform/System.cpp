@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -108,6 +109,13 @@ String ExecutableFolder() {
 bool MakeExecutableFolderCurrent() {
   String folder = ExecutableFolder();
   return !folder.empty() && ::chdir(ToUtf8(folder).c_str()) == 0;
+}
+
+void IgnoreBrokenPipes() {
+  struct sigaction sa{};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGPIPE, &sa, nullptr);
 }
 
 String UserDataRoot() {

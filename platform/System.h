@@ -23,6 +23,10 @@ String ExecutableFolder();
 // Start-up: the executable's folder becomes the working folder, so relative paths (the data
 // folder, the marker files) resolve beside it. False when it could not be changed.
 bool MakeExecutableFolderCurrent();
+// Start-up: a write to a pipe whose reader has gone (standard error piped into a program that has
+// ended, a `tee` in a terminal that was closed, say) fails as a write, instead of ending the
+// program. The programs the desktop layer starts get every signal's default back.
+void IgnoreBrokenPipes();
 
 // Root of the per-user data folders, without a trailing "/": $XDG_DATA_HOME when it is set and
 // absolute, else $HOME/.local/share (the account's home folder when HOME is unusable); empty

@@ -10,4 +10,8 @@ namespace platform {
 // be asked (a video driver other than X11), and then SDL's own size is all there is to go by.
 bool SystemWindowSize(SDL_Window* window, int& width, int& height);
 
+// Whether the window system shows the window now (it and every window it lies in are mapped): only
+// such a window may be given the keyboard focus. False where the system cannot be asked.
+bool SystemWindowViewable(SDL_Window* window);
+
 }  // namespace platform

@@ -59,6 +59,29 @@ inline pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, int ext
   return rc == 0 ? pid : 0;
 }
 
+// Starts a program as the leader of a session of its own whose controlling terminal is `terminal`
+// (the far end of a pseudo-terminal), its standard input, output and error that terminal, as a
+// shell started in a terminal's window has it. 0 when it could not be started.
+inline pid_t SpawnOnTerminal(const std::vector<std::string>& args, const std::string& terminal) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Opened by the leader of a session that has none yet, the terminal becomes its controlling one.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal.c_str(), O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
+}
+
 // Runs a program to its end; its exit code (-1 when it did not end normally) and its output.
 inline int RunTool(const std::vector<std::string>& args, std::string* output = nullptr) {
   int fds[2];
@@ -103,6 +126,37 @@ inline bool PollUntil(const std::function<bool()>& shows, std::chrono::milliseco
     std::this_thread::sleep_for(period);
   }
 }
+
+// Programs run beside the game (their output dropped), ended and waited for however the test ends.
+struct Others {
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::vector<pid_t> pids;
+  bool Start(const std::vector<std::string>& args) {
+    const pid_t pid = Spawn(args, quiet, -1, quiet);
+    if (pid > 0) pids.push_back(pid);
+    return pid > 0;
+  }
+  // A window manager started and waited for until it has said so on the root window (the
+  // standard check window it names there), so the game's window opens under it.
+  bool StartWindowManager(const std::vector<std::string>& args) {
+    if (!Start(args)) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < until) {
+      std::string said;
+      RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &said);
+      if (said.find("window id") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  ~Others() {
+    for (pid_t pid : pids) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (quiet >= 0) close(quiet);
+  }
+};
 
 // One report of the X server's damage extension: a picture was put into the watched window.
 struct DamageNotify {
@@ -260,6 +314,71 @@ private:
   int damageEvent_ = 0;  // the extension's first event, its damage report
   long frames_ = 0;
   Time lastFrameAt_ = 0;
+};
+
+// The shown windows of the X server by name, through libX11 opened at run time as the screenshots
+// open it, whatever encoding a name is written in (SDL's own message box writes its title as
+// "UTF-8", which xdotool does not read). A window manager's frames are looked into.
+class TopWindows {
+public:
+  TopWindows() = default;
+  TopWindows(const TopWindows&) = delete;
+  TopWindows& operator=(const TopWindows&) = delete;
+  ~TopWindows() {
+    if (display_) close_(display_);
+  }
+  // The id of a shown window of that name; 0 when there is none.
+  unsigned long Find(const std::string& name) {
+    if (!Open()) return 0;
+    return FindBelow(DefaultRootWindow(display_), name, 0);
+  }
+
+private:
+  static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+  unsigned long FindBelow(Window at, const std::string& name, int depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (!queryTree_(display_, at, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      // The name as written (the one looked for is plain ASCII).
+      XTextProperty title{};
+      XWindowAttributes attrs;
+      if (getWMName_(display_, children[i], &title) && title.value) {
+        const std::string written(reinterpret_cast<const char*>(title.value), title.nitems);
+        if (written == name && getAttributes_(display_, children[i], &attrs) && attrs.map_state == IsViewable)
+          found = children[i];
+        free_(title.value);
+      }
+      // A top-level window is a child of the root, or of a frame that is.
+      if (!found && depth < 2) found = FindBelow(children[i], name, depth + 1);
+    }
+    if (children) free_(children);
+    return found;
+  }
+  bool Open() {
+    if (display_) return true;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    close_ = reinterpret_cast<decltype(close_)>(dlsym(lib, "XCloseDisplay"));
+    queryTree_ = reinterpret_cast<decltype(queryTree_)>(dlsym(lib, "XQueryTree"));
+    getWMName_ = reinterpret_cast<decltype(getWMName_)>(dlsym(lib, "XGetWMName"));
+    getAttributes_ = reinterpret_cast<decltype(getAttributes_)>(dlsym(lib, "XGetWindowAttributes"));
+    free_ = reinterpret_cast<decltype(free_)>(dlsym(lib, "XFree"));
+    const auto setHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+    if (!open || !close_ || !queryTree_ || !getWMName_ || !getAttributes_ || !free_ || !setHandler) return false;
+    setHandler(IgnoreError);
+    display_ = open(std::getenv("DISPLAY"));
+    return display_ != nullptr;
+  }
+
+  Display* display_ = nullptr;
+  int (*close_)(Display*) = nullptr;
+  Status (*queryTree_)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  Status (*getWMName_)(Display*, Window, XTextProperty*) = nullptr;
+  Status (*getAttributes_)(Display*, Window, XWindowAttributes*) = nullptr;
+  int (*free_)(void*) = nullptr;
 };
 
 // Writes the picture as a PNG file; whether it could.
@@ -476,10 +595,12 @@ protected:
       close(open(noLauncher_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
 
-    // What the game prints is kept, so a start that goes wrong says why.
+    // What the game prints is kept, so a start that goes wrong says why (a game on a terminal
+    // prints there).
     const std::string log = dir_.File("game.log");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = Spawn({executable}, logFd, -1, logFd);
+    game_ = terminal_.empty() ? Spawn({executable}, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
+                              : SpawnOnTerminal({executable}, terminal_);
     ended_ = -1;
     if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
@@ -849,6 +970,29 @@ protected:
     Hold(std::chrono::milliseconds(80));
   }
 
+  // As Key, but held by the clock alone: the game draws no frame while its message box is up.
+  static void KeyByTheClock(const std::string& keys) {
+    std::vector<std::string> parts;
+    std::istringstream in(keys);
+    for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
+    for (const std::string& part : parts) {
+      RunTool({"xdotool", "keydown", part});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::vector<std::string> up = {"xdotool"};
+    for (auto k = parts.rbegin(); k != parts.rend(); ++k) up.insert(up.end(), {"keyup", *k});
+    RunTool(up);
+  }
+  // The id of a shown window of that name (a message box's title), waited for on the clock for
+  // `limit` at most; 0 when none came.
+  static unsigned long WaitForWindowNamed(const std::string& name, std::chrono::milliseconds limit) {
+    TopWindows windows;
+    unsigned long found = 0;
+    e2e::PollUntil([&] { return (found = windows.Find(name)) != 0; }, limit);
+    return found;
+  }
+
   // The last screenshot (or `shot`) kept beside the game, for a person to look at.
   void Keep(const std::string& name) { Keep(shot_, name); }
   void Keep(const platform::Pixmap& shot, const std::string& name) {
@@ -919,6 +1063,8 @@ protected:
   std::string window_;
   std::string screen_;  // of the running X server
   bool withLauncher_ = false;  // set before StartGame to see the more-games panel
+  std::string terminal_;       // set before StartGame to start the game on a terminal (SpawnOnTerminal)
+  int errorFd_ = -1;           // set before StartGame: the game's standard error instead of the log
   std::string noLauncher_;     // the switch StartGame made, removed at the end
   XScreenshots shots_;
   testsupport::TempDir dir_;

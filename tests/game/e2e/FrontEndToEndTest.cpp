@@ -30,37 +30,6 @@ constexpr Point kQuit{1760, 1014};
 // Inside the message pop-up's panel, left of its text.
 constexpr Point kInfoPanel{640, 540};
 
-// Programs run beside the game (their output dropped), ended and waited for however the test ends.
-struct Others {
-  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  std::vector<pid_t> pids;
-  bool Start(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args, quiet, -1, quiet);
-    if (pid > 0) pids.push_back(pid);
-    return pid > 0;
-  }
-  // A window manager started and waited for until it has said so on the root window (the
-  // standard check window it names there), so the game's window opens under it.
-  bool StartWindowManager(const std::vector<std::string>& args) {
-    if (!Start(args)) return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (std::chrono::steady_clock::now() < until) {
-      std::string said;
-      RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &said);
-      if (said.find("window id") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  ~Others() {
-    for (pid_t pid : pids) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (quiet >= 0) close(quiet);
-  }
-};
-
 class FrontEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {

@@ -4,10 +4,6 @@
 // player sees it. The screenshots are kept in the build folder.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,63 +27,6 @@ constexpr Point kRibbonRight{1140, 162};
 constexpr Point kMusicBox{536, 310};         // inside the options' boxes, clear of their ticks
 constexpr Point kSoundBox{536, 410};
 constexpr Point kFullScreenBox{536, 512};
-
-// The top-level windows of the X server by name, through libX11 opened at run time as the
-// screenshots open it (the game's message box is a window of its own that xdotool does not find).
-class TopWindows {
-public:
-  ~TopWindows() {
-    if (display_) close_(display_);
-  }
-  // The id of a shown top-level window of that name; 0 when there is none.
-  unsigned long Find(const std::string& name) {
-    if (!Open()) return 0;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    unsigned long found = 0;
-    if (!queryTree_(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      // The name as written, whatever its encoding says (SDL writes UTF-8; the one looked for is
-      // plain ASCII).
-      XTextProperty title{};
-      XWindowAttributes attrs;
-      if (getWMName_(display_, children[i], &title) && title.value) {
-        const std::string written(reinterpret_cast<const char*>(title.value), title.nitems);
-        if (written == name && getAttributes_(display_, children[i], &attrs) && attrs.map_state == IsViewable)
-          found = children[i];
-        free_(title.value);
-      }
-    }
-    if (children) free_(children);
-    return found;
-  }
-
-private:
-  static int IgnoreError(Display*, XErrorEvent*) { return 0; }
-  bool Open() {
-    if (display_) return true;
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
-    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
-    close_ = reinterpret_cast<decltype(close_)>(dlsym(lib, "XCloseDisplay"));
-    queryTree_ = reinterpret_cast<decltype(queryTree_)>(dlsym(lib, "XQueryTree"));
-    getWMName_ = reinterpret_cast<decltype(getWMName_)>(dlsym(lib, "XGetWMName"));
-    getAttributes_ = reinterpret_cast<decltype(getAttributes_)>(dlsym(lib, "XGetWindowAttributes"));
-    free_ = reinterpret_cast<decltype(free_)>(dlsym(lib, "XFree"));
-    const auto setHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
-    if (!open || !close_ || !queryTree_ || !getWMName_ || !getAttributes_ || !free_ || !setHandler) return false;
-    setHandler(IgnoreError);
-    display_ = open(std::getenv("DISPLAY"));
-    return display_ != nullptr;
-  }
-
-  Display* display_ = nullptr;
-  int (*close_)(Display*) = nullptr;
-  Status (*queryTree_)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
-  Status (*getWMName_)(Display*, Window, XTextProperty*) = nullptr;
-  Status (*getAttributes_)(Display*, Window, XWindowAttributes*) = nullptr;
-  int (*free_)(void*) = nullptr;
-};
 
 class FullScreenEndToEndTest : public E2EFixture {
 protected:

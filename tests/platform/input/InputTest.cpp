@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -412,4 +414,39 @@ TEST_F(InputTest, PointerVisibilityIsKept) {
   EXPECT_FALSE(PointerShown());
   ShowPointer();
   EXPECT_TRUE(PointerShown());
+}
+
+// A hang-up, taken, is a close request at the next poll, and the program lives on; once no longer
+// taken it ends the program again, as one ignored before (nohup) is still ignored. Each in a
+// process of its own: the hang-ups are real signals.
+TEST(HangUpDeathTest, ATakenHangUpIsACloseRequestAndAnIgnoredOneStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ClearCloseRequest();
+        StartTakingHangUps();
+        std::raise(SIGHUP);
+        const bool before = CloseRequested();
+        PollSystem();
+        std::exit(!before && CloseRequested() ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        StartTakingHangUps();
+        StopTakingHangUps();
+        std::raise(SIGHUP);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        ClearCloseRequest();
+        std::signal(SIGHUP, SIG_IGN);
+        StartTakingHangUps();
+        std::raise(SIGHUP);
+        PollSystem();
+        std::exit(CloseRequested() ? 3 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -59,6 +63,32 @@ void SignalWhileAllocatorBusy() {
   busy.join();
 }
 
+// Shown on the main thread's display, the box is the program's own, an SDL window of this
+// process: once it shows, that is said and SIGTERM sent, which answers the box as SDL's quit
+// request. The alarm ends a box of any other kind, with every process it started (SDL's box is
+// one that would keep the death test waiting).
+extern "C" void EndTheGroup(int) { kill(0, SIGKILL); }
+
+int OnBoxShown(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_EXPOSED) return 1;
+  SDL_Window* window = SDL_GetWindowFromID(e->window.windowID);
+  if (window && std::strcmp(SDL_GetWindowTitle(window), "Windows exception") == 0) {
+    std::fputs("the box shows\n", stderr);
+    std::raise(SIGTERM);
+  }
+  return 1;
+}
+
+void FaultWithADisplay() {
+  setpgid(0, 0);
+  std::signal(SIGALRM, EndTheGroup);
+  alarm(10);
+  InstallFaultHandler();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(3);
+  SDL_AddEventWatch(OnBoxShown, nullptr);
+  Uncaught([] { throw std::logic_error("bad state"); });
+}
+
 }  // namespace
 
 TEST(FaultHandler, DescribesFaultsAndOtherExceptions) {
@@ -80,6 +110,12 @@ TEST(FaultHandlerDeathTest, UncaughtFaultShowsItsNameAndExits) {
               "Windows exception: Attempt to access field or method of Null object");
   EXPECT_EXIT(FaultNoDisplay([] { throw std::logic_error("bad state"); }), testing::ExitedWithCode(1),
               "Windows exception: bad state");
+}
+
+TEST(FaultHandlerDeathTest, UncaughtFaultOnTheMainThreadShowsTheProgramsOwnBox) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(FaultWithADisplay(), testing::ExitedWithCode(1), "Windows exception: bad state\nthe box shows\n");
 }
 
 TEST(FaultHandlerDeathTest, FatalSignalShowsItsNameAndExits) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -172,4 +174,19 @@ TEST(Executable, NamesThisTestProgramAndBecomesTheWorkingFolder) {
   auto now = std::filesystem::current_path();
   std::filesystem::current_path(before);
   EXPECT_EQ(now.string(), ToUtf8(ExecutableFolder()));
+}
+
+// Standard error piped into a program that has ended: the write fails, the program lives on.
+TEST(BrokenPipeDeathTest, AWriteToAPipeWithoutAReaderFailsAndEndsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        IgnoreBrokenPipes();
+        int fds[2];
+        if (::pipe(fds) != 0) std::exit(3);
+        ::close(fds[0]);
+        const bool failed = ::write(fds[1], "x", 1) < 0 && errno == EPIPE;
+        std::exit(failed ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
 }
