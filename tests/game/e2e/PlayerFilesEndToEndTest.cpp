@@ -83,9 +83,11 @@ protected:
     EXPECT_LT(LettersBesideThePanel(), 12) << "the notice's text runs past its panel";
     return ClickUntil(kNoticeOk, [this] { return NoticeShows(); }, [this] { return TitleShows(); }, 30s);
   }
-  // The game started from the logos up to the notice over the title, looked at and closed.
+  // The game started from the logos up to the notice over the title, which comes as soon as the
+  // title is there; looked at and closed.
   bool SeeTheNoticeAndCloseIt(const std::string& name) {
-    return ThroughTheLogos([this] { return NoticeOverTheTitle(); }) && LookAtTheNoticeAndCloseIt(name);
+    return ThroughTheLogos([this] { return NoticeOverTheTitle() || TitleShows(); }) &&
+           Until([this] { return NoticeOverTheTitle(); }, 10s) && LookAtTheNoticeAndCloseIt(name);
   }
 
   static void Write(const fs::path& file, const std::string& bytes) {
