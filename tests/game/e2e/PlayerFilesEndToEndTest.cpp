@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Places in virtual (1920 x 1080) coordinates, where the screen files put them.
 constexpr Point kInfoPanel{640, 540};       // inside the message pop-up's panel, left of its text
-constexpr int kPanelLeft = 580, kPanelRight = 1340, kPanelTop = 340;  // the panel's edges, about its text
+constexpr int kPanelLeft = 580, kPanelRight = 1340, kPanelTop = 336;  // the panel's edges, beside its text
 constexpr Point kLoomRedCell{316, 424};     // a red cell of the title loom's picture, another 32 right
 constexpr Point kNoticeOk{960, 636};        // the Ok button a notice has alone, in the panel's middle
 constexpr Point kNoticeOkLeft{900, 636};    // left in it, beside its tick
@@ -63,14 +63,20 @@ protected:
     const auto red = [](Rgb c) { return c.r > c.g + 20 && c.r > c.b + 10; };
     return Is(kLoomRedCell, red) && Is({kLoomRedCell.x + 32, kLoomRedCell.y}, red);
   }
-  // Pixels in the brown of the message's letters beside the pop-up's panel, left and right of it,
-  // where a line too wide for the panel runs (every second one looked at).
-  int LettersBesideThePanel() const {
+  // Pixels in the brown of the message's letters where the text has no place: left and right of
+  // the pop-up's panel, where a line too wide for it runs, above it and beside the Ok button, where
+  // a text too high for it reaches (every second one looked at).
+  int LettersOutOfPlace() const {
     const auto letter = [](Rgb c) { return c.r > 70 && c.r < 130 && c.g > 35 && c.g < 80 && c.b < 45 && c.r > c.b + 45; };
     int n = 0;
     for (int y = kPanelTop; y < kPanelTop + 260; y += 2)
       for (int dx = 8; dx < 140; dx += 2)
         n += Is({kPanelLeft - dx, y}, letter) + Is({kPanelRight + dx, y}, letter);
+    for (int y = kPanelTop - 44; y < kPanelTop; y += 2)
+      for (int x = kPanelLeft + 40; x < kPanelRight - 40; x += 2) n += Is({x, y}, letter);
+    // The button is drawn over the text: letters under it show beside it.
+    for (int y = kNoticeOk.y - 40; y < kNoticeOk.y + 32; y += 2)
+      for (int dx = 104; dx < 280; dx += 2) n += Is({kNoticeOk.x - dx, y}, letter) + Is({kNoticeOk.x + dx, y}, letter);
     return n;
   }
   bool NoticeOverTheTitle() const { return NoticeShows() && LoomBeneath(); }
@@ -80,7 +86,7 @@ protected:
     Settle();
     Keep(name + ".png");
     EXPECT_TRUE(NoticeOverTheTitle()) << "the notice is not over the title";
-    EXPECT_LT(LettersBesideThePanel(), 12) << "the notice's text runs past its panel";
+    EXPECT_LT(LettersOutOfPlace(), 12) << "the notice's text runs past its panel or over its Ok";
     return ClickUntil(kNoticeOk, [this] { return NoticeShows(); }, [this] { return TitleShows(); }, 30s);
   }
   // The game started from the logos up to the notice over the title, which comes as soon as the
