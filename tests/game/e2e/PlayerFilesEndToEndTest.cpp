@@ -27,6 +27,7 @@ constexpr int kPanelLeft = 580, kPanelRight = 1340, kPanelTop = 336;  // the pan
 constexpr Point kLoomRedCell{316, 424};     // a red cell of the title loom's picture, another 32 right
 constexpr Point kNoticeOk{960, 636};        // the Ok button a notice has alone, in the panel's middle
 constexpr Point kNoticeOkLeft{900, 636};    // left in it, beside its tick
+constexpr int kNoticeOkTop = 590;           // where its green starts
 constexpr Point kTitlePlayers{960, 600};    // the title's Players button
 constexpr Point kPlayersOkLeft{1200, 886};  // the players' list's Ok button, beside its tick
 constexpr int kPlayersRow = 292;            // the middle of the players' list's first row
@@ -74,9 +75,11 @@ protected:
         n += Is({kPanelLeft - dx, y}, letter) + Is({kPanelRight + dx, y}, letter);
     for (int y = kPanelTop - 44; y < kPanelTop; y += 2)
       for (int x = kPanelLeft + 40; x < kPanelRight - 40; x += 2) n += Is({x, y}, letter);
-    // The button is drawn over the text: letters under it show beside it.
+    // The button is drawn over the text: letters under it show beside it, and just above it.
     for (int y = kNoticeOk.y - 40; y < kNoticeOk.y + 32; y += 2)
       for (int dx = 104; dx < 280; dx += 2) n += Is({kNoticeOk.x - dx, y}, letter) + Is({kNoticeOk.x + dx, y}, letter);
+    for (int y = kNoticeOkTop - 6; y < kNoticeOkTop; y += 2)
+      for (int x = kNoticeOk.x - 100; x < kNoticeOk.x + 100; x += 2) n += Is({x, y}, letter);
     return n;
   }
   bool NoticeOverTheTitle() const { return NoticeShows() && LoomBeneath(); }
