@@ -93,8 +93,10 @@ constexpr float kTextMargin = 12;
 
 // The text with every word wider than `width` in the current style cut into pieces that fit, each
 // after the last slash that fits where there is one: the box then sets each piece on a line of its
-// own, as a piece that fills a line leaves no room beside it. A colour-tagged word stays whole.
+// own, as a piece that fills a line leaves no room beside it. A colour-tagged word stays whole, and
+// a box without a width has no line to fit.
 String CutWideWords(StringView text, float width) {
+  if (width <= 0) return String(text);
   String out;
   size_t start = 0;
   for (;;) {
