@@ -33,7 +33,10 @@ void KeepDamagedListAside(const String& url) {
                  "added to it."));
     return;
   }
-  ShowNotice(S("The players' list '") + url + S("' was damaged. It is kept as it was in '") + kept +
+  // The copy by its name alone: it lies beside the list, whose folder the notice names already, and
+  // a second path would not fit the message pop-up.
+  const String keptName = kept.substr(kept.rfind(u'/') + 1);
+  ShowNotice(S("The players' list '") + url + S("' was damaged. It is kept as it was beside it, in '") + keptName +
              S("', and every player whose own file is whole is listed again."));
 }
 

@@ -6,7 +6,9 @@
 #include "engine/core/appcore/ScreenBinding.h"
 #include "engine/core/system/AppError.h"
 #include "engine/presentation/components/Animator.h"
+#include "engine/presentation/text/TextClass.h"
 #include "gamebase/sound/GameSounds.h"
+#include "platform/String.h"
 
 QT_REGISTER_CLASS(TGameScreen, TAppScreen) {}
 QT_REGISTER_CLASS(TPopUp, TAppPopUp) {
@@ -84,10 +86,47 @@ void TPopUp::Interface() {
 
 // ---- Message pop-up
 
+namespace {
+
+// Between the text and the buttons below it.
+constexpr float kTextMargin = 12;
+
+// The text with every word wider than `width` in the current style cut into pieces that fit, each
+// after the last slash that fits where there is one: the box then sets each piece on a line of its
+// own, as a piece that fills a line leaves no room beside it. A colour-tagged word stays whole, and
+// a box without a width has no line to fit.
+String CutWideWords(StringView text, float width) {
+  if (width <= 0) return String(text);
+  String out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(text.find(u' ', start), text.size());
+    StringView rest = text.substr(start, end - start);
+    while (rest.size() > 1 && rest[0] != u'\\' && static_cast<float>(ClassTextWidth(String(rest))) > width) {
+      size_t fits = 1, slash = 0;
+      for (size_t k = 2; k < rest.size() && static_cast<float>(ClassTextWidth(String(rest.substr(0, k)))) <= width; ++k)
+        fits = k;
+      for (size_t k = fits; k > 0 && slash == 0; --k)
+        if (rest[k - 1] == u'/') slash = k;
+      const size_t cut = slash > 0 ? slash : fits;
+      out.append(rest.substr(0, cut));
+      out += u' ';
+      rest.remove_prefix(cut);
+    }
+    out.append(rest);
+    if (end == text.size()) return out;
+    out += u' ';
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 void TInfoPopUp::OnSetup() {
   Button_Ok = BindScreenObject<TUILightButton>(*this, u"Button_Ok");
   Button_Cancel = BindScreenObject<TUILightButton>(*this, u"Button_Cancel");
   Text = BindScreenObject<TUITextBox>(*this, u"Text");
+  if (Text) TextStyle = Text->Class;
   if (Button_Ok && Button_Ok->Dim) {
     OkX = Button_Ok->Dim->x;
     PairMiddle = OkX + Button_Ok->Dim->w * 0.5f;
@@ -96,7 +135,20 @@ void TInfoPopUp::OnSetup() {
 }
 
 void TInfoPopUp::SetText(StringView text) {
-  if (Text) Text->SetText(text);
+  if (!Text || !Text->Dim) return;
+  // Centred where the screen file puts it, the text stays above the buttons' tops.
+  float room = 0;
+  if (Button_Ok && Button_Ok->Dim) room = 2 * (Button_Ok->Dim->y - Text->Dim->y - kTextMargin);
+  Ref<TTextClass> style = TextStyle;
+  for (int smaller = 1;; ++smaller) {
+    Text->Class = style;
+    ClassManager::SetTextClass(style);
+    Text->SetText(CutWideWords(text, Text->Dim->w));
+    if (!TextStyle || room <= 0 || Text->GetHeight() <= room) return;
+    const Ref<TTextClass> next = ClassManager::GetTextClass(TextStyle->Name + u"-" + platform::IntToString(smaller));
+    if (!next) return;
+    style = next;
+  }
 }
 
 void TInfoPopUp::OnInterface() {

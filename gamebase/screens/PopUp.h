@@ -54,9 +54,15 @@ class TInfoPopUp : public TPopUp {
   Ref<TUITextBox> Text;
   // Where the screen file puts Ok beside Cancel; a message with Ok alone centres it under the pair.
   float OkX = 0, PairMiddle = 0;
+  // The text's style as the screen file gives it; a long text takes a smaller one (see SetText).
+  Ref<TTextClass> TextStyle;
   std::function<void()> OnYes;
   std::function<void()> OnNo;
 
+  // Shows the text in the screen file's style, or, when that is too high to stay clear of the
+  // buttons below it, in the first of the smaller styles "<style>-1", "<style>-2", ... that is
+  // not (else the last of them). A word too wide for a line (a file's path) is cut after its
+  // slashes into pieces that fit.
   virtual void SetText(StringView text);
   // The action, then the hide.
   virtual void GoOk();

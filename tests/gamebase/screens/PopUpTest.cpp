@@ -14,6 +14,9 @@
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
 #include "engine/presentation/components/Animator.h"
+#include "engine/presentation/media/AppFont.h"
+#include "engine/presentation/text/TextBox.h"
+#include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIButton.h"
 #include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
@@ -177,6 +180,77 @@ TEST_F(PopUpTest, APopUpWithoutCenterCountsItsAnimationsAsEndedAndSaysSo) {
   Frame(0, 0, false);
   EXPECT_FALSE(Open(info));
   ClearRecentReports();
+}
+
+// A message too high for the room above the buttons takes the first smaller style it fits, and a
+// word too wide for a line (a file's path) is cut after its slashes. DejaVu Sans Mono: at 16, 10
+// units a character and lines 19 high.
+TEST_F(PopUpTest, ALongMessageTakesASmallerStyleAndAPathIsCutAfterItsSlashes) {
+  const char* mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  ClassManager::ResetState();
+  std::vector<Ref<TTextClass>> styles;
+  for (const auto& [name, size] : {std::pair{u"Msg", 16}, std::pair{u"Msg-1", 12}, std::pair{u"Msg-2", 8}}) {
+    Ref<TTextClass> style = CreateTextClass(GetAppFont(platform::FromUtf8(mono), size), nullptr, nullptr, nullptr);
+    style->Name = name;
+    ClassManager::AddClass(style);
+    styles.push_back(style);
+  }
+  // The text 200 wide at the pop-up's middle, Ok's top 100 below it: 2 * (100 - 12) = 176 high at
+  // most, nine lines of 19.
+  std::string file = kInfoFile;
+  const std::string plain = "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tText = \"-\"\n\t}\n";
+  ASSERT_NE(file.find(plain), std::string::npos);
+  file.replace(file.find(plain), plain.size(),
+               "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tState = \"0,0,200,0\"\n"
+               "\t\tClass = \"Msg\"\n\t\tText = \"-\"\n\t}\n");
+  Ref<TInfoPopUp> info = MakeInfo(file);
+  ClearRecentReports();
+  auto lines = [&] {
+    std::vector<String> out;
+    for (const Ref<TWordLine>& line : info->Text->TextBox->lines) {
+      String text;
+      for (const Ref<TWord>& word : line->words) text += (text.empty() ? u"" : u" ") + word->t;
+      out.push_back(text);
+    }
+    return out;
+  };
+  auto words = [](int n, StringView word) {
+    String text;
+    for (int i = 0; i < n; ++i) text += (i ? u" " : u"") + String(word);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    String text;
+    size_t style;
+  };
+  const Case cases[] = {
+      {"a question", u"Sure?", 0},
+      // Nine words of ten, one a line: nine lines of 19 fit; ten do not, and at 12 two share a line.
+      {"nine lines", words(9, u"aaaaaaaaaa"), 0},
+      {"ten lines", words(10, u"aaaaaaaaaa"), 1},
+      {"too long for any", words(200, u"aaaaaaaaaa"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowInfo(c.text, [] {});
+    EXPECT_EQ(info->Text->Class, styles[c.style]);
+    if (c.style < 2) {
+      EXPECT_LE(info->Text->GetHeight(), 176.0f);
+    }
+    ClosePopUp(info);
+  }
+
+  // Twenty characters a line: the path is cut after the last slash that fits, a word without one
+  // where the line is full, and every line stays within the box.
+  ShowInfo(u"File '/aaaa/bbbbbbbb/cccccccccccc/dddddddddd.Profile' kept. " + String(45, u'x'), [] {});
+  EXPECT_EQ(info->Text->Class, styles[0]);
+  EXPECT_EQ(lines(), (std::vector<String>{u"File", u"'/aaaa/bbbbbbbb/", u"cccccccccccc/", u"dddddddddd.Profile'",
+                                          u"kept.", String(20, u'x'), String(20, u'x'), String(5, u'x')}));
+  for (const Ref<TWordLine>& line : info->Text->TextBox->lines) EXPECT_LE(line->width, 200.0f);
+  ClosePopUp(info);
+  EXPECT_TRUE(RecentReports().empty());
+  ClassManager::ResetState();
 }
 
 }  // namespace
