@@ -638,9 +638,8 @@ void TProfile::Load() {
       // No permission, a folder in its place, a read error: the file may still hold the
       // player's progress, so it is never written over.
       isFileUnreadable = true;
-      ShowNotice(S("The player file '") + url + S("' of ") + Name +
-                 S(" could not be read. It is left as it is: ") + Name +
-                 S(" plays on from a new game here, and nothing is saved over that file or its level in progress."));
+      ShowNotice(S("The player file '") + url + S("' of ") + Name + S(" could not be read. It is left as it is, and ") +
+                 Name + S(" plays on from a new game that is not saved over it."));
       return;
     }
     Ref<TBlockFile> root = ParseBlockText(text, url);
@@ -773,8 +772,7 @@ void ReportSaveFailure(StringView url, StringView text) {
     return;
   }
   failing.emplace_back(url);
-  ShowNotice(S("Your progress could not be saved. ") + String(text) +
-             S(" Check that the folder can be written; the game tries again at its next save."));
+  ShowNotice(S("Your progress could not be saved. ") + String(text) + S(" Check that its folder can be written."));
 }
 
 void ReportSaved(StringView url) { std::erase(FailingSaves(), url); }

@@ -239,6 +239,8 @@ void UpdateNotices() {
   if (!Cast<TGameScreen>(screen)) return;
   for (const Ref<TAppScreen>& s : MainLoop::Screens())
     if (s && s->isPopUp(info)) return;
+  // A pop-up still showing or hiding would stand frozen half-way under the notice.
+  if (const Ref<TPopUp> top = Cast<TPopUp>(GetCurrentPopUp()); top && top->isPopUpAnimating()) return;
   const String text = std::move(notices.front());
   notices.pop_front();
   ShowInfo(text, [] {});
