@@ -416,6 +416,106 @@ TEST_F(MapFixture, NothingRestsUnderTheButtonsAtTheFoot) {
   }
 }
 
+// The place the map rests at for a spot is the nearest to the one that puts the spot at the
+// screen's middle height where everything a player needs is clear of the top bar and of the
+// buttons at the foot: at every place nearer to that one, something is half under the bar or
+// under a button. A spot counts with its stars, a mini-game spot with all its pictures, and the
+// traveller stands on the spot.
+TEST_F(MapFixture, TheMapRestsAtTheNearestPlaceThatLeavesEverythingClear) {
+  CurrentProfile->Stage = 1;
+  CurrentProfile->Level = 1;
+  EnterAgain();
+  Frames(120);
+  map->ScrollingToPoint = 0;
+  // Where everything lies with the map at its top, as boxes on the screen.
+  ShowMapAt(kMapTopY);
+  struct Box {
+    float left, top, right, bottom;
+  };
+  const auto around = [](float x, float y, float w, float h) { return Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2}; };
+  const float star = static_cast<float>(AppImageHeight(GetMapImages().Star));
+  const float starSide = 64.0f * std::sqrt(0.5f) + star / 2;
+  std::vector<Box> items;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    const float w = static_cast<float>(AppImageWidth(GetMapImages().Level[spot->SizeIndex][0]));
+    const float h = static_cast<float>(AppImageHeight(GetMapImages().Level[spot->SizeIndex][0]));
+    const float x = static_cast<float>(spot->DrawX), y = static_cast<float>(spot->DrawY);
+    items.push_back({x - std::max(w / 2, starSide), std::min(y - h / 2, y - 64.0f - star / 2), x + std::max(w / 2, starSide),
+                     y + h / 2});
+  }
+  for (const Ref<TBonusGameLevel>& sign : map->MiniGameButton) {
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Ref<TUIImage>& picture : sign->Image) {
+      const Box b = around(picture->x, picture->y, static_cast<float>(AppImageWidth(picture->Image)),
+                           static_cast<float>(AppImageHeight(picture->Image)));
+      box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right), std::max(box.bottom, b.bottom)};
+    }
+    items.push_back(box);
+  }
+  // The traveller's picture, from where he stands on spot 1.
+  const Ref<TMapTraveler>& traveler = map->MapTraveler;
+  const Ref<TUIImage>& picture = traveler->PicsImg[static_cast<size_t>(CurrentProfile->CurrChar)];
+  ASSERT_FLOAT_EQ(traveler->Dim->x, Spot(1)->x);
+  const float offX = picture->x - static_cast<float>(Spot(1)->DrawX), offY = picture->y - static_cast<float>(Spot(1)->DrawY);
+  const float travW = static_cast<float>(AppImageWidth(picture->Image)) * picture->ScaleX;
+  const float travH = static_cast<float>(AppImageHeight(picture->Image)) * picture->ScaleY;
+  const float bar = static_cast<float>(AppImageHeight(Cast<TUIImage>(map->FindGameObject(u"TopBar"))->Image));
+  std::vector<Box> buttons;
+  for (const Ref<TUILightButton>& b : {map->ButtonDiary, map->ButtonPlay, map->ButtonMenu})
+    buttons.push_back({b->Dim->x, b->Dim->y, b->Dim->x + b->Dim->w, b->Dim->y + b->Dim->h});
+  // Whether, with the map at place, every item and the traveller on the spot are clear.
+  const auto clear = [&](const Ref<TMapLevel>& spot, float place) {
+    const auto clearOf = [&](const Box& item) {
+      if (item.top < bar && item.bottom > bar) return false;
+      for (const Box& b : buttons)
+        if (item.left < b.right && item.right > b.left && item.top < b.bottom && item.bottom > b.top) return false;
+      return true;
+    };
+    for (const Box& item : items)
+      if (!clearOf({item.left, item.top + place, item.right, item.bottom + place})) return false;
+    return clearOf(around(static_cast<float>(spot->DrawX) + offX, static_cast<float>(spot->DrawY) + place + offY, travW, travH));
+  };
+  int moved = 0;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    const float plain = std::clamp(540.0f - static_cast<float>(spot->y), kMapBottomY, kMapTopY);
+    const float rest = map->RestPlace(static_cast<float>(spot->x), static_cast<float>(spot->y));
+    ASSERT_TRUE(clear(spot, rest)) << "spot " << spot->id;
+    moved += rest != plain ? 1 : 0;
+    for (float nearer = 0; nearer < std::abs(rest - plain); ++nearer)
+      for (const float place : {plain - nearer, plain + nearer}) {
+        if (place >= kMapBottomY && place <= kMapTopY) {
+          EXPECT_FALSE(clear(spot, place)) << "spot " << spot->id << " rests at " << rest << " but " << place << " is nearer";
+        }
+      }
+  }
+  EXPECT_GT(moved, 0);
+
+  // A spot beside the rightmost button, its picture clear of it and its stars over it: the stars
+  // count, and the map rests elsewhere.
+  Box right = buttons[0];
+  for (const Box& b : buttons)
+    if (b.left > right.left) right = b;
+  Ref<TMapLevel> held;
+  float plain = 0;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    plain = 540.0f - static_cast<float>(spot->y);
+    if (plain > kMapBottomY && plain < kMapTopY && map->RestPlace(static_cast<float>(spot->x), static_cast<float>(spot->y)) == plain) {
+      held = spot;
+      break;
+    }
+  }
+  ASSERT_TRUE(held);
+  const Ref<TMapLevel> beside = Spot(held->id == 1 ? 2 : 1);
+  const int keptX = beside->x, keptY = beside->y;
+  const float half = static_cast<float>(AppImageWidth(GetMapImages().Level[beside->SizeIndex][0])) / 2;
+  ASSERT_LT(half + 1, starSide);
+  beside->x = static_cast<int>(std::ceil(right.right + half + 1));
+  beside->y = static_cast<int>(right.top + 10 - plain);
+  EXPECT_NE(map->RestPlace(static_cast<float>(held->x), static_cast<float>(held->y)), plain) << "spot " << held->id;
+  beside->x = keptX;
+  beside->y = keptY;
+}
+
 TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   CurrentProfile->isMapShowEffectShowed = 1;
   CurrentProfile->MapY = -3000;
