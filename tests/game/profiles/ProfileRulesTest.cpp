@@ -1,6 +1,9 @@
-// The profile's rules at each of their parts: which values a profile file may hold and which of
-// its files read as whole.
+// The profile's rules at each of their parts: where a Continue goes on, what a win unlocks and
+// where Play leads from it, which values a profile file may hold, and which
+// files read as whole.
 #include "ProfileFixture.h"
+
+#include <optional>
 
 namespace profiletest {
 namespace {
@@ -154,6 +157,165 @@ TEST_F(ProfileRulesTest, ARecordKeepsItsStarsOnlyForALevelOfTheMap) {
     ASSERT_EQ(p->Levels.size(), 1u);
     EXPECT_EQ(p->Levels[0]->Stars, c.stars);
   }
+}
+
+// Continue loads the shipped level only for the play screen with no level in progress, hands the
+// play screen the level there is, and sets the diary's way out only for the diary.
+TEST_F(ProfileRulesTest, AContinueLoadsAndSetsOnlyWhatItsScreenNeeds) {
+  std::optional<bool> wayOut;
+  GetProfileSeams().SetDiaryWayOut = [&](bool leadsOn) { wayOut = leadsOn; };
+  struct Case {
+    const char* name;
+    const char16_t* screen;  // empty: none
+    bool inProgress;
+    int leadsOn;
+    bool loads;      // the shipped level
+    bool setsLevel;  // the play screen is handed a level
+    int wayOut;      // -1: not set
+  };
+  const Case cases[] = {
+      {"no screen", u"", true, 1, false, true, -1},  // first, while no screen was asked for
+      {"the play screen with a level in progress", u"MainGame", true, 0, false, true, -1},
+      {"the play screen without one", u"MainGame", false, 0, true, true, -1},
+      {"the map with a level in progress", u"Map", true, 0, false, true, -1},
+      {"the map without one", u"Map", false, 0, false, false, -1},
+      {"the diary after a first win", u"Diary", false, 1, false, false, 1},
+      {"the diary from the map", u"Diary", false, 0, false, false, 0},
+      {"the diary with a level in progress", u"Diary", true, 1, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loads.clear();
+    setLevels.clear();
+    wayOut.reset();
+    Ref<TProfile> p = Named(u"ANN");
+    p->Stage = 2;
+    p->Level = 3;
+    p->DiaryLeadsOn = c.leadsOn;
+    if (*c.screen) p->Screen = FindScreenByName(c.screen);
+    if (c.inProgress) {
+      Ref<FakeLevel> saved = New<FakeLevel>();
+      saved->path = p->GetProfileLevelUrl();
+      p->CurrLevel = saved;
+    }
+    p->FLOW_ContinueGame();
+    EXPECT_EQ(loads.size(), c.loads ? 1u : 0u);
+    EXPECT_EQ(LevelPath(p), c.inProgress ? p->GetProfileLevelUrl() : c.loads ? Level("Level-2-3.ml") : String());
+    ASSERT_EQ(setLevels.size(), c.setsLevel ? 1u : 0u);
+    if (c.setsLevel) {
+      EXPECT_EQ(setLevels[0], p->CurrLevel);
+    }
+    EXPECT_EQ(wayOut.has_value() ? (*wayOut ? 1 : 0) : -1, c.wayOut);
+    EXPECT_EQ(Target(), c.screen);
+  }
+}
+
+// A win unlocks the level after it: the next of its stage up to the stage's last, then the first
+// of the next stage.
+TEST_F(ProfileRulesTest, AWinUnlocksTheNextLevelAndAfterAStagesLastTheNextStage) {
+  struct Case {
+    int stage, level;
+    int unlockedStage, unlockedLevel;
+    int notStage, notLevel;  // what stays locked
+  };
+  const Case cases[] = {{2, 1, 2, 2, 3, 1}, {2, 4, 2, 5, 3, 1}, {2, 5, 3, 1, 2, 6}, {19, 5, 20, 1, 19, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << "-" << c.level);
+    Ref<TProfile> p = Named(u"ANN");
+    p->Stage = c.stage;
+    p->Level = c.level;
+    ASSERT_TRUE(p->FLOW_UpdateLevelData());
+    EXPECT_EQ(p->isLevelUnlocked(c.unlockedLevel, c.unlockedStage), 1);
+    EXPECT_EQ(p->isLevelUnlocked(c.notLevel, c.notStage), 0);
+    EXPECT_EQ(p->Levels.size(), 2u);  // the won level's record and the unlocked one
+  }
+}
+
+// Where the summary's Play leads from a win: the next tutorial level up to the last, the next
+// level of a replay up to a stage's last and the last stage's, the diary after a first win.
+TEST_F(ProfileRulesTest, PlayFromTheSummaryLeadsToTheNextLevelAtEachEnd) {
+  struct Case {
+    const char* name;
+    int stage, level, tutorial, wonBefore;
+    const char16_t* screen;
+    int nextStage, nextLevel, nextTutorial;
+  };
+  const Case cases[] = {
+      {"a replay of a stage's fourth level", 2, 4, 0, 1, u"Map", 2, 5, 0},
+      {"a replay of the last but one stage's last level", 19, 5, 0, 1, u"Map", 20, 1, 0},
+      {"a replay in the last stage", 20, 4, 0, 1, u"Map", 20, 5, 0},
+      {"the last but one tutorial level", 1, 1, 3, 0, u"MainGame", 1, 1, 4},
+      {"a first win in the last stage", 20, 4, 0, 0, u"Diary", 20, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<TProfile> p = Named(u"ANN");
+    CurrentProfile = p;
+    p->Stage = c.stage;
+    p->Level = c.level;
+    p->TutorialLevel = c.tutorial;
+    if (c.wonBefore) p->GetLevelData(c.level, c.stage, 1)->Played = c.wonBefore;
+    p->LoadCurrLevel();
+    p->FLOW_UpdateLevelData();
+    p->FLOW_LevelWonRecorded();
+    ASSERT_TRUE(p->PlaceAfterSummary);
+    EXPECT_EQ(p->PlaceAfterSummary->Screen, c.screen);
+    EXPECT_EQ(p->PlaceAfterSummary->Stage, c.nextStage);
+    EXPECT_EQ(p->PlaceAfterSummary->Level, c.nextLevel);
+    EXPECT_EQ(p->PlaceAfterSummary->TutorialLevel, c.nextTutorial);
+    p->FLOW_PlayFromSummary(1);
+    EXPECT_EQ(Target(), c.screen);
+    EXPECT_EQ(p->Stage, c.nextStage);
+    EXPECT_EQ(p->Level, c.nextLevel);
+    EXPECT_EQ(p->TutorialLevel, c.nextTutorial);
+  }
+}
+
+// Only the reveal of the level the diary played is done; another level's, even of the same stage
+// or the same place in another stage, is still to play.
+TEST_F(ProfileRulesTest, TheDiaryEndsOnlyTheRevealOfTheLevelItPlayed) {
+  struct Case {
+    int stage, level;
+    bool ends;
+  };
+  const Case cases[] = {{3, 5, false}, {2, 4, false}, {4, 5, false}, {3, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << "-" << c.level);
+    Ref<TProfile> p = Named(u"ANN");
+    p->RevealStage = 3;
+    p->RevealLevel = 4;
+    p->FLOW_RevealPlayed(c.stage, c.level);
+    EXPECT_EQ(p->RevealStage, c.ends ? 0 : 3);
+    EXPECT_EQ(p->RevealLevel, c.ends ? 0 : 4);
+  }
+}
+
+// A player who was current this run is saved even when the profile file's text is as it was: the
+// level in progress may have moved on.
+TEST_F(ProfileRulesTest, APlayerCurrentEarlierInTheRunHasTheLevelInProgressSaved) {
+  ProfilesLoaded = 1;
+  Ref<TProfile> ann = Named(u"ANN");
+  Ref<TProfile> bo = Named(u"BO");
+  ProfilesList = {ann, bo};
+  SetCurrentProfile(ann);
+  bo->Screen = FindScreenByName(u"MainGame");
+  bo->LoadCurrLevel();
+  ASSERT_TRUE(SaveProfiles());
+  ASSERT_TRUE(bo->Save());
+
+  ResetProfiles();  // the next run
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), 2u);
+  ASSERT_EQ(CurrentProfile, ProfilesList[0]);
+  Ref<TProfile> again = ProfilesList[1];
+  ASSERT_TRUE(again->CurrLevel);
+  SetCurrentProfile(again);
+  Cast<FakeLevel>(again->CurrLevel)->path = u"the board played on";
+  SetCurrentProfile(ProfilesList[0]);
+  ASSERT_TRUE(SaveProfiles());
+  String progress;
+  ASSERT_TRUE(platform::LoadText(again->GetProfileLevelUrl(), progress));
+  EXPECT_EQ(progress, u"the board played on");
 }
 
 }  // namespace
