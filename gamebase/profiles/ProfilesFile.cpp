@@ -58,7 +58,9 @@ void LoadProfiles() {
       ListUnreadable(url);
       return;
     }
-    damaged = platform::Trim(text).empty() || platform::Trim(text).back() != u'}';
+    // A list of no players is written as a line end alone; a file of no bytes is never written.
+    const String trimmed = platform::Trim(text);
+    damaged = text.empty() || (!trimmed.empty() && trimmed.back() != u'}');
     const int errors = BlockParseErrorCount();
     Ref<TBlockFile> root = ParseBlockText(damaged ? CutToWholeEntries(text) : text, url);
     if (BlockParseErrorCount() != errors) damaged = true;

@@ -1,5 +1,5 @@
 // The profile's rules at each of their parts: where a Continue goes on, what a win unlocks and
-// where Play leads from it, which values a profile file may hold, and which
+// where Play leads from it, which values a profile file and the players' list may hold, and which
 // files read as whole.
 #include "ProfileFixture.h"
 
@@ -316,6 +316,42 @@ TEST_F(ProfileRulesTest, APlayerCurrentEarlierInTheRunHasTheLevelInProgressSaved
   String progress;
   ASSERT_TRUE(platform::LoadText(again->GetProfileLevelUrl(), progress));
   EXPECT_EQ(progress, u"the board played on");
+}
+
+// The players' list the game writes reads back whole, a list of no players among them; a list of
+// no bytes at all, one cut inside a block and a player's block without a name are damaged.
+TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
+  ProfilesLoaded = 1;
+  ASSERT_TRUE(SaveProfiles());
+  ResetProfiles();
+  ClearRecentReports();
+  LoadProfiles();
+  EXPECT_FALSE(ProfilesFileDamaged);
+  EXPECT_EQ(Warnings(), 0);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    bool damaged;
+    size_t players;
+  };
+  const Case cases[] = {
+      {"whole", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName = \"BO\"\n}\n", false, 2},
+      {"only line ends", "\n\n", false, 0},
+      {"no bytes", "", true, 0},
+      {"cut inside a block", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName = \"BO\"\n", true, 2},
+      {"a name without a value", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName =\n}\n", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteUser("Profiles.dat", c.text);
+    ResetProfiles();
+    ClearRecentReports();
+    LoadProfiles();
+    EXPECT_EQ(ProfilesFileDamaged, c.damaged);
+    EXPECT_EQ(Reported(u"is damaged"), c.damaged);
+    EXPECT_EQ(ProfilesList.size(), c.players);
+  }
 }
 
 }  // namespace
