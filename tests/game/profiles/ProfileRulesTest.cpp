@@ -354,5 +354,86 @@ TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
   }
 }
 
+// A damaged list is reckoned to have named as many players as it has lines opening a "Profile"
+// block, however they are spaced or cased; a block whose name only begins so, or another block
+// of that length, names none.
+TEST_F(ProfileRulesTest, TheListCountsThePlayersItsProfileBlocksName) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t players, held;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"blocks spaced and cased as a hand may",
+       "Profile {\n\tName = \"A\"B\"\n\tId = \"65-34-66\"\n}\n  profile{\n\tName = \"CY\"\n}\n"
+       "PROFILE\t{\n\tName = \"DO\"\n}\n",
+       1, 3, true},
+      {"a block named longer", "Profile{\n\tName = \"AB\"\n}\nProfiles{\n}\n", 1, 1, false},
+      {"another block of seven letters", "Profile{\n\tName = \"AB\"\n}\nOptions{\n}\n", 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteUser("Profiles.dat", c.text);
+    ResetProfiles();
+    LoadProfiles();
+    EXPECT_EQ(ProfilesList.size(), c.players);
+    EXPECT_EQ(ProfilesFileHeld, c.held);
+    EXPECT_EQ(ProfilesFileDamaged, c.damaged);
+  }
+}
+
+// A damaged list is kept aside before a list naming fewer players replaces it, and only then; one
+// gone from the folder meanwhile has nothing to keep, and the new list is written all the same.
+TEST_F(ProfileRulesTest, ADamagedListIsKeptAsideOnlyWhenFewerPlayersReplaceIt) {
+  const std::string list = "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName = \"BO\"\n}\nCurrProfile = \"6";
+  struct Case {
+    const char* name;
+    bool lostOne, removed, kept;
+  };
+  const Case cases[] = {{"no player lost", false, false, false},
+                        {"a player lost", true, false, true},
+                        {"a player lost from a list removed meanwhile", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(platform::ToUtf8(ProfilesFileUrl() + u".kept"));
+    WriteUser("Profiles.dat", list);
+    ResetProfiles();
+    LoadProfiles();
+    ASSERT_TRUE(ProfilesFileDamaged);
+    ASSERT_EQ(ProfilesList.size(), 2u);
+    if (c.lostOne) ProfilesList.pop_back();
+    if (c.removed) std::filesystem::remove(platform::ToUtf8(ProfilesFileUrl()));
+    platform::ForgetFolderCache();
+    ASSERT_TRUE(SaveProfiles());
+    EXPECT_EQ(platform::FileType(ProfilesFileUrl() + u".kept") == platform::FILETYPE_FILE, c.kept);
+    String saved;
+    ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), saved));
+    EXPECT_NE(saved.find(u"ANN"), String::npos);
+  }
+}
+
+// A name is storable while its id leaves room for the files' names: the longest such id stores
+// whole through a restart, one character longer is refused.
+TEST_F(ProfileRulesTest, TheLongestNameWhoseFilesCanBeNamedIsStorable) {
+  const String longest(72, u'A');  // an id of 215 characters
+  const String tooLong = String(71, u'A') + u"\u00C9";  // 216
+  ASSERT_EQ(NameId(longest).size(), 215u);
+  ASSERT_EQ(NameId(tooLong).size(), 216u);
+  EXPECT_TRUE(isNameStorable(longest));
+  EXPECT_FALSE(isNameStorable(tooLong));
+
+  ProfilesLoaded = 1;
+  Ref<TProfile> p = Named(longest.c_str());
+  p->Gold = 12;
+  ProfilesList.push_back(p);
+  ASSERT_TRUE(SaveProfiles());
+  ResetProfiles();
+  LoadProfiles();
+  ASSERT_EQ(ProfilesList.size(), 1u);
+  EXPECT_EQ(ProfilesList[0]->Name, longest);
+  EXPECT_EQ(ProfilesList[0]->Gold, 12);
+}
+
 }  // namespace
 }  // namespace profiletest
