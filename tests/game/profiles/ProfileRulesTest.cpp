@@ -1,6 +1,7 @@
 // The profile's rules at each of their parts: where a Continue goes on, what a win unlocks and
-// where Play leads from it, which values a profile file and the players' list may hold, and which
-// files read as whole.
+// where Play leads from it, which values a profile file and the players' list may hold, which
+// files read as whole, and what the name entry's and the players' pop-up's buttons allow.
+#include "PlayersFixture.h"
 #include "ProfileFixture.h"
 
 #include <optional>
@@ -433,6 +434,97 @@ TEST_F(ProfileRulesTest, TheLongestNameWhoseFilesCanBeNamedIsStorable) {
   ASSERT_EQ(ProfilesList.size(), 1u);
   EXPECT_EQ(ProfilesList[0]->Name, longest);
   EXPECT_EQ(ProfilesList[0]->Gold, 12);
+}
+
+class PlayersRulesTest : public PlayersFixture {
+protected:
+  int oks = 0, cancels = 0;
+};
+
+// The pictures turn one at a time, and round only past the last or the first.
+TEST_F(PlayersRulesTest, ThePicturesTurnToTheNeighbourAndRoundOnlyAtTheEnds) {
+  CurrentProfile = AddListed(u"BO");
+  ShowEnterName(u"", [] {}, [] {});
+  Settle();
+  struct Case {
+    int from;
+    bool next;
+    int to;
+  };
+  const Case cases[] = {{10, true, 11}, {11, true, 0}, {0, true, 1}, {1, false, 0}, {0, false, 11}, {11, false, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << (c.next ? " next" : " previous"));
+    entry->CurrChar = c.from;
+    Click(c.next ? entry->Button_NExt : entry->Button_Prev);
+    EXPECT_EQ(entry->CurrChar, c.to);
+  }
+}
+
+// Escape cancels only while Cancel can be pressed, as it shows: never for the first player, not
+// even while the entry is still showing with the button as the last entry left it; and while an
+// entry shows after the first player's, the button still shows it cannot be pressed.
+TEST_F(PlayersRulesTest, EscapeCancelsOnlyWhatTheCancelButtonAllows) {
+  struct Case {
+    const char* name;
+    bool afterFirst;  // the entry before was the first player's
+    bool first;       // this one is
+    bool settled;     // it has shown
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"another player, shown", false, false, true, true},
+      {"another player, while showing", false, false, false, true},
+      {"the first player, while showing", false, true, false, false},
+      {"another player after the first, while showing", true, false, false, false},
+      {"another player after the first, shown", true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfilesList.clear();  // the entry before, shown and left
+    CurrentProfile = c.afterFirst ? nullptr : AddListed(u"BO");
+    ShowEnterName(u"", [] {}, [] {});
+    Settle();
+    ClosePopUp(entry);
+    Settle();
+    ProfilesList.clear();
+    CurrentProfile = c.first ? nullptr : AddListed(u"BO");
+    cancels = 0;
+    ShowEnterName(u"", [] {}, [this] { ++cancels; });
+    if (c.settled) Settle();
+    ASSERT_EQ(entry->isPopUpAnimating() != 0, !c.settled);
+    Type(u"\x1b");
+    EXPECT_EQ(cancels, c.cancelled ? 1 : 0);
+    Settle();
+    if (Open(entry)) ClosePopUp(entry);
+    Settle();
+  }
+}
+
+// A full list's Add says why it does nothing when it is pressed, not while the pointer rests on it.
+TEST_F(PlayersRulesTest, AFullListsAddSaysWhyOnlyWhenPressed) {
+  for (int i = 1; i <= ProfileManagerSettings::MaxProfiles; ++i)
+    SetCurrentProfile(AddListed(U("P" + std::to_string(i))));
+  ShowPopUp(manager);
+  Settle();
+  ASSERT_EQ(manager->Button_Add->isActivated, 0);
+  const Ref<TUILightButton>& add = manager->Button_Add;
+  const int x = static_cast<int>(add->x + add->Dim->w * add->ScaleX * 0.5f);
+  const int y = static_cast<int>(add->y + add->Dim->h * add->ScaleY * 0.5f);
+  for (int i = 0; i < 5; ++i) Frame(x, y);
+  Settle();
+  EXPECT_FALSE(Open(info));
+  Click(add);
+  EXPECT_TRUE(Open(info));
+}
+
+// Before its set-up the manager takes the list as full at as many players as the tunable asks for.
+TEST_F(PlayersRulesTest, BeforeItsSetUpTheManagerCountsTheTunablesButtons) {
+  Ref<TProfileManager> bare = New<TProfileManager>();
+  ASSERT_TRUE(bare->Button_Profile.empty());
+  for (int i = 1; i < ProfileManagerSettings::MaxProfiles; ++i) AddListed(U("P" + std::to_string(i)));
+  EXPECT_FALSE(bare->isListFull());
+  AddListed(u"LAST");
+  EXPECT_TRUE(bare->isListFull());
 }
 
 }  // namespace
