@@ -94,8 +94,11 @@ void LoadProfiles() {
       ListUnreadable(url);
       return;
     }
-    empty = platform::Trim(text).empty();
-    damaged = empty || platform::Trim(text).back() != u'}';
+    // A list of no players is written as a line end alone; a file of no bytes is never written, so it
+    // is what a write cut short leaves.
+    const String trimmed = platform::Trim(text);
+    empty = text.empty();
+    damaged = empty || (!trimmed.empty() && trimmed.back() != u'}');
     const int errors = BlockParseErrorCount();
     Ref<TBlockFile> root = ParseBlockText(damaged ? CutToWholeEntries(text) : text, url);
     if (BlockParseErrorCount() != errors) damaged = true;
@@ -124,8 +127,7 @@ void LoadProfiles() {
   }
   ProfilesFileDamaged = damaged;
   if (damaged) {
-    // Empty is also how the list of no players is written: nothing to keep aside, and damage only
-    // when players' files are there.
+    // An empty file has nothing to keep aside, and is damage only when players' files are there.
     if (!empty) KeepDamagedListAside(url);
     const size_t listed = found;
     // The players the damage took are still there in their own files, named by their ids.

@@ -203,21 +203,30 @@ TEST_F(BoardFixture, ADamagedLevelInProgressFallsBackToTheShippedLevel) {
 
 TEST_F(BoardFixture, ALevelInProgressOfAnotherSizeIsDiscardedAndTheLevelStartsAfresh) {
   const String shipped = Write("MainGame/Levels/Level-1-3.ml", MlText("1", {"1 0", "0 1"}));
-  Ref<TDurezezLevel> big = LoadDurezezLevel(Write("MainGame/Levels/Level-9-9.ml", MlText("1", {"1 0 1", "0 1 0", "1 1 1"})));
-  ASSERT_TRUE(big);
-  std::filesystem::create_directories(dir.Path() / "User");
-  const String saved = platform::FromUtf8(dir.File("User/3.Level"));
-  ASSERT_TRUE(SaveDurezezLevel(big, saved));
-  ClearRecentReports();
-  Ref<TDurezezLevel> l = LoadDurezezLevelInProgress(saved, shipped);
-  ASSERT_TRUE(l);
-  EXPECT_EQ(l->Rows, 2);
-  EXPECT_EQ(l->Cols, 2);
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_NE(Warnings()[0].find(u"'" + saved + u"' is 3 x 3 but its level '" + shipped + u"' is 2 x 2"), String::npos)
-      << platform::ToUtf8(Warnings()[0]);
-  l->Free();
-  big->Free();
+  // Another number of rows, of columns, or of both.
+  const std::vector<std::vector<std::string>> others = {
+      {"1 0 1", "0 1 0", "1 1 1"}, {"1 0 1", "0 1 0"}, {"1 0", "0 1", "1 1"}};
+  for (const std::vector<std::string>& rows : others) {
+    const std::string size = std::to_string(rows.size()) + " x " + std::to_string((rows[0].size() + 1) / 2);
+    SCOPED_TRACE(size);
+    Ref<TDurezezLevel> big = LoadDurezezLevel(Write("MainGame/Levels/Level-9-9.ml", MlText("1", rows)));
+    ASSERT_TRUE(big);
+    std::filesystem::create_directories(dir.Path() / "User");
+    const String saved = platform::FromUtf8(dir.File("User/3.Level"));
+    ASSERT_TRUE(SaveDurezezLevel(big, saved));
+    ClearRecentReports();
+    Ref<TDurezezLevel> l = LoadDurezezLevelInProgress(saved, shipped);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Rows, 2);
+    EXPECT_EQ(l->Cols, 2);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find(u"'" + saved + u"' is " + platform::FromUtf8(size) + u" but its level '" + shipped +
+                                 u"' is 2 x 2"),
+              String::npos)
+        << platform::ToUtf8(Warnings()[0]);
+    l->Free();
+    big->Free();
+  }
 }
 
 TEST_F(BoardFixture, ALevelLargerThanThePlayAreaIsRefusedNamingTheFile) {

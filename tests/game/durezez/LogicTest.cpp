@@ -42,7 +42,10 @@ TEST_F(LogicTest, FindDirTable) {
       {10, 10, 0},   {33, 33, 0},                   // over the start tile, margins included
       {10, -50, 2},  {10, 100, 4},  {-50, 10, 1},  {100, 10, 3},  {15, -3, 2}, {15, 40, 4},
       {-50, -40, 1}, {-40, -50, 2}, {50, -40, 3},  {40, -50, 2},  {50, 40, 3}, {-50, 40, 1},
-      {-40, 50, 4},  {-40, -40, 2}, {-40, 40, 4},   // equal distances go vertical
+      {-40, 50, 4},  {-40, -40, 2}, {-40, 40, 4},  {40, -40, 2}, // equal distances go vertical
+      {-2, 10, 0},   {-3, 10, 1},   {34, 10, 0},   {35, 10, 3},  {10, -2, 0}, {10, -3, 2},  // the margins' ends
+      {10, 34, 0},   {10, 35, 4},
+      {34, -5, 2},   {35, -5, 3},   {-5, 34, 1},   {-5, 35, 4},   // the bands' far ends, beside the diagonals
   };
   for (const Case& c : cases) {
     Mouse::x = x + c.dx;
@@ -68,6 +71,15 @@ TEST_F(LogicTest, HeldLinesRunFromTheStartTowardThePointerAndStopAtTheEdge) {
       {"one up", mx, my - 30, {{2, 2}, {1, 2}}},
       {"far down", mx, 1000, {{2, 2}, {3, 2}, {4, 2}}},
       {"diagonal, mostly right", mx + 60, my + 25, {{2, 2}, {2, 3}, {2, 4}}},
+      // A line reaches the tile whose right edge, or going left its left edge, the pointer has reached.
+      {"onto the right edge of the next", start->GetX() + 60, my, {{2, 2}, {2, 3}}},
+      {"one past it", start->GetX() + 61, my, {{2, 2}, {2, 3}, {2, 4}}},
+      {"onto the left edge of the one before", start->GetX() - 30, my, {{2, 2}, {2, 1}}},
+      {"one past it, leftward", start->GetX() - 31, my, {{2, 2}, {2, 1}, {2, 0}}},
+      {"onto the bottom edge of the one below", mx, start->GetY() + 60, {{2, 2}, {3, 2}}},
+      {"one past it, downward", mx, start->GetY() + 61, {{2, 2}, {3, 2}, {4, 2}}},
+      {"onto the top edge of the one above", mx, start->GetY() - 30, {{2, 2}, {1, 2}}},
+      {"one past it, upward", mx, start->GetY() - 31, {{2, 2}, {1, 2}, {0, 2}}},
   };
   for (const Case& c : cases) {
     Mouse::x = c.px;
@@ -136,7 +148,14 @@ TEST_F(LogicTest, TheRightButtonFollowsTheSwitchTable) {
     Play(MlText("1", kRows));
     host.rightMouse = c.rightMouse;
     logic->SetCurrHand(c.hand);
-    Drag(c.button, 2, 2, 2, 4);
+    PointAt(2, 2);
+    Press(c.button);
+    Frame();
+    PointAt(2, 4);
+    Frame();
+    EXPECT_EQ(GetCurrentHoldType(), c.score ? 1 : 2) << c.what;  // the held line shows the tool it applies
+    Release(c.button);
+    Frame();
     EXPECT_EQ(level->Score, c.score) << c.what;
     EXPECT_EQ(level->Mistakes, c.mistakes) << c.what;
     if (c.mistakes) {
@@ -173,6 +192,66 @@ TEST_F(LogicTest, CancellingAndTheClueCorner) {
   EXPECT_EQ(logic->isHolded, 0);
   EXPECT_EQ(level->Score, 0);
   EXPECT_EQ(level->Mistakes, 0);
+}
+
+TEST_F(LogicTest, TheOtherButtonCancelsAHoldOnlyWithTheSwitchOn) {
+  struct Case {
+    const char* what;
+    int rightMouse;
+    int first, second;  // the button the hold starts with, and the one pressed during it
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"switch on, left then right", 1, 1, 2, true},
+      {"switch on, right then left", 1, 2, 1, true},
+      {"switch off, left then right: held while either is down", 0, 1, 2, false},
+      {"switch off, right then left: held while either is down", 0, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    Play(MlText("1", kRows));
+    host.rightMouse = c.rightMouse;
+    PointAt(2, 2);
+    Press(c.first);
+    Frame();
+    PointAt(2, 4);
+    Frame();
+    Press(c.second);
+    Frame();
+    EXPECT_EQ(logic->isHolded != 0, !c.cancelled) << c.what;
+    Release(c.first);
+    Frame();
+    EXPECT_EQ(logic->isHolded != 0, !c.cancelled) << c.what;
+    Release(c.second);
+    Frame();
+    EXPECT_EQ(logic->isHolded, 0) << c.what;
+    EXPECT_EQ(level->Score, c.cancelled ? 0 : 3) << c.what;
+    EXPECT_EQ(level->Mistakes, 0) << c.what;
+    for (int i = 0; i < 30; ++i) Frame();  // let the animations end
+  }
+}
+
+// Only a release both left of the first column and above the first row is in the clue corner.
+TEST_F(LogicTest, AReleaseIsInTheClueCornerOnlyLeftOfAndAboveTheBoard) {
+  struct Case {
+    int dx, dy;  // from the first tile's top-left corner
+    bool applied;
+  };
+  for (const Case& c : {Case{-1, -1, false}, Case{0, -1, true}, Case{-1, 0, true}, Case{-60, 100, true},
+                        Case{100, -40, true}}) {
+    Play(MlText("1", kRows));
+    PointAt(2, 2);
+    Press(1);
+    Frame();
+    PointAt(2, 4);
+    Frame();
+    Mouse::x = level->GetFirstTileX() + c.dx;
+    Mouse::y = level->GetFirstTileY() + c.dy;
+    Release(1);
+    Frame();
+    EXPECT_EQ(logic->isHolded, 0) << c.dx << ", " << c.dy;
+    EXPECT_EQ(level->Score, c.applied ? 3 : 0) << c.dx << ", " << c.dy;
+    for (int i = 0; i < 30; ++i) Frame();  // let the animations end
+  }
 }
 
 TEST_F(LogicTest, ATypedCharacterCancelsOneHoldAndIsUsedUp) {
@@ -222,6 +301,7 @@ TEST_F(LogicTest, WhileAnAnimationRunsNoTileIsHoveredAndNoHoldStarts) {
   Frame();
   EXPECT_FALSE(logic->Over);
   EXPECT_EQ(logic->isHolded, 0);
+  EXPECT_EQ(Mouse::Down(1), 1);  // forgotten only once the animation has ended
   for (int i = 0; i < 12; ++i) Frame();
   EXPECT_EQ(logic->CountSpecialCovers, 0);
   EXPECT_EQ(Mouse::Down(1), 0);  // the press during the animation was forgotten
@@ -232,7 +312,8 @@ TEST_F(LogicTest, WhileAnAnimationRunsNoTileIsHoveredAndNoHoldStarts) {
 }
 
 TEST_F(LogicTest, HoveringHighlightsTheTileAndTheRestOfItsRowAndColumn) {
-  level->TileAt(0, 2, 3)->Show(0);  // a done colour tile in the row: not highlighted
+  level->TileAt(0, 2, 3)->Show(0);   // a done colour tile in the row: not highlighted
+  level->TileAt(0, 2, 0)->Brake(0);  // a done empty cell in the row: highlighted
   for (int i = 0; i < 12; ++i) Frame();
   PointAt(2, 2);
   Frame();
@@ -247,6 +328,7 @@ TEST_F(LogicTest, HoveringHighlightsTheTileAndTheRestOfItsRowAndColumn) {
   EXPECT_EQ(visible(2, 4, TDurezezTileCover_OverLine::StaticClass()), 1);
   EXPECT_EQ(visible(0, 2, TDurezezTileCover_OverLine::StaticClass()), 1);
   EXPECT_EQ(visible(2, 3, TDurezezTileCover_OverLine::StaticClass()), 0);
+  EXPECT_EQ(visible(2, 0, TDurezezTileCover_OverLine::StaticClass()), 1);
   EXPECT_EQ(visible(1, 1, TDurezezTileCover_OverLine::StaticClass()), 0);
   EXPECT_EQ(visible(2, 4, TDurezezTileCover_Over::StaticClass()), 0);
 }

@@ -1,5 +1,7 @@
 // The board settings: palette file, picture sets and their counters, getters past the sets, and
 // the mode and colour helpers of the facade.
+#include <tuple>
+
 #include "game/durezez/BoardFixture.h"
 #include "engine/presentation/media/MediaFixture.h"
 
@@ -93,9 +95,21 @@ TEST_F(BoardFixture, DarkColoursAndModesFollowTheProfileWhenThereIsOne) {
   Ref<TRGB> c = New<TRGB>();
   c->SetData(59, 59, 59, 1, 1, 0);
   EXPECT_EQ(IsDarkColor(c), 1);
-  c->SetData(60, 0, 0, 1, 1, 0);
-  EXPECT_EQ(IsDarkColor(c), 0);
+  for (const auto& [r, g, b] : {std::tuple{60, 0, 0}, std::tuple{0, 60, 0}, std::tuple{0, 0, 60}}) {
+    c->SetData(r, g, b, 1, 1, 0);
+    EXPECT_EQ(IsDarkColor(c), 0) << r << " " << g << " " << b;
+  }
   EXPECT_EQ(IsDarkColor(nullptr), 0);
+  // A clue's own darker pass: every channel below its bound (red and green 160, blue 200).
+  TDurezezNumber number;
+  for (const auto& [r, g, b, dark] : {std::tuple{159, 159, 199, 1}, std::tuple{160, 0, 0, 0}, std::tuple{0, 160, 0, 0},
+                                      std::tuple{0, 0, 200, 0}}) {
+    number.Color = New<TRGB>();
+    number.Color->SetData(r, g, b, 1, 1, 0);
+    EXPECT_EQ(number.isDark(), dark) << r << " " << g << " " << b;
+  }
+  number.Color = nullptr;
+  EXPECT_EQ(number.isDark(), 0);
 
   EXPECT_EQ(IsHardMode(), 0);
   EXPECT_EQ(IsEasyMode(), 1);
@@ -109,8 +123,10 @@ TEST_F(BoardFixture, DarkColoursAndModesFollowTheProfileWhenThereIsOne) {
   EXPECT_EQ(IsEasyMode(), 1);
   host.tutorialLevel = 0;
   EXPECT_EQ(IsHardMode(), 1);
+  EXPECT_EQ(IsEasyMode(), 0);
   host.mode = 0;
   EXPECT_EQ(IsHardMode(), 0);
+  EXPECT_EQ(IsEasyMode(), 1);
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ TEST_F(BoardFixture, EasyModeCompletesALineOnceItsRunsAreUncoveredAndFillsTheRes
   EXPECT_EQ(numbers[0]->isDone(), 0);
   level->TileAt(0, 0, 0)->Show(0);
   level->TileAt(0, 0, 1)->Show(0);
+  // The run "2" at the left edge: uncovered, its right neighbour (0, 2) still covered.
+  EXPECT_EQ(numbers[1]->isDoneTileOnly(), 1);
+  EXPECT_EQ(numbers[1]->isDone(), 0);
   logic->Update();
   EXPECT_EQ(row0->isDoneNow, 1);
   EXPECT_EQ(level->TileAt(0, 0, 2)->isUncovered, 1);
@@ -169,10 +172,30 @@ TEST_F(BoardFixture, HardModeCompletesALineOnlyOnceEveryCellIsStruck) {
   EXPECT_FLOAT_EQ(numbers[0]->dAlpha, 0.5f);
 }
 
+// A 0 clue is done at once, unless the zero setting is on in easy mode: then once its line is.
+TEST_F(BoardFixture, AZeroClueWaitsForItsLineOnlyInEasyModeWithTheZeroSettingOn) {
+  struct Case {
+    int hard, zeroSetting;
+    bool waits;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{0, 1, true}, Case{1, 1, false}}) {
+    logic->isHard = c.hard;
+    logic->isZeroModeSensitive = c.zeroSetting;
+    Play(MlText("1", {"1 1", "0 0"}));
+    const Ref<TDurezezNumber> zero = level->LeftNumbers[0][1]->Numbers.First();
+    ASSERT_TRUE(zero->Tiles.IsEmpty());
+    EXPECT_EQ(zero->isDone(), c.waits ? 0 : 1) << c.hard << c.zeroSetting;
+    level->ClearRow(0, 1);
+    EXPECT_EQ(zero->isDone(), 1) << c.hard << c.zeroSetting;
+    level->Free();
+  }
+}
+
 TEST_F(BoardFixture, TheLevelIsWonWhenEveryLineOfEveryLayerIsDone) {
   Play(MlText("1 2", {"1 2", "2 1"}));
   logic->Update();
   EXPECT_EQ(level->isColorDone(0), 0);
+  EXPECT_EQ(logic->GetAllUncoveredTiles()->Count(), 4);  // the colour tiles, not the empty cells
   level->TileAt(0, 0, 0)->Show(0);
   level->TileAt(0, 1, 1)->Show(0);
   logic->Update();

@@ -150,15 +150,19 @@ TEST_F(DisplayersTest, HoldingIntoTheClueCornerShowsTheRefusalSign) {
     bool sign;
   };
   for (const Case& k : {Case{true, fx - 1, fy - 1, true}, Case{true, fx - 1, fy + 5, false},
-                        Case{true, fx + 5, fy - 1, false}, Case{false, fx - 1, fy - 1, false}}) {
+                        Case{true, fx + 5, fy - 1, false}, Case{false, fx - 1, fy - 1, false},
+                        Case{true, fx, fy - 1, false}, Case{true, fx - 1, fy, false}}) {
     Release(1);
     Frame();
+    // The last case's line, applied on release, animates: no hold starts until it has ended.
+    for (int i = 0; i < 200 && logic->CountSpecialCovers; ++i) Frame();
     PointAt(1, 1);
     if (k.held) Press(1);
     Frame();
     Mouse::x = k.x;
     Mouse::y = k.y;
     Frame();
+    ASSERT_EQ(logic->isHolded != 0, k.held) << k.x << "," << k.y;
     DrawRecorder rec;
     tiles->OnDraw();
     const std::vector<DrawCall> signs = DrawsOf(rec, noPic);

@@ -95,6 +95,51 @@ TEST_F(MainGameTest, AHintFliesToTwoTilesOfTheSelectedLayerWhileTheBoardAndClock
   EXPECT_EQ(game->State, TMainGame::kGame);
 }
 
+// A hint takes two covered tiles of the selected layer; only where it has fewer does it take the
+// rest from the other layers, and with none anywhere it takes nothing and costs nothing.
+TEST_F(MainGameTest, AHintTakesTheSelectedLayersTilesFirstAndTheOthersOnlyForWhatIsMissing) {
+  struct Case {
+    int ownLeft;  // covered colour tiles of the selected layer (0) before the hint
+    int otherLeft;
+    int own, other;  // the hints of each
+  };
+  for (const Case& c : {Case{3, 3, 2, 0}, Case{2, 3, 2, 0}, Case{1, 3, 1, 1}, Case{0, 3, 0, 2}, Case{0, 1, 0, 1},
+                        Case{0, 0, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.ownLeft << " of its own, " << c.otherLeft << " of the other");
+    Play(2);
+    int own = 3, other = 3;
+    for (int i = 0; i < 3; ++i) {
+      if (own > c.ownLeft) level->Tile[0][i][i]->isUncovered = 1, --own;
+      if (other > c.otherLeft) level->Tile[1][i][(i + 1) % 3]->isUncovered = 1, --other;
+    }
+    const int stats = CurrentProfile->Stats[2];
+    game->UseHint();
+    int ownHints = 0, otherHints = 0;
+    for (const Ref<TFlyingHint>& h : game->HintDisplayer->FlyingHints) {
+      EXPECT_EQ(h->Tile->isUncovered, 0);
+      (h->Tile->ColorIndex == 0 ? ownHints : otherHints) += 1;
+    }
+    EXPECT_EQ(ownHints, c.own);
+    EXPECT_EQ(otherHints, c.other);
+    const bool taken = c.own + c.other > 0;
+    EXPECT_EQ(level->Hints, taken ? 1 : 2);
+    EXPECT_EQ(CurrentProfile->Stats[2], stats + (taken ? 1 : 0));
+    RunUntilState(TMainGame::kGame, 200);
+  }
+}
+
+// While hints fly the hint button takes no click: the flight's two tiles are all a hint gives.
+TEST_F(MainGameTest, NoHintIsTakenWhileOneIsFlying) {
+  Play(2);
+  PointAtObject(game->ButtonHint);
+  Click();
+  ASSERT_EQ(game->State, TMainGame::kHint);
+  ASSERT_TRUE(game->ButtonHint->isEnabled);
+  Click();
+  EXPECT_EQ(game->HintDisplayer->FlyingHints.Count(), 2);
+  EXPECT_EQ(level->Hints, 1);
+}
+
 TEST_F(MainGameTest, MistakesDropStarThreeThenOneThenTwoAndTheSixthLosesAfterItsCross) {
   Play();
   // Every empty cell of layer 0 is a mistake for the hand.
@@ -262,13 +307,33 @@ TEST_F(MainGameTest, TimeTextHasTwoDigitsEach) {
     int m, s;
     const char16_t* text;
   };
-  for (const Case& c : {Case{3, 7, u"03:07"}, Case{0, 0, u"00:00"}, Case{12, 59, u"12:59"}, Case{123, 5, u"123:05"}}) {
+  for (const Case& c : {Case{3, 7, u"03:07"}, Case{0, 0, u"00:00"}, Case{12, 59, u"12:59"}, Case{123, 5, u"123:05"},
+                      Case{10, 9, u"10:09"}, Case{9, 10, u"09:10"}}) {
     level->Minutes = c.m;
     level->Seconds = c.s;
     EXPECT_EQ(game->GetTimeSTring(), c.text);
   }
 }
 
+// The clock moves on a second once its second has passed, not when it is only due, and the
+// sixtieth second is a minute.
+TEST_F(MainGameTest, TheClockTicksOncePastItsSecondAndSixtySecondsMakeAMinute) {
+  Play();
+  struct Case {
+    int seconds;
+    int after;  // ms past the moment the next second was due 1000 ms ahead
+    int wantSeconds, wantMinutes;
+  };
+  for (const Case& c : {Case{10, 1000, 10, 0}, Case{10, 1001, 11, 0}, Case{58, 1001, 59, 0}, Case{59, 1001, 0, 1}}) {
+    level->Seconds = c.seconds;
+    level->Minutes = 0;
+    game->NextSecond = AppTime() + 1000;
+    now_ += c.after;
+    game->UpdateTime();
+    EXPECT_EQ(level->Seconds, c.wantSeconds) << c.seconds << " " << c.after;
+    EXPECT_EQ(level->Minutes, c.wantMinutes) << c.seconds << " " << c.after;
+  }
+}
 
 // The counter is a display: once the due time has passed it counts down by one, never below 1,
 // and is due again 2000 ms later; a negative counter shows 1 at once, 0 (a mistake) waits.

@@ -90,6 +90,12 @@ TEST_F(PanelsTest, AMissingLayerIsLockedAndTheTutorialLocksEveryChange) {
   EXPECT_EQ(first->State_Done, 1);
   Frames(10);
   EXPECT_FLOAT_EQ(first->ImageTick->RGB->a, 1);
+  // A finished colour neither lights under the pointer nor is selected by a click.
+  PointAtObject(first);
+  Frames(10);
+  EXPECT_FLOAT_EQ(first->OverA, 0);
+  Click();
+  EXPECT_EQ(level->CurrColor, 2);
 }
 
 TEST_F(PanelsTest, TheToolHighlightFadesWhileALineIsHeldAndAClickPicksATool) {
@@ -114,6 +120,31 @@ TEST_F(PanelsTest, TheToolHighlightFadesWhileALineIsHeldAndAClickPicksATool) {
   Frames(25);
   EXPECT_FLOAT_EQ(hammer->Picked->RGB->a, 1);
   EXPECT_FLOAT_EQ(hand->Picked->RGB->a, 0);
+}
+
+// A tool lights and is picked only while the board is played and no line is held.
+TEST_F(PanelsTest, AToolLightsAndIsPickedOnlyInPlayWithNoLineHeld) {
+  Play(2);
+  const Ref<THandTool> hammer = game->ToolsPanel->Tools[1];
+  PointAtTile(0, 1);
+  Mouse::down[1] = 1;
+  Mouse::hit[1] = 1;
+  Frames(3);
+  ASSERT_NE(game->Logic->isHolded, 0);
+  PointAtObject(hammer);
+  Frames(10);
+  EXPECT_FLOAT_EQ(hammer->Hover->RGB->a, 0) << "with a line held";
+  Mouse::down[1] = 0;
+  Frames(30);
+  // The next board's build-up.
+  Start(LevelText("1 2 ", LatinRows(2), 2));
+  ASSERT_EQ(game->State, TMainGame::kBegin);
+  PointAtObject(hammer);
+  Frames(5);
+  EXPECT_FLOAT_EQ(hammer->Hover->RGB->a, 0) << "during the build-up";
+  Click();
+  EXPECT_EQ(game->Logic->CurrHand, 1);
+  ASSERT_EQ(game->State, TMainGame::kBegin);
 }
 
 TEST_F(PanelsTest, StarsDropAndHideByTheStarsLost) {

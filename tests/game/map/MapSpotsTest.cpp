@@ -65,6 +65,27 @@ TEST_F(MapFixture, ALockedMiniGameSpotNeitherGlowsNorPlaysAndAnOpenOneDoes) {
   }
 }
 
+// An open mini-game spot glows while the pointer is in its box: 256 wide about its middle, from 106
+// above the middle to 104 below it, edges included.
+TEST_F(MapFixture, AnOpenMiniGameSpotGlowsWithinItsBoxEdgesIncluded) {
+  CurrentProfile->MiniGamesUnlocked[0] = CurrentProfile->MiniGamesUnlockAnimShowed[0] = 1;
+  EnterAgain();
+  Frames(2);
+  const Ref<TBonusGameLevel>& spot = map->MiniGameButton[0];
+  const int x = static_cast<int>(spot->x), y = static_cast<int>(spot->y);
+  struct Probe {
+    int dx, dy;
+    float glows;
+  };
+  for (const Probe& p : {Probe{-128, -106, 1}, Probe{128, 104, 1}, Probe{-129, 0, 0}, Probe{129, 0, 0},
+                         Probe{0, -107, 0}, Probe{0, 105, 0}}) {
+    Mouse::x = x + p.dx;
+    Mouse::y = y + p.dy;
+    spot->OnUpdate();
+    EXPECT_EQ(spot->dHover, p.glows) << p.dx << ", " << p.dy;
+  }
+}
+
 class UnlockSoundTest : public MapFixture {
 protected:
   void SetUp() override {

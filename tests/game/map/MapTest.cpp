@@ -6,6 +6,8 @@
 
 #include "MapFixture.h"
 #include "platform/DecodeAhead.h"
+#include "platform/Files.h"
+#include "support/TempDir.h"
 
 namespace maptest {
 namespace {
@@ -29,6 +31,44 @@ TEST_F(MapFixture, SpotsTakeTheirStageLevelAndSizeFromTheirId) {
   }
   EXPECT_EQ(map->MapLevels->MapLevels.size(), 100u);
   EXPECT_FALSE(map->GetMapLevel(21, 1));
+  // A positions file naming a level twice: the first of its spots is the level's.
+  Ref<TMapLevel> again = New<TMapLevel>();
+  again->id = 25;
+  again->Setup();
+  map->MapLevels->MapLevels.push_back(again);
+  EXPECT_EQ(map->GetMapLevel(5, 5).Get(), Spot(25).Get());
+  map->MapLevels->MapLevels.pop_back();
+}
+
+// A spot of the positions file is its first value's three whole numbers, cut at spaces or tabs; an
+// entry with fewer is left out with a warning naming the file.
+TEST(MapSpotsFile, AnEntryOfThreeNumbersIsASpotAndOneOfFewerIsLeftOut) {
+  testsupport::TempDir dir;
+  const std::string path = dir.Write("LevelsPositions.txt",
+                                     "Level = \"7 10 20\"\nLevel = \"8\t30  40\"\nLevel = \"9 50\"\n"
+                                     "Level = \"\"\nLevel = \"10 60 70 80\"\n");
+  platform::ForgetFolderCache();
+  ClearRecentReports();
+  const std::vector<Ref<TMapLevel>> spots = ReadMapLevels(platform::FromUtf8(path));
+  struct Spot {
+    int id, x, y, stage, level;
+  };
+  const Spot expected[] = {{7, 10, 20, 2, 2}, {8, 30, 40, 2, 3}, {10, 60, 70, 2, 5}};
+  ASSERT_EQ(spots.size(), std::size(expected));
+  for (size_t i = 0; i < spots.size(); ++i) {
+    EXPECT_EQ(spots[i]->id, expected[i].id) << i;
+    EXPECT_EQ(spots[i]->x, expected[i].x) << i;
+    EXPECT_EQ(spots[i]->y, expected[i].y) << i;
+    EXPECT_EQ(spots[i]->Stage, expected[i].stage) << i;
+    EXPECT_EQ(spots[i]->Level, expected[i].level) << i;
+  }
+  int warnings = 0;
+  for (const ReportLine& line : RecentReports())
+    if (line.kind == ReportKind::Warning) {
+      ++warnings;
+      EXPECT_NE(platform::ToUtf8(line.text).find(path), std::string::npos) << platform::ToUtf8(line.text);
+    }
+  EXPECT_EQ(warnings, 2);
 }
 
 TEST_F(MapFixture, APointerIsOverAnOpenSpotInsideItsPictureEdgesIncluded) {
@@ -42,7 +82,8 @@ TEST_F(MapFixture, APointerIsOverAnOpenSpotInsideItsPictureEdgesIncluded) {
       int x, y, over;
     };
     for (const Probe& p : {Probe{left, top, 1}, Probe{left + w, top + h, 1}, Probe{left - 1, top, 0},
-                           Probe{left, top + h + 1, 0}, Probe{spot->DrawX, spot->DrawY, 1}}) {
+                           Probe{left, top + h + 1, 0}, Probe{left + w + 1, top + h, 0}, Probe{left + w, top - 1, 0},
+                           Probe{spot->DrawX, spot->DrawY, 1}}) {
       Mouse::x = p.x;
       Mouse::y = p.y;
       spot->isUnlocked = 1;
@@ -92,6 +133,16 @@ TEST_F(MapFixture, PrepareReadsTheStarsTheLocksAndTheCurrentSpotFromTheProfile) 
   EXPECT_EQ(Spot(2)->Stars, -1);
   EXPECT_EQ(Spot(2)->isCurrent, 1);
   EXPECT_EQ(Spot(3)->isUnlocked, 0);
+  EXPECT_EQ(Spot(7)->isCurrent, 0);  // level 2 of stage 2
+  EXPECT_EQ(Spot(7)->isUnlocked, 0);
+  // The current spot is open even where the profile holds no record of it.
+  CurrentProfile->Level = 3;
+  EnterAgain();
+  EXPECT_EQ(Spot(3)->isCurrent, 1);
+  EXPECT_EQ(Spot(3)->isUnlocked, 1);
+  EXPECT_EQ(Spot(2)->isCurrent, 0);
+  EXPECT_EQ(Spot(2)->isUnlocked, 1);
+  EXPECT_EQ(Spot(8)->isCurrent, 0);
 }
 
 TEST_F(MapFixture, AClickOnAnOpenSpotStartsThatLevelOnceADragOrALockedSpotNothing) {
@@ -365,6 +416,106 @@ TEST_F(MapFixture, NothingRestsUnderTheButtonsAtTheFoot) {
   }
 }
 
+// The place the map rests at for a spot is the nearest to the one that puts the spot at the
+// screen's middle height where everything a player needs is clear of the top bar and of the
+// buttons at the foot: at every place nearer to that one, something is half under the bar or
+// under a button. A spot counts with its stars, a mini-game spot with all its pictures, and the
+// traveller stands on the spot.
+TEST_F(MapFixture, TheMapRestsAtTheNearestPlaceThatLeavesEverythingClear) {
+  CurrentProfile->Stage = 1;
+  CurrentProfile->Level = 1;
+  EnterAgain();
+  Frames(120);
+  map->ScrollingToPoint = 0;
+  // Where everything lies with the map at its top, as boxes on the screen.
+  ShowMapAt(kMapTopY);
+  struct Box {
+    float left, top, right, bottom;
+  };
+  const auto around = [](float x, float y, float w, float h) { return Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2}; };
+  const float star = static_cast<float>(AppImageHeight(GetMapImages().Star));
+  const float starSide = 64.0f * std::sqrt(0.5f) + star / 2;
+  std::vector<Box> items;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    const float w = static_cast<float>(AppImageWidth(GetMapImages().Level[spot->SizeIndex][0]));
+    const float h = static_cast<float>(AppImageHeight(GetMapImages().Level[spot->SizeIndex][0]));
+    const float x = static_cast<float>(spot->DrawX), y = static_cast<float>(spot->DrawY);
+    items.push_back({x - std::max(w / 2, starSide), std::min(y - h / 2, y - 64.0f - star / 2), x + std::max(w / 2, starSide),
+                     y + h / 2});
+  }
+  for (const Ref<TBonusGameLevel>& sign : map->MiniGameButton) {
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Ref<TUIImage>& picture : sign->Image) {
+      const Box b = around(picture->x, picture->y, static_cast<float>(AppImageWidth(picture->Image)),
+                           static_cast<float>(AppImageHeight(picture->Image)));
+      box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right), std::max(box.bottom, b.bottom)};
+    }
+    items.push_back(box);
+  }
+  // The traveller's picture, from where he stands on spot 1.
+  const Ref<TMapTraveler>& traveler = map->MapTraveler;
+  const Ref<TUIImage>& picture = traveler->PicsImg[static_cast<size_t>(CurrentProfile->CurrChar)];
+  ASSERT_FLOAT_EQ(traveler->Dim->x, Spot(1)->x);
+  const float offX = picture->x - static_cast<float>(Spot(1)->DrawX), offY = picture->y - static_cast<float>(Spot(1)->DrawY);
+  const float travW = static_cast<float>(AppImageWidth(picture->Image)) * picture->ScaleX;
+  const float travH = static_cast<float>(AppImageHeight(picture->Image)) * picture->ScaleY;
+  const float bar = static_cast<float>(AppImageHeight(Cast<TUIImage>(map->FindGameObject(u"TopBar"))->Image));
+  std::vector<Box> buttons;
+  for (const Ref<TUILightButton>& b : {map->ButtonDiary, map->ButtonPlay, map->ButtonMenu})
+    buttons.push_back({b->Dim->x, b->Dim->y, b->Dim->x + b->Dim->w, b->Dim->y + b->Dim->h});
+  // Whether, with the map at place, every item and the traveller on the spot are clear.
+  const auto clear = [&](const Ref<TMapLevel>& spot, float place) {
+    const auto clearOf = [&](const Box& item) {
+      if (item.top < bar && item.bottom > bar) return false;
+      for (const Box& b : buttons)
+        if (item.left < b.right && item.right > b.left && item.top < b.bottom && item.bottom > b.top) return false;
+      return true;
+    };
+    for (const Box& item : items)
+      if (!clearOf({item.left, item.top + place, item.right, item.bottom + place})) return false;
+    return clearOf(around(static_cast<float>(spot->DrawX) + offX, static_cast<float>(spot->DrawY) + place + offY, travW, travH));
+  };
+  int moved = 0;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    const float plain = std::clamp(540.0f - static_cast<float>(spot->y), kMapBottomY, kMapTopY);
+    const float rest = map->RestPlace(static_cast<float>(spot->x), static_cast<float>(spot->y));
+    ASSERT_TRUE(clear(spot, rest)) << "spot " << spot->id;
+    moved += rest != plain ? 1 : 0;
+    for (float nearer = 0; nearer < std::abs(rest - plain); ++nearer)
+      for (const float place : {plain - nearer, plain + nearer}) {
+        if (place >= kMapBottomY && place <= kMapTopY) {
+          EXPECT_FALSE(clear(spot, place)) << "spot " << spot->id << " rests at " << rest << " but " << place << " is nearer";
+        }
+      }
+  }
+  EXPECT_GT(moved, 0);
+
+  // A spot beside the rightmost button, its picture clear of it and its stars over it: the stars
+  // count, and the map rests elsewhere.
+  Box right = buttons[0];
+  for (const Box& b : buttons)
+    if (b.left > right.left) right = b;
+  Ref<TMapLevel> held;
+  float plain = 0;
+  for (const Ref<TMapLevel>& spot : map->MapLevels->MapLevels) {
+    plain = 540.0f - static_cast<float>(spot->y);
+    if (plain > kMapBottomY && plain < kMapTopY && map->RestPlace(static_cast<float>(spot->x), static_cast<float>(spot->y)) == plain) {
+      held = spot;
+      break;
+    }
+  }
+  ASSERT_TRUE(held);
+  const Ref<TMapLevel> beside = Spot(held->id == 1 ? 2 : 1);
+  const int keptX = beside->x, keptY = beside->y;
+  const float half = static_cast<float>(AppImageWidth(GetMapImages().Level[beside->SizeIndex][0])) / 2;
+  ASSERT_LT(half + 1, starSide);
+  beside->x = static_cast<int>(std::ceil(right.right + half + 1));
+  beside->y = static_cast<int>(right.top + 10 - plain);
+  EXPECT_NE(map->RestPlace(static_cast<float>(held->x), static_cast<float>(held->y)), plain) << "spot " << held->id;
+  beside->x = keptX;
+  beside->y = keptY;
+}
+
 TEST_F(MapFixture, LaterVisitsStartWhereTheyLeftAndEaseToTheCurrentSpot) {
   CurrentProfile->isMapShowEffectShowed = 1;
   CurrentProfile->MapY = -3000;
@@ -495,6 +646,48 @@ TEST_F(MapFixture, TheTravellerStandsOnTheCurrentSpotAndWalksOnlyAfterWinningThe
   EXPECT_EQ(CurrentProfile->GetCharImage().Get(), traveler->PicsImg[3]->Image.Get());
   EXPECT_EQ(AppImageWidth(CurrentProfile->GetCharImage(), 1), 200);
   EXPECT_FALSE(map->GetCharImage(12));
+}
+
+// The walk is for the player who won the spot the traveller stood on and goes on to the one right
+// after it; any other change of spot places him at once.
+TEST_F(MapFixture, TheTravellerWalksOnlyToTheSpotRightAfterTheOneHeStoodOnAndWon) {
+  struct Case {
+    const char* what;
+    int won;  // the spot he stood on (level 2 of stage 1) is won
+    int level;
+    bool otherPlayer;
+    bool walks;
+  };
+  const Ref<TProfile> tester = CurrentProfile;
+  const Ref<TMapTraveler> traveler = map->MapTraveler;
+  for (const Case& c : {Case{"won, on to the next", 1, 3, false, true}, Case{"not won, on to the next", 0, 3, false, false},
+                        Case{"won, on to a later one", 1, 4, false, false},
+                        Case{"won, on to the one before", 1, 1, false, false},
+                        Case{"another player who won it, on to the next", 1, 3, true, false}}) {
+    SCOPED_TRACE(c.what);
+    CurrentProfile = tester;
+    tester->GetLevelData(2, 1, 1)->Played = 0;
+    tester->Stage = 1;
+    tester->Level = 2;
+    EnterAgain();
+    ASSERT_FLOAT_EQ(traveler->Per, 1);
+    ASSERT_FLOAT_EQ(traveler->Dim->x, Spot(2)->x);
+    Ref<TProfile> player = tester;
+    if (c.otherPlayer) {
+      player = New<TProfile>();
+      player->Name = u"Other";
+      player->FLOW_UnlockLevel(1, 2);
+      CurrentProfile = player;
+    }
+    player->GetLevelData(2, 1, 1)->Played = c.won;
+    player->Stage = 1;
+    player->Level = c.level;
+    EnterAgain();
+    EXPECT_FLOAT_EQ(traveler->Per, c.walks ? 0.0f : 1.0f);
+    EXPECT_FLOAT_EQ(traveler->Dim->x, Spot(c.walks ? 2 : c.level)->x);
+    EXPECT_FLOAT_EQ(traveler->Dim->y, Spot(c.walks ? 2 : c.level)->y);
+  }
+  CurrentProfile = tester;
 }
 
 // A purchase on the map is written as it is paid: a game killed then keeps both the game and the

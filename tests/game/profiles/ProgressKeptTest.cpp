@@ -228,7 +228,7 @@ TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStay
     for (const Ref<TProfile>& p : ProfilesList) again.push_back(p->Name);
     EXPECT_EQ(again, names);
   }
-  // An empty list, as the save of no players writes it, lists again the players whose files are
+  // A list of no bytes, as a write cut short leaves it, lists again the players whose files are
   // there, and is nothing to keep aside or tell of when there are none.
   for (const bool files : {true, false}) {
     SCOPED_TRACE(files ? "with players' files" : "without");
