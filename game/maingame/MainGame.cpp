@@ -129,6 +129,7 @@ void MainGameHost::SetCounter(int value) { game_.Counter = value; }
 void MainGameHost::SetCounterTime(int64_t time) { game_.CounterTime = time; }
 void MainGameHost::OnMistakeDone() { game_.OnMistakeDone(); }
 void MainGameHost::DrawTutorialTileLighter(TDurezezTile& tile) { game_.DrawTutorialTileLighter(tile); }
+bool MainGameHost::LightsTutorialTiles() { return ProfileTutorialLevel() != 0; }
 int MainGameHost::isRightMouseAvailable() {
   const auto& f = GetMainGameSeams().RightMouseAvailable;
   return f ? f() : 0;
