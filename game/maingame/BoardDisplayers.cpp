@@ -92,13 +92,30 @@ void TDisplayer_Tiles::DrawTile(int row, int col) {
 }
 
 void TDisplayer_Tiles::DrawTiles() {
+  // The cells change only when a tile does (its own operations count every change), the layer or
+  // the fade moves, or the board is another.
+  const CellsKey key{Level.Get(),  GetCurrentDurezezLogic().Get(), &GetDurezezHost(),
+                     Level->CurrColor, Level->Rows, Level->Cols, Level->CurrTileSize,
+                     GetDurezezHost().TileOverlayAlpha(), TDurezezTile::Changes};
+  if (key == keptKey_ && keptCells_.Replay()) return;
+  const bool keeping = keptCells_.Keep();
   for (int r = 0; r < Level->Rows; ++r)
     for (int c = 0; c < Level->Cols; ++c) DrawTile(r, c);
+  if (!keeping) return;
+  keptCells_.EndKeep();
+  // The drawing itself changes nothing of what it follows.
+  keptKey_ = key.changes == TDurezezTile::Changes ? key : CellsKey();
 }
 
 void TDisplayer_Tiles::DrawCovers() {
   const int layer = SelectedLayer(*Level);
   if (layer < 0) return;
+  // Most tiles show no cover; without the tutorial's highlights only the others draw anything.
+  const Ref<TDurezezLogic>& logic = GetCurrentDurezezLogic();
+  if (logic && !GetDurezezHost().LightsTutorialTiles() && logic->TilesShowingCovers(*Level, coverTiles_)) {
+    for (TDurezezTile* tile : coverTiles_) tile->DrawCovers();
+    return;
+  }
   for (auto& row : Level->Tile[static_cast<size_t>(layer)])
     for (auto& tile : row)
       if (tile) tile->DrawCovers();

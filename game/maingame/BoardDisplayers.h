@@ -5,11 +5,13 @@
 // with the hovered row and column highlighted). Each fades in and out on its own; the play screen
 // paces the start and the end of a level on those fades.
 #include <array>
+#include <vector>
 
 #include "engine/core/objects/GameObject.h"
 #include "engine/presentation/media/AppImage.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezSettings.h"
+#include "platform/Draw.h"
 
 // Draws the cells, their covers and the pointer's icons; fades the dots, crosses and covered cells.
 class TDisplayer_Tiles : public TGameObject {
@@ -36,6 +38,22 @@ class TDisplayer_Tiles : public TGameObject {
   // The dots, crosses and covered cells fade out (20 frames).
   virtual void HideEmpty();
   virtual int isHidden();
+
+private:
+  // What the cells' drawing follows: while it is the same, the cells drawn last frame are queued
+  // again as they were drawn.
+  struct CellsKey {
+    const void* level = nullptr;
+    const void* logic = nullptr;
+    const void* host = nullptr;
+    int layer = 0, rows = 0, cols = 0, tileSize = 0;
+    float overlayAlpha = 0;
+    int64_t changes = -1;
+    bool operator==(const CellsKey&) const = default;
+  };
+  CellsKey keptKey_;
+  platform::KeptDraws keptCells_;
+  std::vector<TDurezezTile*> coverTiles_;
 };
 
 // Draws the selected layer's clue lines; its own colour alpha fades them and every child.
