@@ -39,6 +39,10 @@ TDurezezLogic::TDurezezLogic() {
 TDurezezLogic::~TDurezezLogic() { Free(); }
 
 void TDurezezLogic::Free() {
+  marksLevel_ = nullptr;
+  numbered_.clear();
+  hoverKey_ = HoverKey();
+  hoverFound_ = nullptr;
   coversStale_ = true;
   coversCleared_ = false;
   passLevel_ = nullptr;
@@ -152,7 +156,12 @@ Ref<TDurezezTile> TDurezezLogic::FindTileVertical(const Ref<TDurezezTile>& start
 
 void TDurezezLogic::UpdateOver() {
   if (CountSpecialCovers != 0 || !Level) return;
-  Over = Level->FindHoverTile(static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+  const HoverKey key{Level.Get(), Level->CurrColor, Mouse::x, Mouse::y, GetCurrentTileSize(-1), TDurezezTile::Changes};
+  if (!(key == hoverKey_)) {
+    hoverFound_ = Level->FindHoverTile(static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+    hoverKey_ = key;
+  }
+  Over = hoverFound_;
   if (Over != LastOver) {
     if (Over) Over->OnMouseEnter();
     if (LastOver) LastOver->OnMouseLeave();
@@ -162,7 +171,14 @@ void TDurezezLogic::UpdateOver() {
 }
 
 void TDurezezLogic::UpdateHold() {
-  ClearMarks();
+  // Every frame asks: the numbers of the last held line are all there can be, unless a tile
+  // changed or the level is another.
+  if (marksLevel_ == Level && marksAtChanges_ == TDurezezTile::Changes) {
+    for (const Ref<TDurezezTile>& tile : numbered_) tile->HoldNumber = 0;
+    numbered_.clear();
+  } else {
+    ClearMarks();
+  }
   if (isHolded == 1 || isHolded == 2) {
     if (platform::PeekChar() != 0) {
       // The key that cancels is used up, so it does not cancel every hold after this one too.
@@ -181,7 +197,10 @@ void TDurezezLogic::UpdateHold() {
         Ref<TList<TDurezezTile>> list = FindHoldedList(HoldStart);
         HoldedList = *list;
         int k = 1;
-        for (Ref<TDurezezTile> tile : HoldedList) tile->HoldNumber = k++;
+        for (Ref<TDurezezTile> tile : HoldedList) {
+          tile->HoldNumber = k++;
+          numbered_.push_back(tile);
+        }
         break;
       }
     }
@@ -482,10 +501,15 @@ void TDurezezLogic::ClearMarks() {
     for (auto& row : layer)
       for (auto& tile : row) {
         // A mark is drawn with the tile: its drawing is made anew.
-        if (tile->isMarked) ++TDurezezTile::Changes;
-        tile->isMarked = 0;
-        tile->HoldNumber = 0;
+        if (tile->isMarked) {
+          tile->isMarked = 0;
+          ++TDurezezTile::Changes;
+        }
+        if (tile->HoldNumber) tile->HoldNumber = 0;
       }
+  numbered_.clear();
+  marksLevel_ = Level;
+  marksAtChanges_ = TDurezezTile::Changes;
 }
 
 void TDurezezLogic::Clear() {

@@ -96,6 +96,21 @@ private:
   std::vector<Ref<TDurezezTile>> shown_;
   bool coversStale_ = true;  // the next pass takes every tile
   int64_t passCount_ = 0;
+  // The hovered tile found last, and where it was looked for: the same pointer over the same
+  // board finds the same tile.
+  struct HoverKey {
+    const void* level = nullptr;
+    int layer = -1, x = 0, y = 0, tileSize = 0;
+    int64_t changes = -1;
+    bool operator==(const HoverKey&) const = default;
+  };
+  HoverKey hoverKey_;
+  Ref<TDurezezTile> hoverFound_;
+  // The marks cleared on every tile of this level with the tiles as they were at this count of
+  // changes: since then only the tiles numbered for a held line (numbered_) can carry any.
+  Ref<TDurezezLevel> marksLevel_;
+  int64_t marksAtChanges_ = -1;
+  std::vector<Ref<TDurezezTile>> numbered_;
   // The covers were all hidden by ClearTilesCovers and nothing changed or updated since.
   bool coversCleared_ = false;
   int64_t clearedAtChanges_ = -1;

@@ -59,6 +59,8 @@ class TDurezezNumber : public Object {
 private:
   // Every tile of the number was found uncovered; tiles are never covered again, so it stays so.
   int tilesDone_ = 0;
+  // The tile last found not yet uncovered: while it stays so, the number is not done.
+  Ref<TDurezezTile> open_;
 };
 
 // The clue line of one row or column of one layer, its numbers nearest the board first.
