@@ -13,14 +13,6 @@
 
 namespace platform {
 
-// One quad as it went to the queue.
-struct KeptQuad {
-  SDL_Texture* texture;
-  SDL_BlendMode blend;
-  SDL_Rect clip;
-  SDL_Vertex corners[4];
-};
-
 struct KeptDrawsAccess {
   static void Add(KeptDraws& k, const KeptQuad& q) { k.quads_.push_back(q); }
   static void Break(KeptDraws& k) { k.broken_ = true; }
@@ -233,8 +225,11 @@ Pass PassFor(Texture* texture) {
   corner(out[1], x1, y0, u1, v0);
   corner(out[2], x1, y1, u1, v1);
   corner(out[3], x0, y1, u0, v1);
-  if (g_keeping) [[unlikely]]
-    KeptDrawsAccess::Add(*g_keeping, KeptQuad{p.texture, p.blend, d.clip, {out[0], out[1], out[2], out[3]}});
+  if (g_keeping) [[unlikely]] {
+    KeptQuad kept{p.texture, p.blend, d.clip, {out[0], out[1], out[2], out[3]}, {}};
+    kept.box = g_batch.QuadBox(kept.corners);
+    KeptDrawsAccess::Add(*g_keeping, kept);
+  }
   if (v)
     g_batch.CommitQuad();
   else
@@ -680,15 +675,32 @@ bool KeptDraws::Replay() {
   SDL_Renderer* r = DisplayRenderer();
   if (r != renderer_ || DisplayWidth() != displayWidth_ || DisplayHeight() != displayHeight_) return false;
   if (!SameState(g_state, start_)) return false;
-  // The steps Quad takes with each, so every quad meets the queue as it did when drawn.
-  for (const KeptQuad& q : quads_) {
-    if (g_keeping) KeptDrawsAccess::Add(*g_keeping, q);
+  if (g_keeping)
+    for (const KeptQuad& q : quads_) KeptDrawsAccess::Add(*g_keeping, q);
+  // Each quad meets the queue as it did when drawn: a run of one kind goes into the newest group
+  // whole while that group takes it, and a quad it does not take goes the way Quad sends it.
+  const size_t count = quads_.size();
+  size_t end = 0;  // where the run of quads of the kind of quad i ends
+  for (size_t i = 0; i < count;) {
+    const KeptQuad& q = quads_[i];
+    if (i >= end) {
+      end = i + 1;
+      while (end < count && quads_[end].texture == q.texture && quads_[end].blend == q.blend &&
+             quads_[end].clip.x == q.clip.x && quads_[end].clip.y == q.clip.y && quads_[end].clip.w == q.clip.w &&
+             quads_[end].clip.h == q.clip.h)
+        ++end;
+    }
+    if (const size_t taken = g_batch.AppendRun(&quads_[i], end - i)) {
+      i += taken;
+      continue;
+    }
     if (SDL_Vertex* v = g_batch.NewestQuad(q.texture, q.blend, q.clip)) {
       std::copy_n(q.corners, 4, v);
       g_batch.CommitQuad();
     } else {
       g_batch.AddQuad(r, q.texture, q.blend, q.clip, q.corners);
     }
+    ++i;
   }
   ApplyState(end_);
   return true;
