@@ -39,6 +39,7 @@ TDurezezLogic::TDurezezLogic() {
 TDurezezLogic::~TDurezezLogic() { Free(); }
 
 void TDurezezLogic::Free() {
+  numbersKey_ = NumbersKey();
   marksLevel_ = nullptr;
   numbered_.clear();
   hoverKey_ = HoverKey();
@@ -376,7 +377,13 @@ void TDurezezLogic::Update() {
   LastOver = Over;
   Over = nullptr;
   if (!Level) isHolded = 0;
-  UpdateNumbers();
+  // The lines follow their tiles (and the mode): while no tile changed they stay as they are.
+  const NumbersKey numbers{Level.Get(), TDurezezTile::Changes, IsHardMode()};
+  if (!(numbers == numbersKey_)) {
+    UpdateNumbers();
+    // A line done clears its tiles: the next frame looks again.
+    numbersKey_ = numbers;
+  }
   UpdateOver();
   UpdateHold();
   UpdateTiles();
@@ -519,15 +526,15 @@ void TDurezezLogic::Clear() {
 
 void TDurezezLogic::ClearTilesCovers() {
   if (!Level) return;
-  // The build-up asks every frame: covers hidden stay so until a cover pass or a change of a tile.
-  if (coversCleared_ && clearedAtChanges_ == TDurezezTile::Changes && passLevel_ == Level) return;
+  // The build-up asks every frame: covers hidden stay so until a cover pass or a cover is given.
+  if (coversCleared_ && clearedAtCoversGiven_ == TDurezezTile::CoversGiven && passLevel_ == Level) return;
   for (auto& layer : Level->Tile)
     for (auto& row : layer)
       for (auto& tile : row) tile->ClearCovers();
   coversStale_ = true;
   shown_.clear();
   coversCleared_ = true;
-  clearedAtChanges_ = TDurezezTile::Changes;
+  clearedAtCoversGiven_ = TDurezezTile::CoversGiven;
   passLevel_ = Level;
 }
 

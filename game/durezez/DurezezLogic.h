@@ -106,14 +106,22 @@ private:
   };
   HoverKey hoverKey_;
   Ref<TDurezezTile> hoverFound_;
+  // The board the clue lines were last updated for.
+  struct NumbersKey {
+    const void* level = nullptr;
+    int64_t changes = -1;
+    int hard = -1;
+    bool operator==(const NumbersKey&) const = default;
+  };
+  NumbersKey numbersKey_;
   // The marks cleared on every tile of this level with the tiles as they were at this count of
   // changes: since then only the tiles numbered for a held line (numbered_) can carry any.
   Ref<TDurezezLevel> marksLevel_;
   int64_t marksAtChanges_ = -1;
   std::vector<Ref<TDurezezTile>> numbered_;
-  // The covers were all hidden by ClearTilesCovers and nothing changed or updated since.
+  // The covers were all hidden by ClearTilesCovers and none was updated or given since.
   bool coversCleared_ = false;
-  int64_t clearedAtChanges_ = -1;
+  int64_t clearedAtCoversGiven_ = -1;
 };
 
 // Makes every board class known to the run-time type registry (game start-up).

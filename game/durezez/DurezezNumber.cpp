@@ -91,6 +91,19 @@ int TDurezezNumber::isLineDone() {
 
 void TDurezezNumber::Draw() {
   UpdateAlpha();
+  Paint(true);
+  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
+}
+
+void TDurezezNumber::Advance() {
+  UpdateAlpha();
+  for (Ref<TDurezezNumberCover> cover : Covers) cover->Update();
+  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
+}
+
+void TDurezezNumber::Paint() { Paint(false); }
+
+void TDurezezNumber::Paint(bool updating) {
   const float alpha = platform::GetAlpha();
   float sx = 1, sy = 1;
   platform::GetScale(sx, sy);
@@ -112,10 +125,9 @@ void TDurezezNumber::Draw() {
     platform::SetAlpha(Alpha * alpha);
   }
   for (Ref<TDurezezNumberCover> cover : Covers) {
-    cover->Update();
+    if (updating) cover->Update();
     cover->Draw();
   }
-  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
   platform::SetScale(sx, sy);
   platform::SetAlpha(alpha);
 }

@@ -84,11 +84,13 @@ void TDurezezTile::InitCovers(const TList<TDurezezTileCover>& prototypes) {
     cover->SetTile(RefTo(this));
     cover->Check();
   }
+  ++CoversGiven;
   Changed();
 }
 
 void TDurezezTile::AddCover(const Ref<TDurezezTileCover>& cover) {
   Covers.AddLast(cover);
+  ++CoversGiven;
   Changed();
 }
 

@@ -31,6 +31,8 @@ class TDurezezTile : public Object {
   // Every change that a tile's own operations make to what it draws or to its covers, in any
   // board, counted: a drawing of the board kept from an earlier frame stands while it is unchanged.
   static inline int64_t Changes = 0;
+  // Of those, the covers given to tiles (a cover may come visible).
+  static inline int64_t CoversGiven = 0;
   // Counts a change of this tile and hands it to the current logic's next cover pass.
   void Changed();
   // The cover pass that last took this tile (the logic's own count).
