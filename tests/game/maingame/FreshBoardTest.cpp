@@ -7,6 +7,7 @@
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/particles/ParticleSystem.h"
 #include "game/durezez/DurezezCover.h"
+#include "game/durezez/DurezezNumber.h"
 
 namespace maingametest {
 namespace {
@@ -196,6 +197,66 @@ TEST_F(FreshBoardTest, ATileUncoveredByAHintIsDrawnAnewInTheNextFrame) {
   ASSERT_TRUE(game->Particles);
   game->Particles->Disable();
   ExpectDrawnAnew(tile, [&] { CreateFlyingHint(tile, 90); }, [&] { return tile->isDone() != 0; }, true);
+}
+
+// The clues lie around the board: once their fades have ended the whole frame is compared.
+TEST_F(FreshBoardTest, TheCluesAreDrawnAnewAsTheHoveredLinesAndTheTilesChange) {
+  ASSERT_TRUE(game->Particles);
+  game->Particles->Disable();
+  auto expectFrameAsFromScratch = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (int i = 0; i < 60; ++i) Shot();
+    const platform::Pixmap shot = Shot();
+    const platform::Pixmap fresh = Redrawn();
+    ASSERT_EQ(shot.pixels.size(), fresh.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) differ += shot.pixels[i] != fresh.pixels[i];
+    EXPECT_EQ(differ, 0u) << "the frame's pixels differ from a drawing from scratch";
+  };
+  expectFrameAsFromScratch("hovering 12,12");
+  PointAtTile(3, 20);
+  expectFrameAsFromScratch("hovering 3,20");
+  // A whole run of the row's colour uncovered and the cells either side struck: its clue is done,
+  // crossed out and fainter.
+  const int layer = level->CurrColor;
+  int first = 0;
+  while (first < level->Cols && !level->TileAt(layer, 12, first)->isColor()) ++first;
+  int last = first;
+  while (last + 1 < level->Cols && level->TileAt(layer, 12, last + 1)->isColor()) ++last;
+  ASSERT_LT(first, level->Cols);
+  Ref<TDurezezNumber> clue;
+  for (Ref<TDurezezNumber> number : level->LeftNumbers[static_cast<size_t>(layer)][12]->Numbers)
+    if (number->Tiles.Contains(level->TileAt(layer, 12, first))) clue = number;
+  ASSERT_TRUE(clue);
+  ASSERT_FALSE(clue->isDone());
+  auto play = [&](int c) {
+    ClickTile(12, c);
+    for (int i = 0; i < 20; ++i) Shot();
+  };
+  for (int c = first; c <= last; ++c) play(c);
+  game->Logic->SetCurrHand(2);
+  std::vector<int> borders;
+  if (first > 0) borders.push_back(first - 1);
+  if (last + 1 < level->Cols) borders.push_back(last + 1);
+  ASSERT_FALSE(borders.empty());
+  for (size_t i = 0; i + 1 < borders.size(); ++i) play(borders[i]);
+  // The last strike makes the clue done: from the next frame on it fades, drawn anew each frame.
+  ClickTile(12, borders.back());
+  ASSERT_TRUE(clue->isDone());
+  const float size = static_cast<float>(level->GetCurrTileSize());
+  std::vector<uint32_t> seen = Part(Shot(), static_cast<float>(clue->x) - size / 2,
+                                    static_cast<float>(clue->y) - size / 2, size, size);
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<uint32_t> now = Part(Shot(), static_cast<float>(clue->x) - size / 2,
+                                           static_cast<float>(clue->y) - size / 2, size, size);
+    EXPECT_NE(now, seen) << "the clue stood still in frame " << i << " of its fade";
+    seen = now;
+  }
+  PointAtTile(3, 20);
+  expectFrameAsFromScratch("a run of row 12 done");
+  for (Ref<TDurezezNumberCover> cover : clue->Covers) EXPECT_EQ(cover->isVisible, 1);
+  EXPECT_EQ(clue->Alpha, clue->dAlpha);
+  EXPECT_LT(clue->Alpha, 1.0f);
 }
 
 }  // namespace
