@@ -205,6 +205,13 @@ void TMainGame::SetupUI() {
   Ref<TAppImage> left = LoadAppImage(elements + u"White-Back-Left.png");
   SetAppImageHandle(top, 0, 128);
   SetAppImageHandle(left, 128, 0);
+  // The hovered column's back and the hovered row's are drawn alike with clues between that miss
+  // the row's: on one small texture the second joins the first's batch.
+  if (DurezezSettings::isPacking) {
+    const std::vector<Ref<TAppImage>> packed = PackAppImages({top, left});
+    top = packed[0];
+    left = packed[1];
+  }
   TDurezezNumberLine::LineBackImages = {top, left};
   TCashCaption::Setup();
 }
