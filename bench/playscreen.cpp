@@ -7,9 +7,11 @@
 // opens). The two loops take turns in blocks of frames within one benchmark, which reports the
 // screen's frame time over the bare loop's as "vs_bare", the same for the time the drawing thread
 // itself spends (the software rasteriser of a virtual display works in threads of its own) as
-// "vs_bare_cpu", the ratio of the median frames as "vs_bare_median" (each loop also gives its
-// median and 10th/90th percentile frame), the drawing batches a frame sends, the process's peak
-// resident memory with the play screen loaded as "peak_MB", the pixel bytes of the textures
+// "vs_bare_cpu", the screen's own work a frame (its update and the queueing of its draws) over
+// the bare loop's CPU a frame as "own_vs_bare_cpu", the ratio of the median frames as
+// "vs_bare_median" (each loop also gives its median and 10th/90th percentile frame), the drawing
+// batches a frame sends, the process's peak resident memory with the play screen loaded as
+// "peak_MB", the pixel bytes of the textures
 // alive then as "textures_MB", the drawing thread's time a frame in the update, the queueing of
 // the draw calls and the flush with the present ("update_cpu_ms", "draw_cpu_ms",
 // "present_cpu_ms") and the load average of the run ("load"). A last benchmark runs the real game
@@ -424,6 +426,10 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   state.counters["bare_cpu_ms"] = bare.Cpu() / bare.Frames() * 1e3;
   if (bare.Wall() > 0) state.counters["vs_bare"] = screen.Wall() / bare.Wall();
   if (bare.Cpu() > 0) state.counters["vs_bare_cpu"] = screen.Cpu() / bare.Cpu();
+  // The screen's own work a frame, the update and the queueing of its draws, against the bare
+  // loop's whole frame.
+  if (bare.Cpu() > 0)
+    state.counters["own_vs_bare_cpu"] = (g_phases.update + g_phases.draw) / screen.Frames() / (bare.Cpu() / bare.Frames());
   if (bare.Percentile(0.5) > 0) state.counters["vs_bare_median"] = screen.Percentile(0.5) / bare.Percentile(0.5);
   screen.Report(state, "");
   bare.Report(state, "bare_");

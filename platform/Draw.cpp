@@ -12,7 +12,22 @@
 #include "platform/GlyphAtlas.h"
 
 namespace platform {
+
+struct KeptDrawsAccess {
+  static void Add(KeptDraws& k, const KeptQuad& q) { k.quads_.push_back(q); }
+  static void Break(KeptDraws& k) { k.broken_ = true; }
+};
+
 namespace {
+
+// The run of draws being kept, if any, and the count of textures changed or let go: a kept quad
+// names its texture, which must still hold the same pixels when it is queued again.
+KeptDraws* g_keeping = nullptr;
+int64_t g_textureChanges = 0;
+
+void BreakKeeping() {
+  if (g_keeping) KeptDrawsAccess::Break(*g_keeping);
+}
 
 // What the drawing state comes to on the renderer. Each part is worked out again only after a
 // change to what it depends on: a sprite that changes its colour and alpha does not pay for the
@@ -210,6 +225,11 @@ Pass PassFor(Texture* texture) {
   corner(out[1], x1, y0, u1, v0);
   corner(out[2], x1, y1, u1, v1);
   corner(out[3], x0, y1, u0, v1);
+  if (g_keeping) [[unlikely]] {
+    KeptQuad kept{p.texture, p.blend, d.clip, {out[0], out[1], out[2], out[3]}, {}};
+    kept.box = g_batch.QuadBox(kept.corners);
+    KeptDrawsAccess::Add(*g_keeping, kept);
+  }
   if (v)
     g_batch.CommitQuad();
   else
@@ -340,6 +360,7 @@ void VirtualToPixel(float vx, float vy, float& px, float& py) {
 
 void Cls() {
   Record(DrawOp::Cls, {});
+  BreakKeeping();
   SDL_Renderer* r = Target();
   if (!r) return;
   const SDL_Rect& c = g_d.clip;
@@ -373,6 +394,7 @@ void DrawRect(float x, float y, float w, float h) {
 
 void DrawLine(float x1, float y1, float x2, float y2) {
   Record(DrawOp::Line, {x1, y1, x2, y2});
+  BreakKeeping();
   SDL_Renderer* r = Target();
   if (!r) return;
   Pass p = PassFor(nullptr);
@@ -400,6 +422,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
 
 void DrawOval(float x, float y, float w, float h) {
   Record(DrawOp::Oval, {x, y, w, h});
+  BreakKeeping();
   SDL_Renderer* r = Target();
   if (!r) return;
   Pass p = PassFor(nullptr);
@@ -568,18 +591,126 @@ Ref<Image> GrabImage(int x, int y, int width, int height, int flags) {
   return Image::Create(GrabPixmap(x, y, width, height), flags);
 }
 
-void FlushDrawing() { g_batch.Flush(DisplayRenderer()); }
+void FlushDrawing() {
+  BreakKeeping();
+  g_batch.Flush(DisplayRenderer());
+}
 
 void ReleaseDrawTexture(SDL_Texture* texture) {
+  ++g_textureChanges;
+  BreakKeeping();
   if (g_batch.Uses(texture)) FlushDrawing();
 }
 
 void DiscardDrawing() {
+  ++g_textureChanges;
+  BreakKeeping();
   g_batch.Discard();
   GlyphAtlas::DropAll();
   g_d.dirty = kAllDirty;
 }
 
 int64_t DrawBatchesFlushed() { return g_batch.Flushes(); }
+
+namespace {
+
+bool SameState(const DrawState& a, const DrawState& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha && a.blend == b.blend &&
+         a.rotation == b.rotation && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.originX == b.originX &&
+         a.originY == b.originY && a.viewport == b.viewport && a.virtualWidth == b.virtualWidth &&
+         a.virtualHeight == b.virtualHeight && a.clsRed == b.clsRed && a.clsGreen == b.clsGreen &&
+         a.clsBlue == b.clsBlue && a.lineWidth == b.lineWidth && a.font.Get() == b.font.Get();
+}
+
+// Through the setters, so that the derived state is worked out again for what changed.
+void ApplyState(const DrawState& s) {
+  SetColor(s.red, s.green, s.blue);
+  SetAlpha(s.alpha);
+  SetBlend(s.blend);
+  SetRotation(s.rotation);
+  SetScale(s.scaleX, s.scaleY);
+  SetOrigin(s.originX, s.originY);
+  if (!(s.viewport == g_state.viewport))
+    SetViewport(s.viewport.x, s.viewport.y, s.viewport.width, s.viewport.height);
+  if (s.virtualWidth != g_state.virtualWidth || s.virtualHeight != g_state.virtualHeight)
+    SetVirtualResolution(s.virtualWidth, s.virtualHeight);
+  SetClsColor(s.clsRed, s.clsGreen, s.clsBlue);
+  SetLineWidth(s.lineWidth);
+  if (s.font.Get() != g_state.font.Get()) SetFont(s.font);
+}
+
+}  // namespace
+
+KeptDraws::KeptDraws() = default;
+
+KeptDraws::~KeptDraws() {
+  if (g_keeping == this) g_keeping = nullptr;
+}
+
+bool KeptDraws::Keep() {
+  Drop();
+  if (g_keeping || DrawRecorder::Active() || !DisplayRenderer()) return false;
+  g_keeping = this;
+  start_ = g_state;
+  renderer_ = DisplayRenderer();
+  displayWidth_ = DisplayWidth();
+  displayHeight_ = DisplayHeight();
+  textureChanges_ = g_textureChanges;
+  return true;
+}
+
+void KeptDraws::EndKeep() {
+  if (g_keeping != this) return;
+  g_keeping = nullptr;
+  kept_ = !broken_ && !DrawRecorder::Active() && textureChanges_ == g_textureChanges;
+  if (!kept_) {
+    Drop();
+    return;
+  }
+  end_ = g_state;
+}
+
+bool KeptDraws::Replay() {
+  if (!kept_ || DrawRecorder::Active() || textureChanges_ != g_textureChanges) return false;
+  SDL_Renderer* r = DisplayRenderer();
+  if (r != renderer_ || DisplayWidth() != displayWidth_ || DisplayHeight() != displayHeight_) return false;
+  if (!SameState(g_state, start_)) return false;
+  if (g_keeping)
+    for (const KeptQuad& q : quads_) KeptDrawsAccess::Add(*g_keeping, q);
+  // Each quad meets the queue as it did when drawn: a run of one kind goes into the newest group
+  // whole while that group takes it, and a quad it does not take goes the way Quad sends it.
+  const size_t count = quads_.size();
+  size_t end = 0;  // where the run of quads of the kind of quad i ends
+  for (size_t i = 0; i < count;) {
+    const KeptQuad& q = quads_[i];
+    if (i >= end) {
+      end = i + 1;
+      while (end < count && quads_[end].texture == q.texture && quads_[end].blend == q.blend &&
+             quads_[end].clip.x == q.clip.x && quads_[end].clip.y == q.clip.y && quads_[end].clip.w == q.clip.w &&
+             quads_[end].clip.h == q.clip.h)
+        ++end;
+    }
+    if (const size_t taken = g_batch.AppendRun(&quads_[i], end - i)) {
+      i += taken;
+      continue;
+    }
+    if (SDL_Vertex* v = g_batch.NewestQuad(q.texture, q.blend, q.clip)) {
+      std::copy_n(q.corners, 4, v);
+      g_batch.CommitQuad();
+    } else {
+      g_batch.AddQuad(r, q.texture, q.blend, q.clip, q.corners);
+    }
+    ++i;
+  }
+  ApplyState(end_);
+  return true;
+}
+
+void KeptDraws::Drop() {
+  if (g_keeping == this) g_keeping = nullptr;
+  quads_.clear();
+  kept_ = false;
+  broken_ = false;
+}
 
 }  // namespace platform

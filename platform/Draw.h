@@ -7,6 +7,8 @@
 // Rotation and scale turn a shape about its draw point (an image about its handle). With no
 // display open the state still works and nothing is drawn (see DrawRecorder). Main thread only.
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -127,5 +129,42 @@ void FlushDrawing();
 void DiscardDrawing();
 // Number of SDL_RenderGeometry calls made so far (benchmarks and batching tests).
 int64_t DrawBatchesFlushed();
+
+struct KeptQuad;
+
+// A run of draws kept as the quads it queued, so that a caller whose drawing has not changed
+// queues the same quads again instead of working them out anew. Between Keep and EndKeep every
+// quad queued is copied; Replay queues the copies in their order through the same steps, so the
+// batches and the frame are those the same draws would give, and leaves the drawing state as the
+// run left it. A run with a recorder on, with a line, an oval or a clear in it, or across a
+// flush or a texture's change keeps nothing. One run is kept at a time.
+class KeptDraws {
+public:
+  KeptDraws();
+  ~KeptDraws();
+  KeptDraws(const KeptDraws&) = delete;
+  KeptDraws& operator=(const KeptDraws&) = delete;
+
+  // Starts keeping (what was kept is dropped); false when another run is being kept or nothing
+  // can be drawn.
+  bool Keep();
+  // Ends the run Keep started.
+  void EndKeep();
+  // Queues the kept quads again: true when it did, false (nothing queued, the state untouched)
+  // when nothing is kept, a recorder is on, or the drawing state at the start, the display or a
+  // texture changed since the run was kept.
+  bool Replay();
+  void Drop();
+
+private:
+  std::vector<KeptQuad> quads_;
+  DrawState start_, end_;
+  const void* renderer_ = nullptr;
+  int displayWidth_ = 0, displayHeight_ = 0;
+  int64_t textureChanges_ = -1;
+  bool kept_ = false;
+  bool broken_ = false;
+  friend struct KeptDrawsAccess;
+};
 
 }  // namespace platform

@@ -129,6 +129,8 @@ void DrawBatch::CommitQuad() {
     g.vertices.Shrink(4);
 }
 
+DrawBatch::Box DrawBatch::QuadBox(const SDL_Vertex (&corners)[4]) const { return BoxOf(corners, 4, software_); }
+
 DrawBatch::Group& DrawBatch::Open(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
   if (used_ == groups_.size()) groups_.emplace_back();
   Group& g = groups_[used_++];
@@ -180,6 +182,28 @@ void DrawBatch::Queue(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMod
     g.boxes.resize(kBoxesKept / 2);
   }
   g.boxes.push_back(box);
+}
+
+size_t DrawBatch::AppendRun(const KeptQuad* quads, size_t count) {
+  if (count == 0 || used_ == 0) return 0;
+  const KeptQuad& first = quads[0];
+  if (software_ && !first.texture) return 0;
+  Group& g = groups_[used_ - 1];
+  if (g.texture != first.texture || g.blend != first.blend || !SameRect(g.clip, first.clip)) return 0;
+  // Each takes the newest group's room as NewestQuad would, until the queue is full.
+  size_t taken = 0;
+  for (; taken < count && queuedVertices_ + 4 <= kMaxVertices; ++taken) {
+    const KeptQuad& q = quads[taken];
+    if (!Inside(q.box, g.clip)) continue;
+    // Four corners copied inline: a copy call a quad would cost more than the copy.
+    SDL_Vertex* out = g.vertices.Extend(4);
+    out[0] = q.corners[0];
+    out[1] = q.corners[1];
+    out[2] = q.corners[2];
+    out[3] = q.corners[3];
+    Append(g, nullptr, 4, kQuadIndices, 6, q.box);
+  }
+  return taken;
 }
 
 bool DrawBatch::Uses(SDL_Texture* texture) const {

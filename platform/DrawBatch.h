@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct KeptQuad;
+
 // A growable array of plain values, for the queue's corners and indices: an append is a copy, and
 // the room stays from frame to frame (a standard vector's appends are calls that fill first).
 template <typename T>
@@ -61,6 +63,14 @@ public:
   SDL_Vertex* NewestQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
   void CommitQuad();
 
+  // The pixels a quad's corners may cover, as the queue takes them.
+  struct Box;
+  Box QuadBox(const SDL_Vertex (&corners)[4]) const;
+  // Appends the leading quads of a run of one kind (their boxes found already) to the newest group
+  // while it is of that kind and has room, each as NewestQuad and CommitQuad would; how many it
+  // took (0: the first must go the ordinary way).
+  size_t AppendRun(const KeptQuad* quads, size_t count);
+
   void Flush(SDL_Renderer* renderer);
   // Forgets what is queued (the renderer is being replaced).
   void Discard();
@@ -106,6 +116,15 @@ private:
   std::vector<int> stagedIndices_;
   bool software_ = false;
   int64_t flushes_ = 0;
+};
+
+// A quad as it went to the queue, kept to be queued again.
+struct KeptQuad {
+  SDL_Texture* texture;
+  SDL_BlendMode blend;
+  SDL_Rect clip;
+  SDL_Vertex corners[4];
+  DrawBatch::Box box;
 };
 
 // Called before a texture is destroyed or written: triangles queued with it go to the renderer first.

@@ -5,11 +5,35 @@
 #include "platform/Font.h"
 
 namespace platform {
+
+// The pages the fonts that scale alike share, filled in rows as glyphs arrive.
+struct GlyphAtlas::Book {
+  explicit Book(bool filtered) : filtered(filtered) {}
+  bool Fits(int w, int h) const { return penX + w <= pageWidth && penY + h <= pageHeight; }
+  // Doubles the last page (its glyphs copied, the places of every font's glyphs on it rescaled);
+  // false when it is at full size or cannot be read back.
+  bool GrowLastPage();
+  void AddPage(int needW, int needH, int least);
+
+  bool filtered;
+  std::vector<std::unique_ptr<Texture>> pages;
+  int pageWidth = 0, pageHeight = 0;
+  int penX = 0, penY = 0, rowHeight = 0;
+  std::vector<GlyphAtlas*> atlases;  // the fonts with glyphs on the pages
+  std::vector<uint32_t> scratch;
+};
+
 namespace {
 
 std::unordered_map<uint64_t, std::unique_ptr<GlyphAtlas>>& Atlases() {
   static auto* atlases = new std::unordered_map<uint64_t, std::unique_ptr<GlyphAtlas>>;
   return *atlases;
+}
+
+// The books by whether they scale smoothly.
+std::array<std::unique_ptr<GlyphAtlas::Book>, 2>& Books() {
+  static auto* books = new std::array<std::unique_ptr<GlyphAtlas::Book>, 2>;
+  return *books;
 }
 
 int PageSide(int need, int least) {
@@ -25,11 +49,20 @@ GlyphAtlas& GlyphAtlas::For(Font& font) {
   auto it = atlases.find(font.Id());
   if (it != atlases.end()) return *it->second;
   // The bitmap font stays crisp; typefaces scale smoothly.
-  bool filtered = font.Id() != Font::BuiltIn()->Id();
-  return *atlases.emplace(font.Id(), std::make_unique<GlyphAtlas>(filtered)).first->second;
+  const bool filtered = font.Id() != Font::BuiltIn()->Id();
+  std::unique_ptr<Book>& book = Books()[filtered ? 1 : 0];
+  if (!book) book = std::make_unique<Book>(filtered);
+  GlyphAtlas& atlas = *atlases.emplace(font.Id(), std::make_unique<GlyphAtlas>(*book)).first->second;
+  book->atlases.push_back(&atlas);
+  return atlas;
 }
 
-void GlyphAtlas::DropAll() { Atlases().clear(); }
+void GlyphAtlas::DropAll() {
+  Atlases().clear();
+  for (std::unique_ptr<Book>& book : Books()) book.reset();
+}
+
+Texture& GlyphAtlas::Page(int page) { return *book_.pages[static_cast<size_t>(page)]; }
 
 GlyphAtlas::Entry GlyphAtlas::Make(Font& font, char32_t c) {
   const Glyph* g = font.GetGlyph(c);
@@ -43,51 +76,60 @@ GlyphAtlas::Entry GlyphAtlas::Make(Font& font, char32_t c) {
       g->coverage.size() < static_cast<size_t>(g->width) * static_cast<size_t>(g->height))
     return e;
   int needW = g->width + 2 * kPad, needH = g->height + 2 * kPad;
-  if (pages_.empty()) {
-    AddPage(needW, needH, kFirstPageSize);
-  } else if (!Fits(needW, needH)) {
-    if (penX_ + needW > pageWidth_) {
-      penX_ = 0;
-      penY_ += rowHeight_;
-      rowHeight_ = 0;
+  Book& b = book_;
+  if (b.pages.empty()) {
+    b.AddPage(needW, needH, kFirstPageSize);
+  } else if (!b.Fits(needW, needH)) {
+    if (b.penX + needW > b.pageWidth) {
+      b.penX = 0;
+      b.penY += b.rowHeight;
+      b.rowHeight = 0;
     }
-    while (!Fits(needW, needH) && GrowLastPage()) {
+    while (!b.Fits(needW, needH) && b.GrowLastPage()) {
     }
-    if (!Fits(needW, needH)) AddPage(needW, needH, kPageSize);
+    if (!b.Fits(needW, needH)) b.AddPage(needW, needH, kPageSize);
   }
-  int x = penX_ + kPad, y = penY_ + kPad;
-  scratch_.resize(static_cast<size_t>(g->width) * g->height);
-  for (size_t i = 0; i < scratch_.size(); ++i) scratch_[i] = static_cast<uint32_t>(g->coverage[i]) << 24 | 0x00FFFFFFu;
-  pages_.back()->Write(x, y, g->width, g->height, scratch_.data());
-  penX_ += needW;
-  rowHeight_ = std::max(rowHeight_, needH);
-  e.page = static_cast<int>(pages_.size()) - 1;
-  e.u0 = static_cast<float>(x) / pageWidth_;
-  e.v0 = static_cast<float>(y) / pageHeight_;
-  e.u1 = static_cast<float>(x + g->width) / pageWidth_;
-  e.v1 = static_cast<float>(y + g->height) / pageHeight_;
+  int x = b.penX + kPad, y = b.penY + kPad;
+  b.scratch.resize(static_cast<size_t>(g->width) * g->height);
+  for (size_t i = 0; i < b.scratch.size(); ++i)
+    b.scratch[i] = static_cast<uint32_t>(g->coverage[i]) << 24 | 0x00FFFFFFu;
+  b.pages.back()->Write(x, y, g->width, g->height, b.scratch.data());
+  b.penX += needW;
+  b.rowHeight = std::max(b.rowHeight, needH);
+  e.page = static_cast<int>(b.pages.size()) - 1;
+  e.u0 = static_cast<float>(x) / b.pageWidth;
+  e.v0 = static_cast<float>(y) / b.pageHeight;
+  e.u1 = static_cast<float>(x + g->width) / b.pageWidth;
+  e.v1 = static_cast<float>(y + g->height) / b.pageHeight;
   return e;
 }
 
-void GlyphAtlas::AddPage(int needW, int needH, int least) {
-  pageWidth_ = PageSide(needW, least);
-  pageHeight_ = PageSide(needH, least);
-  pages_.push_back(std::make_unique<Texture>(Pixmap(pageWidth_, pageHeight_, 0x00FFFFFFu), filtered_));
-  penX_ = penY_ = rowHeight_ = 0;
+void GlyphAtlas::Book::AddPage(int needW, int needH, int least) {
+  pageWidth = PageSide(needW, least);
+  pageHeight = PageSide(needH, least);
+  pages.push_back(std::make_unique<Texture>(Pixmap(pageWidth, pageHeight, 0x00FFFFFFu), filtered));
+  penX = penY = rowHeight = 0;
 }
 
-bool GlyphAtlas::GrowLastPage() {
-  if (pages_.empty() || pageWidth_ >= kPageSize || pageHeight_ >= kPageSize) return false;
-  const Pixmap old = pages_.back()->ReadPixels();
-  if (old.width != pageWidth_ || old.height != pageHeight_) return false;
-  const int width = pageWidth_ * 2, height = pageHeight_ * 2;
+bool GlyphAtlas::Book::GrowLastPage() {
+  if (pages.empty() || pageWidth >= kPageSize || pageHeight >= kPageSize) return false;
+  const Pixmap old = pages.back()->ReadPixels();
+  if (old.width != pageWidth || old.height != pageHeight) return false;
+  const int width = pageWidth * 2, height = pageHeight * 2;
   Pixmap grown(width, height, 0x00FFFFFFu);
   for (int y = 0; y < old.height; ++y)
     std::copy_n(&old.pixels[static_cast<size_t>(y) * old.width], old.width, &grown.At(0, y));
   // The old texture lets go of any drawing still queued with it before it goes.
-  pages_.back() = std::make_unique<Texture>(std::move(grown), filtered_);
+  pages.back() = std::make_unique<Texture>(std::move(grown), filtered);
+  const int page = static_cast<int>(pages.size()) - 1;
+  for (GlyphAtlas* atlas : atlases) atlas->Rescale(page);
+  pageWidth = width;
+  pageHeight = height;
+  return true;
+}
+
+void GlyphAtlas::Rescale(int page) {
   // Sides are powers of two, so halving the coordinates is exact.
-  const int page = static_cast<int>(pages_.size()) - 1;
   auto rescale = [&](Entry& e) {
     if (e.page != page) return;
     e.u0 *= 0.5f;
@@ -98,9 +140,6 @@ bool GlyphAtlas::GrowLastPage() {
   for (char32_t c = 0; c < kDirect; ++c)
     if (directSet_[c]) rescale(direct_[c]);
   for (auto& [c, e] : others_) rescale(e);
-  pageWidth_ = width;
-  pageHeight_ = height;
-  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // Glyphs of one font packed into textures (pages) as they are first drawn, so text draws as
 // textured quads from a few textures and its width is the sum of the advances it was drawn with.
+// The fonts that scale alike share their pages: labels of two fonts drawn one after the other go
+// to the renderer in one batch.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,7 @@ namespace platform {
 
 class Font;
 
-// The texture pages of one font's glyphs.
+// Where one font's glyphs sit on the pages it shares with the fonts that scale alike.
 class GlyphAtlas {
 public:
   // Where one glyph sits on its page and how it stands against the pen (page -1: nothing to draw).
@@ -23,7 +25,8 @@ public:
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
 
-  explicit GlyphAtlas(bool filtered) : filtered_(filtered) {}
+  struct Book;
+  explicit GlyphAtlas(Book& book) : book_(book) {}
 
   const Entry& Get(Font& font, char32_t c) {
     if (c < kDirect) {
@@ -38,7 +41,7 @@ public:
     if (it != others_.end()) return it->second;
     return others_.emplace(c, Make(font, c)).first->second;
   }
-  Texture& Page(int page) { return *pages_[static_cast<size_t>(page)]; }
+  Texture& Page(int page);
 
   // The atlas of a font on the current renderer (made on first use).
   static GlyphAtlas& For(Font& font);
@@ -47,27 +50,20 @@ public:
 
 private:
   static constexpr char32_t kDirect = 256;
-  // A font's first page starts small (most draw a few dozen glyphs) and doubles in place up to
+  // The first page starts small (most draw a few dozen glyphs) and doubles in place up to
   // kPageSize as glyphs arrive; further pages are made at kPageSize.
   static constexpr int kFirstPageSize = 128;
   static constexpr int kPageSize = 512;
   static constexpr int kPad = 1;  // empty texels around each glyph, so smooth scaling never reads a neighbour
 
   Entry Make(Font& font, char32_t c);
-  bool Fits(int w, int h) const { return penX_ + w <= pageWidth_ && penY_ + h <= pageHeight_; }
-  // Doubles the last page (its glyphs copied, their places rescaled); false when it is at full
-  // size or cannot be read back.
-  bool GrowLastPage();
-  void AddPage(int needW, int needH, int least);
+  // Halves the places of this font's glyphs on the page, which has doubled.
+  void Rescale(int page);
 
-  bool filtered_;
+  Book& book_;
   std::array<Entry, kDirect> direct_{};
   std::array<bool, kDirect> directSet_{};
   std::unordered_map<char32_t, Entry> others_;
-  std::vector<std::unique_ptr<Texture>> pages_;
-  int pageWidth_ = 0, pageHeight_ = 0;
-  int penX_ = 0, penY_ = 0, rowHeight_ = 0;
-  std::vector<uint32_t> scratch_;
 };
 
 }  // namespace platform

@@ -52,7 +52,13 @@ void TDurezezTileCover::OnDraw() {
   platform::SetBlend(platform::kAlphaBlend);
   platform::SetRotation(0);
   platform::SetScale(1, 1);
-  platform::SetAlpha(0.15f + 0.1f * static_cast<float>(std::sin(90.0 * CoverPulse * M_PI / 180.0)));
+  // Every highlighted tile of a frame draws at the same pulse: its sine is taken once.
+  static float pulse = 0, alpha = 0.15f;
+  if (CoverPulse != pulse) {
+    pulse = CoverPulse;
+    alpha = 0.15f + 0.1f * static_cast<float>(std::sin(90.0 * CoverPulse * M_PI / 180.0));
+  }
+  platform::SetAlpha(alpha);
   const float size = static_cast<float>(Tile->Width());
   platform::DrawRect(Tile->x, Tile->y, size, size);
 }

@@ -32,6 +32,9 @@ public:
   virtual void OnMistakeDone() {}
   // Drawn under a tile's covers: the tutorial's highlight of that tile.
   virtual void DrawTutorialTileLighter(TDurezezTile&) {}
+  // Whether DrawTutorialTileLighter may draw anything now; when it cannot, the covers are drawn
+  // only on the tiles that show one.
+  virtual bool LightsTutorialTiles() { return true; }
   // The options' right-mouse switch ("RightMouseAvailable").
   virtual int isRightMouseAvailable() { return 0; }
   // The current profile: whether there is one, its Mode and TutorialLevel (0 without one).

@@ -211,6 +211,7 @@ void TDurezezLevel::SetColorToCurrent() {
 }
 
 void TDurezezLevel::CalculatePosition() {
+  ++TDurezezTile::Changes;  // the clue lines move with the tiles
   const int size = GetCurrentTileSize(CurrTileSize);
   const int gap = GetGroupGap();
   ForEachTile(*this, [&](Ref<TDurezezTile>& t) {
@@ -311,6 +312,8 @@ void TDurezezLevel::BuildLeftNumbers(int layer) {
 }
 
 void TDurezezLevel::BuildNumbers() {
+  // New clue lines: drawings kept of the old ones are of nothing now.
+  ++TDurezezTile::Changes;
   InitNumbersArrays();
   for (int i = 0; i < LayerCount(); ++i) {
     BuildTopNumbers(i);

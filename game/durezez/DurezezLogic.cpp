@@ -1,5 +1,6 @@
 #include "game/durezez/DurezezLogic.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/system/Mouse.h"
@@ -38,6 +39,19 @@ TDurezezLogic::TDurezezLogic() {
 TDurezezLogic::~TDurezezLogic() { Free(); }
 
 void TDurezezLogic::Free() {
+  numbersKey_ = NumbersKey();
+  marksLevel_ = nullptr;
+  numbered_.clear();
+  hoverKey_ = HoverKey();
+  hoverFound_ = nullptr;
+  coversStale_ = true;
+  coversCleared_ = false;
+  passLevel_ = nullptr;
+  passOver_ = nullptr;
+  passHeldList_.clear();
+  watched_.clear();
+  changed_.clear();
+  shown_.clear();
   Level = nullptr;
   Over = LastOver = HoldStart = nullptr;
   HoldedList.Clear();
@@ -143,7 +157,12 @@ Ref<TDurezezTile> TDurezezLogic::FindTileVertical(const Ref<TDurezezTile>& start
 
 void TDurezezLogic::UpdateOver() {
   if (CountSpecialCovers != 0 || !Level) return;
-  Over = Level->FindHoverTile(static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+  const HoverKey key{Level.Get(), Level->CurrColor, Mouse::x, Mouse::y, GetCurrentTileSize(-1), TDurezezTile::Changes};
+  if (!(key == hoverKey_)) {
+    hoverFound_ = Level->FindHoverTile(static_cast<float>(Mouse::x), static_cast<float>(Mouse::y));
+    hoverKey_ = key;
+  }
+  Over = hoverFound_;
   if (Over != LastOver) {
     if (Over) Over->OnMouseEnter();
     if (LastOver) LastOver->OnMouseLeave();
@@ -153,7 +172,14 @@ void TDurezezLogic::UpdateOver() {
 }
 
 void TDurezezLogic::UpdateHold() {
-  ClearMarks();
+  // Every frame asks: the numbers of the last held line are all there can be, unless a tile
+  // changed or the level is another.
+  if (marksLevel_ == Level && marksAtChanges_ == TDurezezTile::Changes) {
+    for (const Ref<TDurezezTile>& tile : numbered_) tile->HoldNumber = 0;
+    numbered_.clear();
+  } else {
+    ClearMarks();
+  }
   if (isHolded == 1 || isHolded == 2) {
     if (platform::PeekChar() != 0) {
       // The key that cancels is used up, so it does not cancel every hold after this one too.
@@ -172,7 +198,10 @@ void TDurezezLogic::UpdateHold() {
         Ref<TList<TDurezezTile>> list = FindHoldedList(HoldStart);
         HoldedList = *list;
         int k = 1;
-        for (Ref<TDurezezTile> tile : HoldedList) tile->HoldNumber = k++;
+        for (Ref<TDurezezTile> tile : HoldedList) {
+          tile->HoldNumber = k++;
+          numbered_.push_back(tile);
+        }
         break;
       }
     }
@@ -191,17 +220,143 @@ void TDurezezLogic::UpdateHold() {
   }
 }
 
+namespace {
+
+// The covers every tile gets from the logic: whether each shows follows from the hovered tile,
+// the held line and the tile's own state alone.
+bool IsStandardCover(const TDurezezTileCover& cover) {
+  const ClassInfo* kind = cover.GetClass();
+  return kind == &TDurezezTileCover_Over::StaticClass() || kind == &TDurezezTileCover_OverLine::StaticClass() ||
+         kind == &TDurezezTileCover_Hold::StaticClass();
+}
+
+// An action's cover (or any other kind) changes with time or with what only it knows.
+bool NeedsEveryPass(TDurezezTile& tile) {
+  if (tile.SpecialCoversCounter != 0) return true;
+  for (Ref<TDurezezTileCover> cover : tile.Covers)
+    if (!cover || !IsStandardCover(*cover)) return true;
+  return false;
+}
+
+// Whether any of the tile's covers may draw.
+bool ShowsCover(TDurezezTile& tile) {
+  for (Ref<TDurezezTileCover> cover : tile.Covers)
+    if (!cover || cover->isVisible || !IsStandardCover(*cover)) return true;
+  return false;
+}
+
+bool RowOrder(const TDurezezTile* a, const TDurezezTile* b) { return a->r != b->r ? a->r < b->r : a->c < b->c; }
+
+}  // namespace
+
+void TDurezezLogic::TileChanged(TDurezezTile& tile) {
+  if (coversStale_) return;
+  // A board changed wholesale (a level built or loaded) is taken whole.
+  if (changed_.size() >= 1024) {
+    coversStale_ = true;
+    changed_.clear();
+    return;
+  }
+  changed_.push_back(RefTo(&tile));
+}
+
+bool TDurezezLogic::CoverPassNeedsAll() const {
+  // The covers ask the current logic for the hovered tile and the held line.
+  return coversStale_ || passLevel_ != Level || passLayer_ != Level->CurrColor ||
+         GetCurrentDurezezLogic().Get() != this;
+}
+
+void TDurezezLogic::UpdateCoversOf(std::vector<TDurezezTile*>& tiles) {
+  // In the order a pass over the whole layer takes them.
+  std::sort(tiles.begin(), tiles.end(), RowOrder);
+  std::vector<Ref<TDurezezTile>> watched;
+  for (TDurezezTile* tile : tiles) {
+    tile->Update();
+    if (tile->isACoverAnimating()) isCoverAnimating = 1;
+    CountSpecialCovers += tile->SpecialCoversCounter;
+    if (NeedsEveryPass(*tile)) watched.push_back(RefTo(tile));
+  }
+  watched_ = std::move(watched);
+  // The tiles not updated show what they showed; the others as their covers now say.
+  std::vector<Ref<TDurezezTile>> shown;
+  for (const Ref<TDurezezTile>& tile : shown_)
+    if (tile->CoverPass != passCount_) shown.push_back(tile);
+  for (TDurezezTile* tile : tiles)
+    if (ShowsCover(*tile)) shown.push_back(RefTo(tile));
+  std::sort(shown.begin(), shown.end(),
+            [](const Ref<TDurezezTile>& a, const Ref<TDurezezTile>& b) { return RowOrder(a.Get(), b.Get()); });
+  shown_ = std::move(shown);
+}
+
+bool TDurezezLogic::TilesShowingCovers(const TDurezezLevel& level, std::vector<TDurezezTile*>& out) {
+  out.clear();
+  if (!Level || Level.Get() != &level || CoverPassNeedsAll()) return false;
+  const int layer = level.CurrColor;
+  for (const Ref<TDurezezTile>& tile : shown_) out.push_back(tile.Get());
+  // A tile changed since the pass may have been given a cover (an action's) that draws at once.
+  bool more = false;
+  for (const Ref<TDurezezTile>& tile : changed_)
+    if (tile && level.TileAt(layer, tile->r, tile->c) == tile) {
+      out.push_back(tile.Get());
+      more = true;
+    }
+  if (more) {
+    std::sort(out.begin(), out.end(), RowOrder);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  return true;
+}
+
+void TDurezezLogic::KeepCoverPassState() {
+  passLevel_ = Level;
+  passLayer_ = Level->CurrColor;
+  passOver_ = Over;
+  passHeld_ = !HoldedList.IsEmpty();
+  passHeldList_.clear();
+  for (Ref<TDurezezTile> tile : HoldedList) passHeldList_.push_back(tile);
+  changed_.clear();
+  coversStale_ = false;
+}
+
 void TDurezezLogic::UpdateTiles() {
   isCoverAnimating = 0;
   const int previous = CountSpecialCovers;
   CountSpecialCovers = 0;
   if (!Level || Level->CurrColor < 0 || Level->CurrColor >= Level->LayerCount()) return;
-  for (auto& row : Level->Tile[Level->CurrColor])
-    for (auto& tile : row) {
-      tile->Update();
-      if (tile->isACoverAnimating()) isCoverAnimating = 1;
-      CountSpecialCovers += tile->SpecialCoversCounter;
-    }
+  const int layer = Level->CurrColor;
+  const int64_t pass = ++passCount_;
+  std::vector<TDurezezTile*> tiles;
+  auto take = [&](TDurezezTile* tile) {
+    if (!tile || tile->CoverPass == pass) return;
+    tile->CoverPass = pass;
+    tiles.push_back(tile);
+  };
+  if (CoverPassNeedsAll()) {
+    shown_.clear();
+    for (auto& row : Level->Tile[layer])
+      for (auto& tile : row) take(tile.Get());
+  } else {
+    // Only tiles of the selected layer are updated, as a whole pass would.
+    auto ofLayer = [&](TDurezezTile* tile) { return tile && Level->TileAt(layer, tile->r, tile->c).Get() == tile; };
+    for (const Ref<TDurezezTile>& tile : watched_) take(tile.Get());
+    for (const Ref<TDurezezTile>& tile : changed_)
+      if (ofLayer(tile.Get())) take(tile.Get());
+    // The hover and the row and column covers of the tiles about the hovered tile, then and now.
+    if (passOver_ != Over || passHeld_ != !HoldedList.IsEmpty())
+      for (TDurezezTile* over : {passOver_.Get(), Over.Get()}) {
+        if (!ofLayer(over)) continue;
+        for (int c = 0; c < Level->Cols; ++c) take(Level->TileAt(layer, over->r, c).Get());
+        for (int r = 0; r < Level->Rows; ++r) take(Level->TileAt(layer, r, over->c).Get());
+      }
+    // The held line then and now.
+    for (const Ref<TDurezezTile>& tile : passHeldList_)
+      if (ofLayer(tile.Get())) take(tile.Get());
+    for (Ref<TDurezezTile> tile : HoldedList)
+      if (ofLayer(tile.Get())) take(tile.Get());
+  }
+  if (!tiles.empty()) coversCleared_ = false;
+  UpdateCoversOf(tiles);
+  KeepCoverPassState();
   if (previous != 0 && CountSpecialCovers == 0) {
     Mouse::Clear();
     OnSpecialTileCoversFinished();
@@ -222,7 +377,13 @@ void TDurezezLogic::Update() {
   LastOver = Over;
   Over = nullptr;
   if (!Level) isHolded = 0;
-  UpdateNumbers();
+  // The lines follow their tiles (and the mode): while no tile changed they stay as they are.
+  const NumbersKey numbers{Level.Get(), TDurezezTile::Changes, IsHardMode()};
+  if (!(numbers == numbersKey_)) {
+    UpdateNumbers();
+    // A line done clears its tiles: the next frame looks again.
+    numbersKey_ = numbers;
+  }
   UpdateOver();
   UpdateHold();
   UpdateTiles();
@@ -232,6 +393,8 @@ void TDurezezLogic::SetLevel(const Ref<TDurezezLevel>& level) {
   SetCurrentDurezezLevel(level);
   SetupData();
   Level = level;
+  coversStale_ = true;
+  coversCleared_ = false;
   if (!level) return;
   level->Prepare();
   level->InitInstances(*this);
@@ -344,9 +507,16 @@ void TDurezezLogic::ClearMarks() {
   for (auto& layer : Level->Tile)
     for (auto& row : layer)
       for (auto& tile : row) {
-        tile->isMarked = 0;
-        tile->HoldNumber = 0;
+        // A mark is drawn with the tile: its drawing is made anew.
+        if (tile->isMarked) {
+          tile->isMarked = 0;
+          ++TDurezezTile::Changes;
+        }
+        if (tile->HoldNumber) tile->HoldNumber = 0;
       }
+  numbered_.clear();
+  marksLevel_ = Level;
+  marksAtChanges_ = TDurezezTile::Changes;
 }
 
 void TDurezezLogic::Clear() {
@@ -356,9 +526,16 @@ void TDurezezLogic::Clear() {
 
 void TDurezezLogic::ClearTilesCovers() {
   if (!Level) return;
+  // The build-up asks every frame: covers hidden stay so until a cover pass or a cover is given.
+  if (coversCleared_ && clearedAtCoversGiven_ == TDurezezTile::CoversGiven && passLevel_ == Level) return;
   for (auto& layer : Level->Tile)
     for (auto& row : layer)
       for (auto& tile : row) tile->ClearCovers();
+  coversStale_ = true;
+  shown_.clear();
+  coversCleared_ = true;
+  clearedAtCoversGiven_ = TDurezezTile::CoversGiven;
+  passLevel_ = Level;
 }
 
 void TDurezezLogic::UncoverTilesAtPosition(int row, int col) {

@@ -2,6 +2,8 @@
 // The board logic: each frame it updates the clue lines, finds the hovered tile of the selected
 // layer, starts, follows, cancels or applies a hold (a straight line dragged from a start tile)
 // and updates the tiles. It is also the board's settings; creating one makes it current.
+#include <vector>
+
 #include "game/durezez/DurezezSettings.h"
 #include "platform/List.h"
 
@@ -64,6 +66,62 @@ class TDurezezLogic : public DurezezSettings {
 
   // Lets go of the level and the cover prototypes (the logic is inert afterwards).
   void Free();
+  // A tile's state, pictures or covers changed (its own operations say so): the next cover pass
+  // takes it in.
+  void TileChanged(TDurezezTile& tile);
+  // The tiles of the level's selected layer whose covers may draw something, in row order (every
+  // other tile's covers are all hidden), when the last cover pass still stands for that layer;
+  // false when it does not and every tile's covers must be drawn.
+  bool TilesShowingCovers(const TDurezezLevel& level, std::vector<TDurezezTile*>& out);
+
+private:
+  // The cover pass over only the tiles whose covers can show otherwise than at the last pass.
+  bool CoverPassNeedsAll() const;
+  void UpdateCoversOf(std::vector<TDurezezTile*>& tiles);
+  void KeepCoverPassState();
+
+  // What the last cover pass saw. Every tile of the selected layer then had each standard cover
+  // (hover, row and column, held line) showing as its update would show it; those covers depend
+  // only on the hovered tile, whether anything is held, the held line and the tile's own state.
+  Ref<TDurezezLevel> passLevel_;
+  int passLayer_ = -1;
+  Ref<TDurezezTile> passOver_;
+  bool passHeld_ = false;
+  std::vector<Ref<TDurezezTile>> passHeldList_;
+  // Tiles with a cover of another kind (an action's, or one a level brought): updated every pass.
+  std::vector<Ref<TDurezezTile>> watched_;
+  // Tiles changed since the last pass.
+  std::vector<Ref<TDurezezTile>> changed_;
+  // Tiles of the layer with a cover showing, or of another kind, after the last pass, in row order.
+  std::vector<Ref<TDurezezTile>> shown_;
+  bool coversStale_ = true;  // the next pass takes every tile
+  int64_t passCount_ = 0;
+  // The hovered tile found last, and where it was looked for: the same pointer over the same
+  // board finds the same tile.
+  struct HoverKey {
+    const void* level = nullptr;
+    int layer = -1, x = 0, y = 0, tileSize = 0;
+    int64_t changes = -1;
+    bool operator==(const HoverKey&) const = default;
+  };
+  HoverKey hoverKey_;
+  Ref<TDurezezTile> hoverFound_;
+  // The board the clue lines were last updated for.
+  struct NumbersKey {
+    const void* level = nullptr;
+    int64_t changes = -1;
+    int hard = -1;
+    bool operator==(const NumbersKey&) const = default;
+  };
+  NumbersKey numbersKey_;
+  // The marks cleared on every tile of this level with the tiles as they were at this count of
+  // changes: since then only the tiles numbered for a held line (numbered_) can carry any.
+  Ref<TDurezezLevel> marksLevel_;
+  int64_t marksAtChanges_ = -1;
+  std::vector<Ref<TDurezezTile>> numbered_;
+  // The covers were all hidden by ClearTilesCovers and none was updated or given since.
+  bool coversCleared_ = false;
+  int64_t clearedAtCoversGiven_ = -1;
 };
 
 // Makes every board class known to the run-time type registry (game start-up).

@@ -44,6 +44,7 @@ TDurezezNumberLine::TDurezezNumberLine() = default;
 TDurezezNumberLine::~TDurezezNumberLine() = default;
 
 void TDurezezNumber::Free() {
+  open_ = nullptr;
   Tiles.Clear();
   for (Ref<TDurezezNumberCover> cover : Covers) cover->Free();
   Covers.Clear();
@@ -54,6 +55,7 @@ void TDurezezNumber::Free() {
 
 void TDurezezNumber::Init() {
   tilesDone_ = 0;
+  open_ = nullptr;
   NumIndex = Tiles.Count();
   NumString = platform::IntToString(NumIndex);
   Image = GetNumberImage(IsDarkColor(Color), NumIndex, CurrSize);
@@ -61,6 +63,7 @@ void TDurezezNumber::Init() {
 
 void TDurezezNumber::InitPointers() {
   tilesDone_ = 0;
+  open_ = nullptr;
   if (Tiles.IsEmpty()) return;
   const Ref<TDurezezTile> first = Tiles.First();
   const Ref<TDurezezTile> last = Tiles.Last();
@@ -88,6 +91,19 @@ int TDurezezNumber::isLineDone() {
 
 void TDurezezNumber::Draw() {
   UpdateAlpha();
+  Paint(true);
+  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
+}
+
+void TDurezezNumber::Advance() {
+  UpdateAlpha();
+  for (Ref<TDurezezNumberCover> cover : Covers) cover->Update();
+  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
+}
+
+void TDurezezNumber::Paint() { Paint(false); }
+
+void TDurezezNumber::Paint(bool updating) {
   const float alpha = platform::GetAlpha();
   float sx = 1, sy = 1;
   platform::GetScale(sx, sy);
@@ -109,10 +125,9 @@ void TDurezezNumber::Draw() {
     platform::SetAlpha(Alpha * alpha);
   }
   for (Ref<TDurezezNumberCover> cover : Covers) {
-    cover->Update();
+    if (updating) cover->Update();
     cover->Draw();
   }
-  if (isLineDone()) dAlpha = GetNumberAlphaWhenAllDone();
   platform::SetScale(sx, sy);
   platform::SetAlpha(alpha);
 }
@@ -160,8 +175,13 @@ int TDurezezNumber::isDone() {
 
 int TDurezezNumber::isDoneTileOnly() {
   if (tilesDone_) return 1;
+  if (open_ && !open_->isDone()) return 0;
   for (const Ref<TDurezezTile>& tile : Tiles)
-    if (!tile->isDone()) return 0;
+    if (!tile->isDone()) {
+      open_ = tile;
+      return 0;
+    }
+  open_ = nullptr;
   tilesDone_ = Tiles.IsEmpty() ? 0 : 1;
   return 1;
 }

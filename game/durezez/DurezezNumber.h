@@ -55,10 +55,18 @@ class TDurezezNumber : public Object {
 
   // The whole line of this number in its layer is done.
   int isLineDone();
+  // Draw in two steps, for a caller that may queue again what the last frame drew: what drawing
+  // changes (the fade, the covers, the alpha once the line is done), then the pictures alone.
+  void Advance();
+  void Paint();
 
 private:
+  // The pictures, each cover updated right before it draws when `updating`.
+  void Paint(bool updating);
   // Every tile of the number was found uncovered; tiles are never covered again, so it stays so.
   int tilesDone_ = 0;
+  // The tile last found not yet uncovered: while it stays so, the number is not done.
+  Ref<TDurezezTile> open_;
 };
 
 // The clue line of one row or column of one layer, its numbers nearest the board first.

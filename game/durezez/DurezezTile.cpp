@@ -50,6 +50,11 @@ void MistakeMade() {
 TDurezezTile::TDurezezTile() = default;
 TDurezezTile::~TDurezezTile() = default;
 
+void TDurezezTile::Changed() {
+  ++Changes;
+  if (const Ref<TDurezezLogic>& logic = GetCurrentDurezezLogic()) logic->TileChanged(*this);
+}
+
 String TDurezezTile::Save() {
   using platform::IntToString;
   return IntToString(ColorIndex) + u"|" + IntToString(isUncovered) + u"|" + IntToString(isX) + u"|" + IntToString(isDot);
@@ -59,12 +64,14 @@ void TDurezezTile::Load(StringView text) {
   const std::vector<String> pieces = SplitOnChar(text, u"|");
   int* fields[4] = {&ColorIndex, &isUncovered, &isX, &isDot};
   for (size_t i = 0; i < pieces.size() && i < 4; ++i) *fields[i] = platform::ToInt(pieces[i]);
+  Changed();
 }
 
 void TDurezezTile::Free() {
   ImageDot = ImageTile = ImageX = ImageEmpty = nullptr;
   for (Ref<TDurezezTileCover> cover : Covers) cover->Free();
   Covers.Clear();
+  Changed();
 }
 
 void TDurezezTile::InitCovers(const TList<TDurezezTileCover>& prototypes) {
@@ -77,9 +84,15 @@ void TDurezezTile::InitCovers(const TList<TDurezezTileCover>& prototypes) {
     cover->SetTile(RefTo(this));
     cover->Check();
   }
+  ++CoversGiven;
+  Changed();
 }
 
-void TDurezezTile::AddCover(const Ref<TDurezezTileCover>& cover) { Covers.AddLast(cover); }
+void TDurezezTile::AddCover(const Ref<TDurezezTileCover>& cover) {
+  Covers.AddLast(cover);
+  ++CoversGiven;
+  Changed();
+}
 
 void TDurezezTile::UpdateCovers() {
   for (Ref<TDurezezTileCover> cover : Covers) {
@@ -194,21 +207,41 @@ void TDurezezTile::SetMyColor() {
 }
 
 void TDurezezTile::SetPosition(float px, float py) {
+  if (px == x && py == y) return;
   x = px;
   y = py;
+  Changed();
 }
 
 int TDurezezTile::Width() { return GetCurrentTileSize(-1); }
-void TDurezezTile::GetImage_Tile() { ImageTile = isColor() ? GetTileImage(-1) : nullptr; }
-void TDurezezTile::GetImage_Dot() { ImageDot = GetDotImage(-1); }
-void TDurezezTile::GetImage_X() { ImageX = GetXImage(-1); }
-void TDurezezTile::GetImage_Empty() { ImageEmpty = GetEmptyImage(-1); }
+void TDurezezTile::GetImage_Tile() {
+  ImageTile = isColor() ? GetTileImage(-1) : nullptr;
+  Changed();
+}
+void TDurezezTile::GetImage_Dot() {
+  ImageDot = GetDotImage(-1);
+  Changed();
+}
+void TDurezezTile::GetImage_X() {
+  ImageX = GetXImage(-1);
+  Changed();
+}
+void TDurezezTile::GetImage_Empty() {
+  ImageEmpty = GetEmptyImage(-1);
+  Changed();
+}
 int TDurezezTile::GetX() { return platform::FloatToInt(x); }
 int TDurezezTile::GetY() { return platform::FloatToInt(y); }
 int TDurezezTile::GetW() { return Width(); }
 int TDurezezTile::GetH() { return Width(); }
-void TDurezezTile::Disable() { isEnabled = 0; }
-void TDurezezTile::Enable() { isEnabled = 1; }
+void TDurezezTile::Disable() {
+  isEnabled = 0;
+  Changed();
+}
+void TDurezezTile::Enable() {
+  isEnabled = 1;
+  Changed();
+}
 
 int TDurezezTile::isACoverAnimating() {
   for (Ref<TDurezezTileCover> cover : Covers)
@@ -235,7 +268,12 @@ void TDurezezTile::Prepare() {
   OnPrepare();
 }
 
-void TDurezezTile::ClearProperly() { isUncovered = 1; }
+// Done lines may clear their tiles again: only a tile not yet done changes.
+void TDurezezTile::ClearProperly() {
+  if (isUncovered) return;
+  isUncovered = 1;
+  Changed();
+}
 
 void TDurezezTile::ClearCovers() {
   for (Ref<TDurezezTileCover> cover : Covers) cover->isVisible = 0;
@@ -248,6 +286,7 @@ int TDurezezTile::Show(int k) {
   DurezezHost& host = GetDurezezHost();
   if (!host.isTileAvailable_SHOW(r, c)) return 0;
   isUncovered = 1;
+  Changed();
   const Ref<TDurezezTile> self = RefTo(this);
   const int delay = k * GetLineMoveTimeInterval();
   if (isColor()) {
@@ -278,6 +317,7 @@ int TDurezezTile::Brake(int k) {
   DurezezHost& host = GetDurezezHost();
   if (!host.isTileAvailable_BRAKE(r, c)) return 0;
   isUncovered = 1;
+  Changed();
   const Ref<TDurezezTile> self = RefTo(this);
   const int delay = k * GetLineMoveTimeInterval();
   if (isColor()) {
@@ -300,6 +340,7 @@ int TDurezezTile::Brake(int k) {
 void TDurezezTile::OnPrepare() {
   for (Ref<TDurezezTileCover> cover : Covers) cover->Free();
   Covers.Clear();
+  Changed();
 }
 
 void TDurezezTile::OnMouseEnter() {

@@ -1,6 +1,8 @@
 #pragma once
 // One cell of one colour layer: whether it holds the layer's colour, whether it is done, the
 // mistake cross, its covers, and the judging of the hand (Show) and the hammer (Brake) on it.
+#include <cstdint>
+
 #include "engine/presentation/media/AppImage.h"
 #include "platform/List.h"
 #include "platform/Rtti.h"
@@ -25,6 +27,16 @@ class TDurezezTile : public Object {
   int HoldNumber = 0;
   TList<TDurezezTileCover> Covers;
   int SpecialCoversCounter = 0;
+
+  // Every change that a tile's own operations make to what it draws or to its covers, in any
+  // board, counted: a drawing of the board kept from an earlier frame stands while it is unchanged.
+  static inline int64_t Changes = 0;
+  // Of those, the covers given to tiles (a cover may come visible).
+  static inline int64_t CoversGiven = 0;
+  // Counts a change of this tile and hands it to the current logic's next cover pass.
+  void Changed();
+  // The cover pass that last took this tile (the logic's own count).
+  int64_t CoverPass = 0;
 
   // "ColorIndex|isUncovered|isX|isDot".
   virtual String Save();

@@ -3,6 +3,7 @@
 #include "engine/core/datafiles/Folders.h"
 #include "engine/core/system/AppTime.h"
 #include "engine/core/system/Mouse.h"
+#include "game/durezez/DurezezCover.h"
 #include "game/durezez/DurezezHost.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
@@ -92,13 +93,30 @@ void TDisplayer_Tiles::DrawTile(int row, int col) {
 }
 
 void TDisplayer_Tiles::DrawTiles() {
+  // The cells change only when a tile does (its own operations count every change), the layer or
+  // the fade moves, or the board is another.
+  const CellsKey key{Level.Get(),  GetCurrentDurezezLogic().Get(), &GetDurezezHost(),
+                     Level->CurrColor, Level->Rows, Level->Cols, Level->CurrTileSize,
+                     GetDurezezHost().TileOverlayAlpha(), TDurezezTile::Changes};
+  if (key == keptKey_ && keptCells_.Replay()) return;
+  const bool keeping = keptCells_.Keep();
   for (int r = 0; r < Level->Rows; ++r)
     for (int c = 0; c < Level->Cols; ++c) DrawTile(r, c);
+  if (!keeping) return;
+  keptCells_.EndKeep();
+  // The drawing itself changes nothing of what it follows.
+  keptKey_ = key.changes == TDurezezTile::Changes ? key : CellsKey();
 }
 
 void TDisplayer_Tiles::DrawCovers() {
   const int layer = SelectedLayer(*Level);
   if (layer < 0) return;
+  // Most tiles show no cover; without the tutorial's highlights only the others draw anything.
+  const Ref<TDurezezLogic>& logic = GetCurrentDurezezLogic();
+  if (logic && !GetDurezezHost().LightsTutorialTiles() && logic->TilesShowingCovers(*Level, coverTiles_)) {
+    for (TDurezezTile* tile : coverTiles_) tile->DrawCovers();
+    return;
+  }
   for (auto& row : Level->Tile[static_cast<size_t>(layer)])
     for (auto& tile : row)
       if (tile) tile->DrawCovers();
@@ -161,24 +179,91 @@ void TDisplayer_Numbers::HideNumbers() { dAlpha = 0.0f; }
 
 int TDisplayer_Numbers::isHidden() { return RGB && RGB->a == 0.0f ? 1 : 0; }
 
+void TDisplayer_Numbers::AdvanceLines(int layer) {
+  shown_.clear();
+  settled_ = true;
+  for (auto* lines : {&Level->TopNumbers, &Level->LeftNumbers}) {
+    if (layer >= static_cast<int>(lines->size())) continue;
+    for (const Ref<TDurezezNumberLine>& line : (*lines)[static_cast<size_t>(layer)]) {
+      if (!line) continue;
+      shown_.push_back(Shown{line.Get()});
+      for (Ref<TDurezezNumber> number : line->Numbers) {
+        number->Advance();
+        if (number->Alpha != number->dAlpha) settled_ = false;
+        int covers = 0, k = 0;
+        for (Ref<TDurezezNumberCover> cover : number->Covers) covers |= (cover->isVisible ? 1 : 0) << (k++ & 15);
+        shown_.push_back(Shown{number.Get(), number->Image.Get(), number->Color.Get(), number->Alpha, number->Scale,
+                               number->Rotation, number->x, number->y, covers | number->CurrSize << 16});
+      }
+    }
+  }
+}
+
 void TDisplayer_Numbers::OnDraw() {
   if (!Level) return;
   const int layer = SelectedLayer(*Level);
   if (layer < 0) return;
   const Ref<TDurezezLogic>& logic = GetCurrentDurezezLogic();
   const Ref<TDurezezTile> over = logic ? logic->Over : nullptr;
-  auto drawLines = [&](std::vector<std::vector<Ref<TDurezezNumberLine>>>& lines, bool columns) {
+  hovers_.clear();
+  auto hoverLines = [&](std::vector<std::vector<Ref<TDurezezNumberLine>>>& lines, bool columns, bool draw) {
     if (layer >= static_cast<int>(lines.size())) return;
     auto& layerLines = lines[static_cast<size_t>(layer)];
     for (size_t i = 0; i < layerLines.size(); ++i) {
       const Ref<TDurezezNumberLine>& line = layerLines[i];
       if (!line) continue;
       line->isHover = over && (columns ? over->c : over->r) == static_cast<int>(i) ? 1 : 0;
-      line->Draw();
+      hovers_.push_back(line->isHover);
+      if (draw) line->Draw();
     }
   };
-  drawLines(Level->TopNumbers, true);
-  drawLines(Level->LeftNumbers, false);
+  // Numbers are given a copy of each of the logic's covers: the done cross draws as it was last
+  // updated, so the clues' fades and covers can move first, as drawing them would move them,
+  // and then show whether anything is drawn otherwise than last frame.
+  bool plain = logic != nullptr;
+  if (logic)
+    for (Ref<TDurezezNumberCover> cover : logic->Covers_Numbers)
+      if (!cover || cover->GetClass() != &TDurezezNumberCover_Done::StaticClass()) plain = false;
+  if (!plain) {
+    keptClues_.Drop();
+    settled_ = false;
+    hoverLines(Level->TopNumbers, true, true);
+    hoverLines(Level->LeftNumbers, false, true);
+    return;
+  }
+  hoverLines(Level->TopNumbers, true, false);
+  hoverLines(Level->LeftNumbers, false, false);
+  // The clues' covers and fades follow the tiles, the mode and the settings alone.
+  const AdvanceKey moving{Level.Get(),       logic.Get(),      layer, IsHardMode(), IsEasyMode(), IsZeroModeSensitive(),
+                          GetNumberAlphaWhenDone(), GetNumberAlphaWhenAllDone(), TDurezezTile::Changes};
+  if (!(settled_ && moving == advanced_)) {
+    AdvanceLines(layer);
+    advanced_ = moving;
+  }
+  DurezezHost& host = GetDurezezHost();
+  const CluesKey key{Level.Get(),
+                     logic.Get(),
+                     &host,
+                     {TDurezezNumberLine::LineBackImages[0].Get(), TDurezezNumberLine::LineBackImages[1].Get()},
+                     {host.BackTopScaleY(), host.BackLeftScaleX()},
+                     layer,
+                     GetCurrentTileSize(-1),
+                     TDurezezTile::Changes};
+  if (key == keptCluesKey_ && hovers_ == keptHovers_ && shown_ == keptShown_ && keptClues_.Replay()) return;
+  const bool keeping = keptClues_.Keep();
+  for (auto* lines : {&Level->TopNumbers, &Level->LeftNumbers}) {
+    if (layer >= static_cast<int>(lines->size())) continue;
+    for (const Ref<TDurezezNumberLine>& line : (*lines)[static_cast<size_t>(layer)]) {
+      if (!line) continue;
+      line->DrawBack();
+      for (Ref<TDurezezNumber> number : line->Numbers) number->Paint();
+    }
+  }
+  if (!keeping) return;
+  keptClues_.EndKeep();
+  keptCluesKey_ = key;
+  keptHovers_ = hovers_;
+  keptShown_ = shown_;
 }
 
 void RegisterBoardDisplayClasses() {

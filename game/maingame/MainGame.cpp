@@ -136,6 +136,7 @@ void MainGameHost::SetCounter(int value) { game_.Counter = value; }
 void MainGameHost::SetCounterTime(int64_t time) { game_.CounterTime = time; }
 void MainGameHost::OnMistakeDone() { game_.OnMistakeDone(); }
 void MainGameHost::DrawTutorialTileLighter(TDurezezTile& tile) { game_.DrawTutorialTileLighter(tile); }
+bool MainGameHost::LightsTutorialTiles() { return ProfileTutorialLevel() != 0; }
 int MainGameHost::isRightMouseAvailable() {
   const auto& f = GetMainGameSeams().RightMouseAvailable;
   return f ? f() : 0;
@@ -211,6 +212,13 @@ void TMainGame::SetupUI() {
   Ref<TAppImage> left = LoadAppImage(elements + u"White-Back-Left.png");
   SetAppImageHandle(top, 0, 128);
   SetAppImageHandle(left, 128, 0);
+  // The hovered column's back and the hovered row's are drawn alike with clues between that miss
+  // the row's: on one small texture the second joins the first's batch.
+  if (DurezezSettings::isPacking) {
+    const std::vector<Ref<TAppImage>> packed = PackAppImages({top, left});
+    top = packed[0];
+    left = packed[1];
+  }
   TDurezezNumberLine::LineBackImages = {top, left};
   TCashCaption::Setup();
 }

@@ -38,6 +38,7 @@ public:
   void SetCounterTime(int64_t time) override;
   void OnMistakeDone() override;
   void DrawTutorialTileLighter(TDurezezTile& tile) override;
+  bool LightsTutorialTiles() override;
   int isRightMouseAvailable() override;
   float BackTopScaleY() override;
   float BackLeftScaleX() override;

@@ -8,6 +8,7 @@
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/ui/UIImage.h"
 #include "game/durezez/DurezezCover.h"
+#include "game/durezez/DurezezNumber.h"
 #include "platform/ImageDecode.h"
 
 namespace maingametest {
@@ -135,6 +136,22 @@ TEST_F(PackedPicturesTest, ThePanelsSmallPicturesLieOnOneTextureOnTheTexelsTheir
   ASSERT_TRUE(page);
   EXPECT_NE(page, game->Logic->TileImg[0][0]->Texture);
   // The frames themselves are held byte for byte by the board's check above.
+  EXPECT_LT(packed.batches, own.batches);
+}
+
+// The hovered column's and row's white backs lie on one texture of their own, with their handles;
+// the frames with them are held byte for byte by the board's check above.
+TEST_F(PackedPicturesTest, TheHoveredLinesBacksLieOnOneTexture) {
+  const Shot own = Play(0, 1920);
+  const Shot packed = Play(1, 1920);
+  const std::array<Ref<TAppImage>, 2>& backs = TDurezezNumberLine::LineBackImages;
+  ASSERT_TRUE(backs[0] && backs[1]);
+  EXPECT_EQ(backs[0]->Texture, backs[1]->Texture);
+  EXPECT_NE(backs[0]->Texture, game->Logic->TileImg[0][0]->Texture);
+  EXPECT_EQ(AppImageWidth(backs[0]), 1);
+  EXPECT_EQ(AppImageHeight(backs[1]), 1);
+  EXPECT_EQ(backs[0]->Handle_Y, 128);
+  EXPECT_EQ(backs[1]->Handle_X, 128);
   EXPECT_LT(packed.batches, own.batches);
 }
 

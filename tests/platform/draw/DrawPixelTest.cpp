@@ -516,6 +516,43 @@ TEST_F(DrawTextPixels, GlyphsDrawTheSameAfterTheirPageGrows) {
   SetFont(nullptr);
 }
 
+// Two typefaces' glyphs share their pages: labels of two fonts drawn one after the other go to the
+// renderer in one batch, and a font's glyphs draw the same after another font's made their page grow.
+TEST_F(DrawTextPixels, TwoFontsShareTheirGlyphPages) {
+  Ref<Font> small = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12);
+  Ref<Font> large = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40);
+  ASSERT_TRUE(small && large);
+  SetColor(255, 255, 255);
+  // Each font's glyphs are on the page once drawn: the second drawing makes no page.
+  auto drawBoth = [&](bool counted) {
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(kAlphaBlend);
+    FlushDrawing();
+    const int64_t before = DrawBatchesFlushed();
+    SetFont(small);
+    DrawText(u"Ab", 4, 4);
+    SetFont(large);
+    DrawText(u"Cd", 40, 10);
+    FlushDrawing();
+    if (counted) {
+      EXPECT_EQ(DrawBatchesFlushed() - before, 1) << "the two fonts' labels went in batches of their own";
+    }
+    return ReadPixels();
+  };
+  drawBoth(false);
+  const Pixmap before = drawBoth(true);
+  EXPECT_EQ(&GlyphAtlas::For(*small).Page(0), &GlyphAtlas::For(*large).Page(0));
+  String many;
+  for (char16_t c = u'!'; c <= u'~'; ++c) many += c;
+  SetFont(large);
+  DrawText(many, 0, 0);
+  const Pixmap after = drawBoth(true);
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  EXPECT_TRUE(after.pixels == before.pixels) << "a font's glyphs moved or changed when another's made the page grow";
+  SetFont(nullptr);
+}
+
 TEST_F(DrawPixels, TexturesCountTheirBytesWhileTheyLive) {
   const int64_t bytes = Texture::LiveBytes();
   const int count = Texture::LiveCount();
