@@ -429,7 +429,8 @@ void BM_PlayScreenUpdateAndDraw(benchmark::State& state) {
   // The screen's own work a frame, the update and the queueing of its draws, against the bare
   // loop's whole frame.
   if (bare.Cpu() > 0)
-    state.counters["own_vs_bare_cpu"] = (g_phases.update + g_phases.draw) / screen.Frames() / (bare.Cpu() / bare.Frames());
+    state.counters["own_vs_bare_cpu"] =
+        (g_phases.update + g_phases.draw) / screen.Frames() / (bare.Cpu() / bare.Frames());
   if (bare.Percentile(0.5) > 0) state.counters["vs_bare_median"] = screen.Percentile(0.5) / bare.Percentile(0.5);
   screen.Report(state, "");
   bare.Report(state, "bare_");
