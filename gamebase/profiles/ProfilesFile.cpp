@@ -144,7 +144,8 @@ void LoadProfiles() {
     if (empty) {
       ProfilesFileDamaged = found > listed;
       if (ProfilesFileDamaged)
-        ShowNotice(S("The players' list '") + url + S("' was empty: every player whose own file is there is listed again."));
+        ShowNotice(S("The players' list '") + url +
+                   S("' was empty: every player whose own file is there is listed again."));
     }
   }
   if (!ProfilesBeyondLimit.empty())

@@ -33,6 +33,20 @@ public:
 
 inline String U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
+// A player of that name, not listed and not loaded.
+inline Ref<TProfile> Named(const char16_t* name) {
+  Ref<TProfile> p = New<TProfile>();
+  p->Name = name;
+  return p;
+}
+
+// Whether a warning or an error since the reports were last cleared says this.
+inline bool Reported(const char16_t* part) {
+  for (const ReportLine& r : RecentReports())
+    if (r.text.find(part) != String::npos) return true;
+  return false;
+}
+
 // A per-user folder in memory when the system has one: these tests save many times, and each
 // save waits for the disk otherwise.
 class MemoryFolder {

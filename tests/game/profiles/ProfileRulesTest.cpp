@@ -11,18 +11,6 @@ namespace {
 
 using ProfileRulesTest = ProfileFixture;
 
-Ref<TProfile> Named(const char16_t* name) {
-  Ref<TProfile> p = New<TProfile>();
-  p->Name = name;
-  return p;
-}
-
-bool Reported(const char16_t* part) {
-  for (const ReportLine& r : RecentReports())
-    if (r.text.find(part) != String::npos) return true;
-  return false;
-}
-
 // Only the last line may be cut, and it is kept when it ends with the closing quote of its last
 // value: an even number of quotes with the last one at its end.
 TEST(ProfileFileTextTest, AFileCutShortKeepsItsWholeLines) {

@@ -9,12 +9,6 @@ namespace {
 
 using ProfileTest = ProfileFixture;
 
-Ref<TProfile> Named(const char16_t* name) {
-  Ref<TProfile> p = New<TProfile>();
-  p->Name = name;
-  return p;
-}
-
 TEST(ProfileLevelTest, TextFormReadsBackAndShortTextsKeepTheRest) {
   TProfileLevel record;
   record.FromString(u"3 5 2 1200 4 7 1");

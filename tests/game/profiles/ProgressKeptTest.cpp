@@ -32,16 +32,6 @@ protected:
     std::ifstream in(User(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static bool Reported(const char16_t* part) {
-    for (const ReportLine& r : RecentReports())
-      if (r.text.find(part) != String::npos) return true;
-    return false;
-  }
-  static Ref<TProfile> Named(const char16_t* name) {
-    Ref<TProfile> p = New<TProfile>();
-    p->Name = name;
-    return p;
-  }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
