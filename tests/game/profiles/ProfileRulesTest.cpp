@@ -1,6 +1,6 @@
-// The profile's rules at each of their parts: where a Continue goes on, what a win unlocks and
-// where Play leads from it, which values a profile file and the players' list may hold, which
-// files read as whole, and what the name entry's and the players' pop-up's buttons allow.
+// The profile's rules at each of their parts: where a Continue goes on, what a win unlocks, which
+// values a profile file and the players' list may hold, which files read as whole, and what the
+// name entry's and the players' pop-up's buttons allow.
 #include "PlayersFixture.h"
 #include "ProfileFixture.h"
 
@@ -217,46 +217,6 @@ TEST_F(ProfileRulesTest, AWinUnlocksTheNextLevelAndAfterAStagesLastTheNextStage)
     EXPECT_EQ(p->isLevelUnlocked(c.unlockedLevel, c.unlockedStage), 1);
     EXPECT_EQ(p->isLevelUnlocked(c.notLevel, c.notStage), 0);
     EXPECT_EQ(p->Levels.size(), 2u);  // the won level's record and the unlocked one
-  }
-}
-
-// Where the summary's Play leads from a win: the next tutorial level up to the last, the next
-// level of a replay up to a stage's last and the last stage's, the diary after a first win.
-TEST_F(ProfileRulesTest, PlayFromTheSummaryLeadsToTheNextLevelAtEachEnd) {
-  struct Case {
-    const char* name;
-    int stage, level, tutorial, wonBefore;
-    const char16_t* screen;
-    int nextStage, nextLevel, nextTutorial;
-  };
-  const Case cases[] = {
-      {"a replay of a stage's fourth level", 2, 4, 0, 1, u"Map", 2, 5, 0},
-      {"a replay of the last but one stage's last level", 19, 5, 0, 1, u"Map", 20, 1, 0},
-      {"a replay in the last stage", 20, 4, 0, 1, u"Map", 20, 5, 0},
-      {"the last but one tutorial level", 1, 1, 3, 0, u"MainGame", 1, 1, 4},
-      {"a first win in the last stage", 20, 4, 0, 0, u"Diary", 20, 4, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Ref<TProfile> p = Named(u"ANN");
-    CurrentProfile = p;
-    p->Stage = c.stage;
-    p->Level = c.level;
-    p->TutorialLevel = c.tutorial;
-    if (c.wonBefore) p->GetLevelData(c.level, c.stage, 1)->Played = c.wonBefore;
-    p->LoadCurrLevel();
-    p->FLOW_UpdateLevelData();
-    p->FLOW_LevelWonRecorded();
-    ASSERT_TRUE(p->PlaceAfterSummary);
-    EXPECT_EQ(p->PlaceAfterSummary->Screen, c.screen);
-    EXPECT_EQ(p->PlaceAfterSummary->Stage, c.nextStage);
-    EXPECT_EQ(p->PlaceAfterSummary->Level, c.nextLevel);
-    EXPECT_EQ(p->PlaceAfterSummary->TutorialLevel, c.nextTutorial);
-    p->FLOW_PlayFromSummary(1);
-    EXPECT_EQ(Target(), c.screen);
-    EXPECT_EQ(p->Stage, c.nextStage);
-    EXPECT_EQ(p->Level, c.nextLevel);
-    EXPECT_EQ(p->TutorialLevel, c.nextTutorial);
   }
 }
 

@@ -176,6 +176,11 @@ TEST_F(ProfileTest, AGameClosedOnTheSummaryGoesOnAsItsPlayWould) {
       {"a first win", 4, 2, 0, 0, u"Diary", 4, 2, 0, 1},
       {"a tutorial level", 1, 1, 2, 0, u"MainGame", 1, 1, 3, 0},
       {"the last tutorial level", 1, 1, 4, 0, u"Map", 1, 1, 0, 0},
+      {"a replay of a stage's fourth level", 2, 4, 0, 1, u"Map", 2, 5, 0, 0},
+      {"a replay of the last but one stage's last level", 19, 5, 0, 1, u"Map", 20, 1, 0, 0},
+      {"a replay in the last stage", 20, 4, 0, 1, u"Map", 20, 5, 0, 0},
+      {"the last but one tutorial level", 1, 1, 3, 0, u"MainGame", 1, 1, 4, 0},
+      {"a first win in the last stage", 20, 4, 0, 0, u"Diary", 20, 4, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
