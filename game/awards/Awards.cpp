@@ -250,6 +250,7 @@ void InstallAwardSeams() {
   play.CheckGameAwards = CheckGameAwards;
   play.GiveNextAwaitingAward = GiveNextAwaitingAward;
   GetSummarySeams().UpdateAwards = UpdateSummaryAwards;
+  GetSummarySeams().QueueAwards = CheckSummaryAwards;
   GetProfileSeams().IsAwardId = IsAwardId;
   GetFrontSeams().ShowAwards = [] {
     if (AwardsScreenPopUp()) ShowPopUp(AwardsScreenPopUp());

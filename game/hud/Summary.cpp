@@ -232,6 +232,9 @@ void TSummary::OnPrepare() {
   profile->AddGold(level ? level->Score : 0);
   profile->CountStats();
   const SummarySeams& seams = GetSummarySeams();
+  // Queued now, not at the first frame: the save below then holds the awards of this win, and a
+  // game killed before their pop-in shows them at the next one.
+  if (seams.QueueAwards) seams.QueueAwards();
   if (!tutorial && LevelData && LevelData->Played < 2 && seams.SetDiaryNewLevel)
     seams.SetDiaryNewLevel(profile->Stage, profile->Level);
   // The win is paid: a save from here on (the game closed while the summary shows) must not keep

@@ -15,6 +15,8 @@ class TDurezezLevel;
 struct SummarySeams {
   // The awards, every frame the summary is open: CheckSummaryAwards, then GiveNextAwaitingAward.
   std::function<void()> UpdateAwards;
+  // The awards the win has just earned (CheckSummaryAwards), queued before the win is saved.
+  std::function<void()> QueueAwards;
   // The diary's NewStage and NewLevel, after the first win of a level.
   std::function<void(int stage, int level)> SetDiaryNewLevel;
   // A mini-game's unlock price; while empty no mini-game is offered.

@@ -22,9 +22,12 @@
 #include "engine/presentation/ui/UIText.h"
 #include "game/durezez/DurezezLevel.h"
 #include "game/durezez/DurezezLogic.h"
+#include "game/awards/Awards.h"
 #include "game/durezez/DurezezTile.h"
 #include "game/hud/Summary.h"
+#include "game/maingame/MainGameSeams.h"
 #include "game/shell/TempScreen.h"
+#include "game/title/TitleScreen.h"
 #include "gamebase/profiles/Profile.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
@@ -390,10 +393,12 @@ protected:
     CurrentProfile->Screen = FindScreenByName(u"MainGame");
     CurrentProfile->Gold = 100;
     const Ref<TDurezezLevel> board = Won(4, 2, 1, 500);
+    AsTheLevelBegins();
     ASSERT_TRUE(CurrentProfile->Save());  // as the play screen saves it when the level begins
     begun_ = Bytes(CurrentProfile->GetProfileLevelUrl());
     for (int r = 0; r < board->Rows; ++r)
       for (int c = 0; c < board->Cols; ++c) board->CheatResolve(r, c);
+    AsTheLastTileIsUncovered();
     paid_ = 100 + board->Score;
     const String finished = UserFolder + u"finished";
     ASSERT_TRUE(SaveDurezezLevel(board, finished));
@@ -420,6 +425,9 @@ protected:
     }
     q->Free();
   }
+  // The player as the level begins, and the play's own checks after its last move.
+  virtual void AsTheLevelBegins() {}
+  virtual void AsTheLastTileIsUncovered() {}
   std::string begun_, finished_;
   int paid_ = 0;
 };
@@ -444,6 +452,93 @@ TEST_P(WinSaveFaults, NeitherLoseTheWinNorLetItBePaidTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WinSaveFaults,
+                         ::testing::Values(testsupport::Fault::Kill, testsupport::Fault::Fail),
+                         [](const ::testing::TestParamInfo<testsupport::Fault>& info) {
+                           return std::string(info.param == testsupport::Fault::Kill ? "Kill" : "Fail");
+                         });
+
+// The awards a win earns, in the save of that win: those of the summary's own counts (the gold
+// earned, the stars) and the one the last tiles earned in play, queued there before the win.
+// With a kill or a failed write at each step of that save, the next start finds them exactly
+// when it finds the win, each once, and nothing queues them a second time.
+class WinAwardSaveFaults : public WinSaveFaults {
+protected:
+  void SetUp() override {
+    WinSaveFaults::SetUp();
+    std::string table, texts;
+    const auto award = [&](int id, int atSummary, const std::string& condition) {
+      table += "Award{\n\tId = " + std::to_string(id) + "\n\tName = " + std::to_string(id) +
+               "\n\tDescr = " + std::to_string(id) + "\n\tisAtSummary = " + std::to_string(atSummary) +
+               "\n\tCondition = \"" + condition + "\"\n}\n";
+      texts += "Award " + std::to_string(id) + "\n";
+    };
+    award(1, 1, "CashEarned=250");         // the win pays 500 and more
+    award(2, 1, "Stars=2");                // a win with one mistake has two stars
+    award(3, 1, "LevelsWithNoMistakes=1"); // not this win, which had a mistake
+    award(4, 0, "TilesUncovered=10");      // the board's last tiles
+    award(5, 0, "HintsUsed=1");            // a hint of an earlier level, given then
+    WriteFile(BaseDir + u"Awards/Awards.BlockFile", table);
+    WriteFile(LocalFolder + u"txt/Awards.txt", texts);
+    LoadAwards();
+    InstallAwardSeams();
+  }
+  void TearDown() override {
+    AwardList().clear();
+    GetMainGameSeams() = MainGameSeams{};
+    GetFrontSeams() = FrontSeams{};
+    WinSaveFaults::TearDown();
+  }
+  void AsTheLevelBegins() override {
+    CurrentProfile->Stats[2] = 1;
+    CurrentProfile->Awards = {u"5"};
+  }
+  // As the play screen checks its awards in the frame of the last tiles, before the win.
+  void AsTheLastTileIsUncovered() override {
+    CheckGameAwards();
+    ASSERT_EQ(CurrentProfile->AwaitingAwards, std::vector<String>{u"4"});
+  }
+  // What the next start finds, and that neither the play nor the next summary queues it again.
+  void CheckAwards(const char* when) {
+    SCOPED_TRACE(when);
+    Check(when);
+    Ref<TProfile> q = New<TProfile>();
+    q->Name = u"ANN";
+    q->Load();
+    const Ref<TProfileLevel> record = q->GetLevelData(2, 4, 0);
+    const bool recorded = record && record->Played == 1;
+    (recorded ? sawWin_ : sawNoWin_) = true;
+    const std::vector<String> earned = recorded ? std::vector<String>{u"4", u"1", u"2"} : std::vector<String>{};
+    EXPECT_EQ(q->Awards, std::vector<String>{u"5"});
+    EXPECT_EQ(q->AwaitingAwards, earned);
+    const Ref<TProfile> running = CurrentProfile;
+    CurrentProfile = q;
+    CheckGameAwards();
+    CheckSummaryAwards();
+    CurrentProfile = running;
+    EXPECT_EQ(q->Awards, std::vector<String>{u"5"});
+    EXPECT_EQ(q->AwaitingAwards, earned);
+    q->Free();
+  }
+  bool sawWin_ = false, sawNoWin_ = false;
+};
+
+TEST_P(WinAwardSaveFaults, TheWinsAwardsAreThereExactlyWhenTheWinIsAndOnce) {
+  const testsupport::Fault fault = GetParam();
+  testsupport::ForEachFileStep(
+      fault, [this] { Prepare(); }, [] { ShowPopUp(SummaryPopUp()); },
+      [this, fault](const testsupport::FaultPoint&) {
+        CheckAwards("at the next start");
+        if (fault == testsupport::Fault::Fail) {
+          ASSERT_TRUE(CurrentProfile->Save());
+          CheckAwards("after the next save");
+        }
+      });
+  // Some steps come before the profile is in place, some after.
+  EXPECT_TRUE(sawWin_);
+  EXPECT_TRUE(sawNoWin_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WinAwardSaveFaults,
                          ::testing::Values(testsupport::Fault::Kill, testsupport::Fault::Fail),
                          [](const ::testing::TestParamInfo<testsupport::Fault>& info) {
                            return std::string(info.param == testsupport::Fault::Kill ? "Kill" : "Fail");
