@@ -2,6 +2,13 @@
 // which pop-in shows, and awards kept across a save and load of the player.
 #include "tests/game/awards/AwardsFixture.h"
 
+#include <algorithm>
+
+#include "game/durezez/DurezezLevel.h"
+#include "game/durezez/DurezezNumber.h"
+#include "game/durezez/DurezezSettings.h"
+#include "game/durezez/DurezezTile.h"
+
 namespace {
 
 using awardstest::AwardBlock;
@@ -237,6 +244,96 @@ TEST_F(AwardsTest, APopInStillShowingWhenTheSummaryOpensLeavesBeforeTheSummarysO
   EXPECT_GT(shown, left);
   EXPECT_LE(shown - left, 40);
   EXPECT_EQ(CurrentProfile->Awards, (std::vector<String>{u"1", u"2"}));
+}
+
+// The game killed at a point of a won level's summary: the next start finds the awards that win
+// earned (awaiting, or given once their pop-in showed them), shows each that had not shown yet
+// once, and neither its play nor the next summary shows or gives one a second time.
+class AwardsKilledAtTheSummary : public AwardsFixture {
+protected:
+  void TearDown() override {
+    SetCurrentDurezezLevel(nullptr);
+    AwardsFixture::TearDown();
+  }
+  // The play screen's level at its win: what the summary counts and pays.
+  static void WonLevel(int mistakes, int score) {
+    Ref<TDurezezLevel> level = New<TDurezezLevel>();
+    level->Mistakes = mistakes;
+    level->Score = score;
+    SetCurrentDurezezLevel(level);
+  }
+  // The frames' pop-ins that came in, by title, on the play screen and on the summary.
+  void Run(int frames, bool play, std::vector<String>& shown) {
+    const Ref<TGiveAwardObject> summaryPopIn = Cast<TGiveAwardObject>(SummaryPopUp()->GiveAwardInfo);
+    ASSERT_TRUE(summaryPopIn);
+    // A pop-in may leave and take the next award within one frame: each award it takes sets its
+    // time to leave anew.
+    const Ref<TGiveAwardObject> both[2] = {popIn_, summaryPopIn};
+    int64_t taken[2] = {both[0]->WaitTime, both[1]->WaitTime};
+    for (int i = 0; i < frames; ++i) {
+      if (play)
+        PlayFrame();
+      else
+        Frame();
+      for (int k = 0; k < 2; ++k) {
+        if (both[k]->isEnabled && both[k]->WaitTime != 0 && both[k]->WaitTime != taken[k])
+          shown.push_back(both[k]->Title->CurrText);
+        taken[k] = both[k]->WaitTime;
+      }
+    }
+  }
+};
+
+TEST_F(AwardsKilledAtTheSummary, EachAwardOfTheWinIsKeptAndShownOnce) {
+  struct Case {
+    const char* when;
+    int frames;  // of the summary before the kill
+    std::vector<String> shownBefore;
+  };
+  const Case cases[] = {
+      {"after the summary's save, before the pop-in", 0, {}},
+      {"as the first award shows", 1, {u"Award 1"}},
+      {"after both showed", 700, {u"Award 1", u"Award 2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.when);
+    std::filesystem::remove_all(dir_.Path() / "User");
+    std::filesystem::create_directories(dir_.Path() / "User");
+    MainLoop::ResetState();
+    CurrentProfile = New<TProfile>();
+    CurrentProfile->Name = u"Ann";
+    WriteAwards(AwardBlock(1, 1, "LevelsWithNoMistakes=1") + AwardBlock(2, 1, "CashEarned=250") +
+                AwardBlock(3, 1, "LevelsWith4or5Mistakes=1"));
+    MakeScreens();
+    WonLevel(0, 300);
+    ShowPopUp(SummaryPopUp());
+    std::vector<String> shown;
+    Run(k.frames, false, shown);
+    EXPECT_EQ(shown, k.shownBefore);
+
+    // Killed: the next start reads what was saved.
+    MainLoop::ResetState();
+    SetCurrentDurezezLevel(nullptr);
+    AwardList().clear();
+    CurrentProfile = New<TProfile>();
+    CurrentProfile->Name = u"Ann";
+    MakeScreens();
+    CurrentProfile->Load();
+    std::vector<String> saved = CurrentProfile->Awards;
+    saved.insert(saved.end(), CurrentProfile->AwaitingAwards.begin(), CurrentProfile->AwaitingAwards.end());
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, (std::vector<String>{u"1", u"2"}));
+    Run(700, true, shown);  // the next level's play
+    WonLevel(1, 0);
+    ShowPopUp(SummaryPopUp());
+    Run(700, false, shown);  // and its summary
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<String>{u"Award 1", u"Award 2"}));
+    std::vector<String> given = CurrentProfile->Awards;
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, (std::vector<String>{u"1", u"2"}));
+    EXPECT_TRUE(CurrentProfile->AwaitingAwards.empty());
+  }
 }
 
 TEST_F(AwardsTest, AwardsSurviveASaveAndLoadOfThePlayer) {
