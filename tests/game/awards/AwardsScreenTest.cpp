@@ -2,6 +2,7 @@
 // Next and Prev wrapping, the earned awards' styles, Ok, and a table that lacks an id.
 #include <map>
 
+#include "game/shell/GameStartup.h"
 #include "support/BuildPaths.h"
 #include "tests/game/awards/AwardsFixture.h"
 
@@ -75,6 +76,29 @@ TEST_F(AwardsScreenTest, TheShippedTableHoldsIdsOneToThirtyTwoThatClimbStatistic
   EXPECT_EQ(AwardList()[0]->Variable, 3);
   EXPECT_EQ(AwardList()[0]->Value, 10);
   EXPECT_EQ(AwardList()[0]->isCheckedAtSummary, 0);
+}
+
+// An award is checked where its statistic is counted: the summary counts the win's own (its
+// mistakes, the gold it pays, the stars), so their awards are queued before the win is saved; the
+// play counts the moves, and their awards are queued in the frame of the move, before any win.
+TEST_F(AwardsScreenTest, EachShippedAwardIsCheckedWhereItsStatisticIsCounted) {
+  struct Counted {
+    int statistic;
+    int atSummary;
+  };
+  const Counted counted[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}, {7, 1}};
+  Open();
+  ASSERT_EQ(AwardList().size(), 32u);
+  for (const Counted& k : counted) {
+    SCOPED_TRACE(platform::ToUtf8(StatNames()[static_cast<size_t>(k.statistic)]));
+    int awards = 0;
+    for (const Ref<TAward>& award : AwardList()) {
+      if (award->Variable != k.statistic) continue;
+      ++awards;
+      EXPECT_EQ(award->isCheckedAtSummary, k.atSummary) << "award " << award->id;
+    }
+    EXPECT_GT(awards, 0);
+  }
 }
 
 TEST_F(AwardsScreenTest, PagesCrossFadeAndNextAndPrevWrap) {
