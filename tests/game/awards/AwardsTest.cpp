@@ -299,6 +299,7 @@ TEST_F(AwardsKilledAtTheSummary, EachAwardOfTheWinIsKeptAndShownOnce) {
     SCOPED_TRACE(k.when);
     std::filesystem::remove_all(dir_.Path() / "User");
     std::filesystem::create_directories(dir_.Path() / "User");
+    platform::ForgetFolderCache();
     MainLoop::ResetState();
     CurrentProfile = New<TProfile>();
     CurrentProfile->Name = u"Ann";
