@@ -156,9 +156,9 @@ TEST_F(LessonBoundsTest, ALessonWhoseFirstTipIsForTheHammerStartsWithTheHammer) 
   }
   // No lesson opens the level: the tool stays as it was.
   TutorialTips() = {lesson(2, 0)};
-  game->Logic->SetCurrHand(1);
+  game->Logic->SetCurrHand(2);
   StartTutorialLevel(1);
-  EXPECT_EQ(game->Logic->CurrHand, 1);
+  EXPECT_EQ(game->Logic->CurrHand, 2);
   TutorialTips() = shipped;
 }
 
