@@ -400,6 +400,10 @@ void TMainGame::PrepareTutorial() {
   SetEnabled(TutorialDisplayer, true);
   SetEnabled(TutorialButtons, true);
   LockColorChanging();
+  // The tool is the board's, kept from level to level and from player to player: a lesson starts
+  // with the one its first tip asks for, or the tip could not be followed.
+  if (const auto& tool = GetMainGameSeams().TutorialStartTool)
+    if (const int picked = tool(tutorial); picked != 0) Logic->SetCurrHand(picked);
   const Ref<TGameObject>& prev = TutorialButtonObject[0];
   const Ref<TGameObject>& next = TutorialButtonObject[2];
   SetEnabled(prev, tutorial != 1);
@@ -555,6 +559,9 @@ void TMainGame::Win() {
   if (Ref<TAppSound> music = FindGlobalMusicById(4)) StartIntermissionMusic(music, 1.0f);
   HideBoard();
   State = kWin;
+  // The tip's own end test runs only while the board is played, and the win may come in the very
+  // frame the tip's cells are done: it goes with the win, not with that test.
+  Call(GetMainGameSeams().TutorialLevelWon, TutorialDisplayer);
 }
 
 void TMainGame::HideBoard() {

@@ -20,6 +20,10 @@ struct MainGameSeams {
   std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailableShow;
   std::function<int(const Ref<TGameObject>& displayer, int row, int col)> TutorialTileAvailableBrake;
   std::function<void(const Ref<TGameObject>& displayer, TDurezezTile& tile)> DrawTutorialTileLighter;
+  // The tool (1 hand, 2 hammer) tutorial level n starts with; 0 keeps the one picked (0 while empty).
+  std::function<int(int tutorialLevel)> TutorialStartTool;
+  // The level is won: the tip still showing goes with it.
+  std::function<void(const Ref<TGameObject>& displayer)> TutorialLevelWon;
 
   // ---- Awards, the newsletter and the options
   std::function<void()> CheckGameAwards;

@@ -177,6 +177,10 @@ void TTutorialDisplayer::HideTip() {
   dShowA = 0;
 }
 
+void TTutorialDisplayer::OnLevelWon() {
+  if (CurrTip && dShowA != 0) HideTip();
+}
+
 void TTutorialDisplayer::ClearTutorial() {
   ShowA = dShowA = 0;
   CurrTip = nullptr;

@@ -35,6 +35,8 @@ class TTutorialDisplayer : public TGameObject {
   virtual void UpdatePositions();
   virtual int isTileAvailable_SHOW(int color, int row, int col);
   virtual int isTileAvailable_BRAKE(int color, int row, int col);
+  // The level is won: the tip still showing hides (once), whatever its own end test says.
+  virtual void OnLevelWon();
 
   void OnDraw() override;
   void OnUpdate() override;

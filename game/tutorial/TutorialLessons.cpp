@@ -368,6 +368,13 @@ void SetupTutorialTips() {
   MidHandleAppImage(TutorialArrowImage());
 }
 
+int LessonStartTool(int tutorialLevel) {
+  for (const Ref<TTutorialTip>& tip : TutorialTips())
+    if (Ref<TTutorialLesson> lesson = Cast<TTutorialLesson>(tip))
+      if (lesson->LessonLevel == tutorialLevel && lesson->LessonState == 1) return lesson->TilesAreToBeShow == 0 ? 2 : 1;
+  return 0;
+}
+
 void RegisterTutorialLessonClasses() {
   TTutorialObject::StaticClass();
   TTutorialTile::StaticClass();

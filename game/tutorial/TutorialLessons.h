@@ -129,5 +129,8 @@ protected:
 // Creates the 23 lessons in order into the tip list, reads their texts from the language's
 // "TutorialTips.txt" and loads the arrow picture. A second call starts the list afresh.
 void SetupTutorialTips();
+// The tool tutorial level n starts with: the one its first lesson's cells are played with (1 the
+// hand, 2 the hammer); 0 when no lesson of the list opens that level.
+int LessonStartTool(int tutorialLevel);
 // Makes the tutorial's classes known to the type registry.
 void RegisterTutorialLessonClasses();

@@ -30,6 +30,10 @@ void InstallTutorialSeams() {
   seams.DrawTutorialTileLighter = [](const Ref<TGameObject>& o, TDurezezTile& tile) {
     if (Ref<TTutorialDisplayer> d = Cast<TTutorialDisplayer>(o)) d->DrawTileLighter(tile);
   };
+  seams.TutorialStartTool = [](int tutorialLevel) { return LessonStartTool(tutorialLevel); };
+  seams.TutorialLevelWon = [](const Ref<TGameObject>& o) {
+    if (Ref<TTutorialDisplayer> d = Cast<TTutorialDisplayer>(o)) d->OnLevelWon();
+  };
 }
 
 void InstallTutorial() {

@@ -3,8 +3,9 @@
 // of its third tip run inside their row, none over the row above, its summary is headed with the
 // lesson, and in the third lesson Next asks before it leaves. A returning player (in a 1280 x 720
 // window) sees the delete question, the credits with their hint, the panel past the mistakes'
-// limit beside the lose pop-up, and the after-level offer hiding the summary beneath it. The
-// screenshots are kept in the build folder.
+// limit beside the lose pop-up, and the after-level offer hiding the summary beneath it. A player
+// who picked the hammer leaves a new player's first lesson with the hand, whose lit cell a click
+// uncovers. The screenshots are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +32,10 @@ constexpr Point kTitlePlayers{960, 600};       // the title's Players button
 constexpr Point kTitleOptions{960, 708};       // the title's Options button
 constexpr Point kPlayersOkLeft{1200, 886};     // the players' list's Ok button, beside its tick
 constexpr Point kPlayersDelete{856, 892};      // its Delete button
+constexpr Point kPlayersAdd{596, 892};         // its Add button
+constexpr Point kHammer{1782, 545};            // the play screen's hammer, in the tools' panel
+constexpr Point kHandRing{1578, 545};          // the left edge of the hand's slot, gold while it is picked
+constexpr Point kHammerRing{1722, 545};        // the same of the hammer's
 constexpr Point kOptionsCreditsLeft{600, 820};  // the options' Credits button, left of its label
 constexpr Point kOptionsBackLeft{1030, 850};   // their Back button, left of its label
 constexpr Point kLoseRestartLeft{790, 636};    // the lose pop-up's Restart, left of its arrow
@@ -243,6 +248,70 @@ TEST_F(TutorialEndToEndTest, AReturningPlayerMeetsTheQuestionsTheCreditsTheLimit
   EXPECT_TRUE(Cream(kSummaryBottom)) << "the summary's frame peeks out below the offer";
   ClickAt(kOfferCancelLeft);
   EXPECT_TRUE(Until([this] { return !Green(kOfferOkLeft) && !SummaryShows(); }, 30s)) << "Cancel did not go on";
+}
+
+TEST_F(TutorialEndToEndTest, ANewPlayerAfterOneWhoPickedTheHammerUncoversTheFirstLitCellWithAClick) {
+  const Board regular = ShippedBoard("Level-1-1"), first = ShippedBoard("Tutorial-Level-1");
+  ASSERT_FALSE(regular.cells.empty());
+  ASSERT_FALSE(first.cells.empty());
+  // Past the tutorial, with the first level in play.
+  SavePlayer("80-105-112", "Pip",
+             "\tMode = 0\n\tGold = 0\n\tLevel = 1\n\tStage = 1\n\tTutorialLevel = 0\n\tScreen = \"MainGame\"\n",
+             "\tLevel = \"1 1 0 0 0 0 1\"\n");
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  Settle();
+  ASSERT_TRUE(PlayFromTheTitle([this] { return Green(kContinueLeft) && !Green(kTitlePlay); })) << "no continue question";
+  Settle();
+  ASSERT_TRUE(ContinueFromTheQuestion([&] { return PlayShows() && Light(regular.Cell(0, 0)); })) << Log();
+  Settle(2500ms);  // the board has built up
+
+  // The hammer picked, then back to the title through the in-game menu.
+  ASSERT_TRUE(Gold(kHandRing) && !Gold(kHammerRing)) << "the hand is not the tool picked on the level";
+  ASSERT_TRUE(ClickUntil(kHammer, [this] { return !Gold(kHammerRing); }, [this] { return Gold(kHammerRing); }, 30s))
+      << "a click did not pick the hammer";
+  PointAway();
+  Settle();
+  Keep("tutorial-hammer-picked.png");
+  ASSERT_TRUE(Gold(kHammerRing) && !Gold(kHandRing)) << "the hammer is not the tool picked";
+  ClickAt(kMenuButton);
+  ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
+  Settle();
+  ClickAt(kMenuMainMenu);
+  ASSERT_TRUE(Until([this] { return TitleShows(); }, 30s)) << "the main menu button did not lead to the title";
+  Settle();
+
+  // A new player, added in the players' list, starts the game.
+  ASSERT_TRUE(ClickUntil(kTitlePlayers, [this] { return TitleShows(); }, [this] { return Green(kPlayersOkLeft); }, 30s));
+  Settle();
+  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return Green(kPlayersOkLeft) && !NameEntryShows(); },
+                         [this] { return NameEntryShows(); }, 30s))
+      << "no name entry after Add";
+  Settle();
+  for (const char* letter : {"n", "e", "w", "t"}) Key(letter);
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return Green(kPlayersOkLeft) && !NameEntryShows(); })) << "the name entry did not close";
+  Settle();
+  ClickAt(kPlayersOkLeft);
+  ASSERT_TRUE(Until([this] { return TitleShows(); }));
+  Settle();
+  ClickAt(kTitlePlay);
+  ASSERT_TRUE(Until([this] { return PaceShows(); })) << "no pace question for the new player";
+  Settle();
+  ClickAt(kEasy);
+
+  // The first tip lights its cells; a click uncovers the first, the hand picked.
+  const Point cell = first.Cell(0, 0);
+  ASSERT_TRUE(Until([&] { return PlayShows() && Green(cell); }, 40s)) << "the first lesson lit no cell:\n" << Log();
+  Pause(700ms);  // the tip's objects have faded in
+  Look();
+  Keep("tutorial-new-player-first-tip.png");
+  EXPECT_TRUE(Gold(kHandRing) && !Gold(kHammerRing)) << "the first lesson starts without the hand picked";
+  EXPECT_TRUE(Uncover(cell, IsOrange)) << "the first lit cell stays covered after a click";
+  Settle();
+  Keep("tutorial-new-player-first-cell.png");
+  Key("Alt_L+F4");
+  ASSERT_EQ(WaitForGame(15000ms), 0) << Log();
 }
 
 }  // namespace
