@@ -179,6 +179,10 @@ TEST_P(WonMarkFaults, TheBoardPlayedAfterAWinsSaveIsKept) {
         },
         [&] { p->Save(); },
         [&](const testsupport::FaultPoint&) {
+          // What a start finds now: the win recorded and its board gone, or neither.
+          const Ref<TProfile> start = Reloaded(u"ANN");
+          const Ref<TProfileLevel> won = start->GetLevelData(2, 4, 0);
+          EXPECT_NE(won && won->Played == 1, start->CurrLevel != nullptr) << "the win and its board, or neither";
           // Killed: the next start reads the files; failed: the game plays on.
           Ref<TProfile> player = fault == testsupport::Fault::Kill ? Reloaded(u"ANN") : p;
           player->FLOW_PlayLevelFromMap(next.stage, next.level);
