@@ -15,6 +15,8 @@ using namespace platform;
 
 namespace {
 
+constexpr Uint32 kProgramsWindow = 4242;
+
 // Raises the hang-up once the box's window is on screen: the X server asked for its picture.
 int RaiseOnExpose(void*, SDL_Event* e) {
   static bool raised = false;
@@ -42,7 +44,8 @@ TEST(MessageBoxShownDeathTest, AHangUpClosesAnyBoxAndLeavesTheQuitForTheProgram)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // 4: the box did not show; 5: no quit request came after it.
+    // 4: the box did not show; 5: no quit request came after it; 6 and 7: the events the box
+    // leaves for the program are not those that came for it.
     EXPECT_EXIT(
         {
           alarm(20);  // a box that waits on is ended by the alarm's signal
@@ -53,8 +56,20 @@ TEST(MessageBoxShownDeathTest, AHangUpClosesAnyBoxAndLeavesTheQuitForTheProgram)
             std::raise(SIGHUP);
           else
             SDL_AddEventWatch(RaiseOnExpose, nullptr);
+          // A key of the program's window, which comes while the box shows.
+          SDL_Event key{};
+          key.type = SDL_KEYDOWN;
+          key.key.windowID = kProgramsWindow;
+          key.key.keysym.scancode = SDL_SCANCODE_A;
+          SDL_PushEvent(&key);
           if (!RunMessageBox(c.title, u"Can't open fullscreen. Try different desktop resolution.", c.isError))
             std::exit(4);
+          // The key waits for the program, and the quit is there once.
+          SDL_Event left[16];
+          if (SDL_PeepEvents(left, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) != 1 ||
+              left[0].key.windowID != kProgramsWindow)
+            std::exit(6);
+          if (SDL_PeepEvents(left, 16, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) != 1) std::exit(7);
           // The program's next polls, as its frames make them, find the quit request.
           for (int i = 0; i < 3 && !CloseRequested(); ++i) PollSystem();
           std::exit(CloseRequested() ? 0 : 5);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,7 @@ TEST(MessageBoxInput, EnterEscapeAltF4TheCloseButtonAndAQuitAnswerIt) {
   quit.type = SDL_QUIT;
   const Case cases[] = {
       {"Enter", KeyDown(SDL_SCANCODE_RETURN, kBox), true},
+      {"the second Enter some keyboards have", KeyDown(SDL_SCANCODE_RETURN2, kBox), true},
       {"the keypad's Enter", KeyDown(SDL_SCANCODE_KP_ENTER, kBox), true},
       {"Escape", KeyDown(SDL_SCANCODE_ESCAPE, kBox), true},
       {"left Alt with F4", KeyDown(SDL_SCANCODE_F4, kBox, KMOD_LALT), true},
@@ -285,6 +287,49 @@ TEST(MessageBoxInput, EventsNameTheirWindow) {
   EXPECT_EQ(EventWindowId(text), kBox);
   EXPECT_EQ(EventWindowId(motion), kGame);
   EXPECT_EQ(EventWindowId(quit), 0u);
+}
+
+// Every kind of event that belongs to a window names it, so the box never takes another window's
+// event as its own, nor keeps one of its own for the program.
+TEST(MessageBoxInput, EveryKindOfEventOfAWindowNamesIt) {
+  struct Case {
+    const char* name;
+    Uint32 type;
+    std::function<void(SDL_Event&, Uint32)> setWindow;
+  };
+  const Case cases[] = {
+      {"a window event", SDL_WINDOWEVENT, [](SDL_Event& e, Uint32 w) { e.window.windowID = w; }},
+      {"a key down", SDL_KEYDOWN, [](SDL_Event& e, Uint32 w) { e.key.windowID = w; }},
+      {"a key up", SDL_KEYUP, [](SDL_Event& e, Uint32 w) { e.key.windowID = w; }},
+      {"text being composed", SDL_TEXTEDITING, [](SDL_Event& e, Uint32 w) { e.edit.windowID = w; }},
+      {"long text being composed", SDL_TEXTEDITING_EXT,
+       [](SDL_Event& e, Uint32 w) { e.editExt.windowID = w; }},
+      {"text typed", SDL_TEXTINPUT, [](SDL_Event& e, Uint32 w) { e.text.windowID = w; }},
+      {"a pointer move", SDL_MOUSEMOTION, [](SDL_Event& e, Uint32 w) { e.motion.windowID = w; }},
+      {"a button down", SDL_MOUSEBUTTONDOWN, [](SDL_Event& e, Uint32 w) { e.button.windowID = w; }},
+      {"a button up", SDL_MOUSEBUTTONUP, [](SDL_Event& e, Uint32 w) { e.button.windowID = w; }},
+      {"the wheel", SDL_MOUSEWHEEL, [](SDL_Event& e, Uint32 w) { e.wheel.windowID = w; }},
+      {"a dropped file", SDL_DROPFILE, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"dropped text", SDL_DROPTEXT, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"a drop begun", SDL_DROPBEGIN, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"a drop ended", SDL_DROPCOMPLETE, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"the program's own event", SDL_USEREVENT + 3, [](SDL_Event& e, Uint32 w) { e.user.windowID = w; }},
+  };
+  for (const Case& c : cases) {
+    for (const Uint32 window : {kBox, kGame}) {
+      SDL_Event e{};
+      e.type = c.type;
+      c.setWindow(e, window);
+      EXPECT_EQ(EventWindowId(e), window) << c.name;
+    }
+  }
+  // Events of no window: the quit request, a joystick's.
+  for (const Uint32 type : {Uint32(SDL_QUIT), Uint32(SDL_JOYAXISMOTION), Uint32(SDL_KEYMAPCHANGED)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.windowID = kBox;  // the bytes where a window's id would be
+    EXPECT_EQ(EventWindowId(e), 0u) << type;
+  }
 }
 
 // SDL's video on a driver that shows no window (as the headless one does): the box says so at once
