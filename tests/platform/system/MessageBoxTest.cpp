@@ -141,7 +141,8 @@ TEST(MessageBoxLayout, ALargeScreenDrawsItLargerAndAnyScreenHoldsIt) {
   const String text(u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated.");
   const MessageBoxLayout one = LayOutMessageBox(BuiltInFont(), text, 0, 0);
   for (const Case& c :
-       {Case{1280, 720, 1}, Case{1920, 1080, 1}, Case{2560, 1439, 1}, Case{2560, 1440, 2}, Case{3840, 2160, 3}}) {
+       {Case{1280, 720, 1}, Case{1920, 1080, 1}, Case{2560, 1439, 1}, Case{2560, 1440, 2}, Case{3840, 2160, 3},
+        Case{5120, 2880, 4}, Case{7680, 4320, 4}}) {
     const MessageBoxLayout l = LayOutMessageBox(BuiltInFont(), text, c.width, c.height);
     EXPECT_EQ(l.scale, c.scale) << c.height;
     EXPECT_EQ(l.width, one.width * c.scale) << c.height;
@@ -156,6 +157,30 @@ TEST(MessageBoxLayout, ALargeScreenDrawsItLargerAndAnyScreenHoldsIt) {
   ASSERT_FALSE(l.lines.empty());
   EXPECT_EQ(ToUtf8(l.lines.back()).substr(ToUtf8(l.lines.back()).size() - 3), "...");
   EXPECT_LE(BuiltInFont().TextWidth(l.lines.back()), l.text.w);
+}
+
+// The sign stands at the top beside a text higher than itself, and a text lower than the sign
+// stands across its middle; a screen too narrow for the lines still gives them ten characters.
+TEST(MessageBoxLayout, TheSignBesideTheTextAndLinesOfTenCharactersAtLeast) {
+  std::string tall;
+  for (int k = 0; k < 12; ++k) tall += "line" + std::to_string(k) + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool taller;  // the text is higher than the sign
+  };
+  for (const Case& c : {Case{"one line", "Something went wrong.", false}, Case{"twelve lines", tall, true}}) {
+    SCOPED_TRACE(c.name);
+    const MessageBoxLayout l = LayOutMessageBox(BuiltInFont(), FromUtf8(c.text), 1280, 720);
+    EXPECT_EQ(l.text.h > l.sign.h, c.taller);
+    if (c.taller) {
+      EXPECT_EQ(l.sign.y, l.text.y) << "the sign stands at the text's top";
+    } else {
+      EXPECT_NEAR(l.text.y + l.text.h / 2.0, l.sign.y + l.sign.h / 2.0, 1.0) << "the text stands across the sign";
+    }
+  }
+  const MessageBoxLayout narrow = LayOutMessageBox(BuiltInFont(), u"aaaaaaaaaabbbbbbbbbb cc", 120, 720);
+  EXPECT_EQ(narrow.lines, (std::vector<String>{u"aaaaaaaaaa", u"bbbbbbbbbb", u"cc"}));
 }
 
 // On a screen that draws it twice as large, the box is the small one with each pixel doubled, but
