@@ -107,6 +107,32 @@ TEST_F(ListReadingTest, WhatAListFileReadsAsAndWhatIsKeptAsideOrTold) {
   }
 }
 
+// A damaged list that cannot be copied aside is never written over: the game plays on with the
+// players it could read, and the player is told.
+TEST_F(ListReadingTest, ADamagedListThatCannotBeCopiedAsideIsLeftAsItIs) {
+  const std::string cut = "CurrProfile = \"65-78-78\"\nProfile{\n\tName = \"ANN\"\n}\nProfile{\n\tNa";
+  WritePlayer("ANN", 7);
+  WritePlayer("BO", 9);
+  WriteUser("Profiles.dat", cut);
+  platform::SetFileStepHook(
+      [](platform::FileStep, const std::string& path) { return path.find("Profiles.dat.kept") == std::string::npos; });
+  LoadProfiles();
+  platform::SetFileStepHook(nullptr);
+  EXPECT_TRUE(ProfilesFileUnreadable);
+  EXPECT_FALSE(UserHas("Profiles.dat.kept"));
+  ASSERT_EQ(PendingNotices().size(), 1u);
+  EXPECT_NE(PendingNotices()[0].find(u"could not be copied aside"), String::npos);
+  EXPECT_EQ(Names(), (std::vector<String>{u"ANN", u"BO"}));
+  CurrentProfile->AddGold(1);
+  SaveProfiles();
+  EXPECT_EQ(ReadUser("Profiles.dat"), cut);
+  // The players' own files are saved as ever.
+  ResetProfiles();
+  Ref<TProfile> ann = Named(u"ANN");
+  ann->Load();
+  EXPECT_EQ(ann->Gold, 8);
+}
+
 // A damaged list lists again the players whose files are named as the game names them: a name id
 // and ".Profile", nothing before or after it.
 TEST_F(ListReadingTest, PlayersAreListedAgainOnlyFromFilesNamedByANameIdAndProfile) {
