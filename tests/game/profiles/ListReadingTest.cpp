@@ -126,6 +126,11 @@ TEST_F(ListReadingTest, ADamagedListThatCannotBeCopiedAsideIsLeftAsItIs) {
   CurrentProfile->AddGold(1);
   SaveProfiles();
   EXPECT_EQ(ReadUser("Profiles.dat"), cut);
+  // Nor does a new player's first save write it.
+  Ref<TProfile> cy = Named(u"CY");
+  ProfilesList.push_back(cy);
+  cy->Save();
+  EXPECT_EQ(ReadUser("Profiles.dat"), cut);
   // The players' own files are saved as ever.
   ResetProfiles();
   Ref<TProfile> ann = Named(u"ANN");
