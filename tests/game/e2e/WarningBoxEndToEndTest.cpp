@@ -64,7 +64,8 @@ TEST_F(WarningBoxEndToEndTest, AHangUpWhileTheWarningShowsClosesItAndEndsTheGame
   EXPECT_EQ(WaitForGame(30s), 0) << "the game did not end by itself; it printed:\n" << Log();
   EXPECT_EQ(windows.Find("Warning"), 0u) << "the box stays";
   // Saved as at the end of any game: the player's own file is there.
-  EXPECT_TRUE(fs::exists(UserFolder() / "87-114-101-110.Profile")) << "the player was not saved; the game printed:\n" << Log();
+  EXPECT_TRUE(fs::exists(UserFolder() / "87-114-101-110.Profile"))
+      << "the player was not saved; the game printed:\n" << Log();
   EXPECT_NE(ReadAll(UserFolder() / "Profiles.dat").find("\"Wren\""), std::string::npos);
 }
 

@@ -141,6 +141,44 @@ TEST_F(WonMarkTest, AMarkWithNoFileIsForgottenAtTheNextSave) {
   EXPECT_TRUE(UserHas("65-78-78.Level"));
 }
 
+// A save writes the board, then the player's file, then deletes a won board; a write that fails
+// fails the save, told by the file's name, and the other file is written all the same.
+TEST_F(WonMarkTest, ASaveWritesTheBoardThenThePlayersFileAndFailsWhenEitherFails) {
+  struct Case {
+    const char* name;
+    const char* failing;  // the file whose placing fails; null for none
+    bool saved;
+  };
+  const Case cases[] = {
+      {"both written", nullptr, true},
+      {"the board's write fails", ".Level", false},
+      {"the player's file's write fails", ".Profile", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    Ref<TProfile> p = Named(u"ANN");
+    p->Gold = 50;
+    p->FLOW_PlayLevelFromMap(4, 2);
+    std::vector<std::string> placed;
+    const std::string failing = c.failing ? c.failing : "-";
+    platform::SetFileStepHook([&](platform::FileStep step, const std::string& path) {
+      if (step != platform::FileStep::Rename) return true;
+      placed.push_back(path.substr(path.rfind('/') + 1));
+      return !path.ends_with(failing);
+    });
+    EXPECT_EQ(p->Save(), c.saved);
+    platform::SetFileStepHook(nullptr);
+    EXPECT_EQ(placed, (std::vector<std::string>{"65-78-78.Level", "65-78-78.Profile"})) << "not the board first";
+    EXPECT_EQ(UserHas("65-78-78.Level"), failing != ".Level");
+    EXPECT_EQ(UserHas("65-78-78.Profile"), failing != ".Profile");
+    ASSERT_EQ(PendingNotices().size(), c.saved ? 0u : 1u);
+    if (!c.saved) {
+      EXPECT_NE(PendingNotices()[0].find(UserFolder + u"65-78-78" + U(failing) + u"'"), String::npos);
+    }
+  }
+}
+
 // The save of a win with a kill or a failed write at each of its steps, then the game (or its next
 // start) goes on to a level, the next one or the won one again, and saves it: the board of that
 // level is on disk and loads again, and the player's file is there. The next level's board has the
