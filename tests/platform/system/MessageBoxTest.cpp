@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ TEST(MessageBoxLayout, ALargeScreenDrawsItLargerAndAnyScreenHoldsIt) {
   const String text(u"Improper AppWidth and AppHeight in 'Graphics.ini'! App terminated.");
   const MessageBoxLayout one = LayOutMessageBox(BuiltInFont(), text, 0, 0);
   for (const Case& c :
-       {Case{1280, 720, 1}, Case{1920, 1080, 1}, Case{2560, 1439, 1}, Case{2560, 1440, 2}, Case{3840, 2160, 3}}) {
+       {Case{1280, 720, 1}, Case{1920, 1080, 1}, Case{2560, 1439, 1}, Case{2560, 1440, 2}, Case{3840, 2160, 3},
+        Case{5120, 2880, 4}, Case{7680, 4320, 4}}) {
     const MessageBoxLayout l = LayOutMessageBox(BuiltInFont(), text, c.width, c.height);
     EXPECT_EQ(l.scale, c.scale) << c.height;
     EXPECT_EQ(l.width, one.width * c.scale) << c.height;
@@ -155,6 +157,30 @@ TEST(MessageBoxLayout, ALargeScreenDrawsItLargerAndAnyScreenHoldsIt) {
   ASSERT_FALSE(l.lines.empty());
   EXPECT_EQ(ToUtf8(l.lines.back()).substr(ToUtf8(l.lines.back()).size() - 3), "...");
   EXPECT_LE(BuiltInFont().TextWidth(l.lines.back()), l.text.w);
+}
+
+// The sign stands at the top beside a text higher than itself, and a text lower than the sign
+// stands across its middle; a screen too narrow for the lines still gives them ten characters.
+TEST(MessageBoxLayout, TheSignBesideTheTextAndLinesOfTenCharactersAtLeast) {
+  std::string tall;
+  for (int k = 0; k < 12; ++k) tall += "line" + std::to_string(k) + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool taller;  // the text is higher than the sign
+  };
+  for (const Case& c : {Case{"one line", "Something went wrong.", false}, Case{"twelve lines", tall, true}}) {
+    SCOPED_TRACE(c.name);
+    const MessageBoxLayout l = LayOutMessageBox(BuiltInFont(), FromUtf8(c.text), 1280, 720);
+    EXPECT_EQ(l.text.h > l.sign.h, c.taller);
+    if (c.taller) {
+      EXPECT_EQ(l.sign.y, l.text.y) << "the sign stands at the text's top";
+    } else {
+      EXPECT_NEAR(l.text.y + l.text.h / 2.0, l.sign.y + l.sign.h / 2.0, 1.0) << "the text stands across the sign";
+    }
+  }
+  const MessageBoxLayout narrow = LayOutMessageBox(BuiltInFont(), u"aaaaaaaaaabbbbbbbbbb cc", 120, 720);
+  EXPECT_EQ(narrow.lines, (std::vector<String>{u"aaaaaaaaaa", u"bbbbbbbbbb", u"cc"}));
 }
 
 // On a screen that draws it twice as large, the box is the small one with each pixel doubled, but
@@ -219,6 +245,7 @@ TEST(MessageBoxInput, EnterEscapeAltF4TheCloseButtonAndAQuitAnswerIt) {
   quit.type = SDL_QUIT;
   const Case cases[] = {
       {"Enter", KeyDown(SDL_SCANCODE_RETURN, kBox), true},
+      {"the second Enter some keyboards have", KeyDown(SDL_SCANCODE_RETURN2, kBox), true},
       {"the keypad's Enter", KeyDown(SDL_SCANCODE_KP_ENTER, kBox), true},
       {"Escape", KeyDown(SDL_SCANCODE_ESCAPE, kBox), true},
       {"left Alt with F4", KeyDown(SDL_SCANCODE_F4, kBox, KMOD_LALT), true},
@@ -285,6 +312,49 @@ TEST(MessageBoxInput, EventsNameTheirWindow) {
   EXPECT_EQ(EventWindowId(text), kBox);
   EXPECT_EQ(EventWindowId(motion), kGame);
   EXPECT_EQ(EventWindowId(quit), 0u);
+}
+
+// Every kind of event that belongs to a window names it, so the box never takes another window's
+// event as its own, nor keeps one of its own for the program.
+TEST(MessageBoxInput, EveryKindOfEventOfAWindowNamesIt) {
+  struct Case {
+    const char* name;
+    Uint32 type;
+    std::function<void(SDL_Event&, Uint32)> setWindow;
+  };
+  const Case cases[] = {
+      {"a window event", SDL_WINDOWEVENT, [](SDL_Event& e, Uint32 w) { e.window.windowID = w; }},
+      {"a key down", SDL_KEYDOWN, [](SDL_Event& e, Uint32 w) { e.key.windowID = w; }},
+      {"a key up", SDL_KEYUP, [](SDL_Event& e, Uint32 w) { e.key.windowID = w; }},
+      {"text being composed", SDL_TEXTEDITING, [](SDL_Event& e, Uint32 w) { e.edit.windowID = w; }},
+      {"long text being composed", SDL_TEXTEDITING_EXT,
+       [](SDL_Event& e, Uint32 w) { e.editExt.windowID = w; }},
+      {"text typed", SDL_TEXTINPUT, [](SDL_Event& e, Uint32 w) { e.text.windowID = w; }},
+      {"a pointer move", SDL_MOUSEMOTION, [](SDL_Event& e, Uint32 w) { e.motion.windowID = w; }},
+      {"a button down", SDL_MOUSEBUTTONDOWN, [](SDL_Event& e, Uint32 w) { e.button.windowID = w; }},
+      {"a button up", SDL_MOUSEBUTTONUP, [](SDL_Event& e, Uint32 w) { e.button.windowID = w; }},
+      {"the wheel", SDL_MOUSEWHEEL, [](SDL_Event& e, Uint32 w) { e.wheel.windowID = w; }},
+      {"a dropped file", SDL_DROPFILE, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"dropped text", SDL_DROPTEXT, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"a drop begun", SDL_DROPBEGIN, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"a drop ended", SDL_DROPCOMPLETE, [](SDL_Event& e, Uint32 w) { e.drop.windowID = w; }},
+      {"the program's own event", SDL_USEREVENT + 3, [](SDL_Event& e, Uint32 w) { e.user.windowID = w; }},
+  };
+  for (const Case& c : cases) {
+    for (const Uint32 window : {kBox, kGame}) {
+      SDL_Event e{};
+      e.type = c.type;
+      c.setWindow(e, window);
+      EXPECT_EQ(EventWindowId(e), window) << c.name;
+    }
+  }
+  // Events of no window: the quit request, a joystick's.
+  for (const Uint32 type : {Uint32(SDL_QUIT), Uint32(SDL_JOYAXISMOTION), Uint32(SDL_KEYMAPCHANGED)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.windowID = kBox;  // the bytes where a window's id would be
+    EXPECT_EQ(EventWindowId(e), 0u) << type;
+  }
 }
 
 // SDL's video on a driver that shows no window (as the headless one does): the box says so at once

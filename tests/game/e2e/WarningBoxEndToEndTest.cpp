@@ -1,0 +1,72 @@
+// A hang-up while the game's warning box shows: full screen asked for from the options on a display
+// without a window manager, the game says in its box that it stays in its window, and the terminal
+// the game was started from goes away. The box closes and the game ends as at any close request,
+// with its player saved.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/BuildPaths.h"
+#include "tests/game/e2e/E2EFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// Places in virtual (1920 x 1080) coordinates, where the screen files put them.
+constexpr Point kTitleOptions{820, 712};  // the title's Options button, left of its label
+constexpr Point kRibbonLeft{780, 162};    // the options' red ribbon, either side of its title
+constexpr Point kRibbonRight{1140, 162};
+constexpr Point kSoundBox{536, 410};  // inside the options' boxes, clear of their ticks
+constexpr Point kFullScreenBox{536, 512};
+
+class WarningBoxEndToEndTest : public E2EFixture {
+protected:
+  void SetUp() override {
+    if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is not installed";
+    const fs::path user = UserFolder();
+    failedShot_ = "warning-box-hang-up";
+    fs::remove_all(user);
+    fs::create_directories(user);
+    // Listed, with no file of their own yet: the game's end writes it.
+    SavePlayer("87-114-101-110", "Wren");
+    std::ofstream(user / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
+                                            "MusicOn = 1\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\n"
+                                            "RightMouseAvailable = 0\n";
+  }
+  bool OptionsShow() const { return Red(kRibbonLeft) && Red(kRibbonRight) && Green(kSoundBox); }
+};
+
+TEST_F(WarningBoxEndToEndTest, AHangUpWhileTheWarningShowsClosesItAndEndsTheGameSaved) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
+  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return Green(kTitlePlay); }, [this] { return OptionsShow(); }, 30s))
+      << "no options after the title's Options";
+  Settle();
+  ASSERT_FALSE(fs::exists(UserFolder() / "87-114-101-110.Profile"));
+
+  ClickAt(kFullScreenBox);
+  TopWindows windows;
+  unsigned long message = 0;
+  PollUntil([&] { return (message = windows.Find("Warning")) != 0; }, 20s);
+  ASSERT_NE(message, 0u) << "no warning box; the game printed:\n" << Log();
+  Keep(Shot(true), "warning-box-before-hang-up.png");
+  ASSERT_TRUE(GameRunning()) << "the game did not wait for its box";
+
+  kill(game_, SIGHUP);
+  EXPECT_EQ(WaitForGame(30s), 0) << "the game did not end by itself; it printed:\n" << Log();
+  EXPECT_EQ(windows.Find("Warning"), 0u) << "the box stays";
+  // Saved as at the end of any game: the player's own file is there.
+  EXPECT_TRUE(fs::exists(UserFolder() / "87-114-101-110.Profile"))
+      << "the player was not saved; the game printed:\n" << Log();
+  EXPECT_NE(ReadAll(UserFolder() / "Profiles.dat").find("\"Wren\""), std::string::npos);
+}
+
+}  // namespace
