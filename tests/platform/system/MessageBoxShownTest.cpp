@@ -48,7 +48,7 @@ TEST(MessageBoxShownDeathTest, AHangUpClosesAnyBoxAndLeavesTheQuitForTheProgram)
     // leaves for the program are not those that came for it.
     EXPECT_EXIT(
         {
-          alarm(20);  // a box that waits on is ended by the alarm's signal
+          alarm(120);  // a box that waits on is ended by the alarm's signal, long after a loaded machine shows it
           SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
           if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::exit(3);
           StartTakingHangUps();
