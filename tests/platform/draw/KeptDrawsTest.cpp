@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,12 +157,13 @@ void BigRun(const Pictures& p) {
   DrawImage(p.soft, 20, 20);
 }
 
-// The soft picture under the full viewport and then under `v`, where the second crosses v's edges.
-std::function<void(Pictures&)> AcrossViewports(Viewport v) {
-  return [v](Pictures& p) {
+// The soft picture under the viewport `a` and then under `b`, where the second crosses b's edges.
+std::function<void(Pictures&)> AcrossViewports(Viewport a, Viewport b) {
+  return [a, b](Pictures& p) {
     SetScale(4, 4);
+    SetViewport(a.x, a.y, a.width, a.height);
     DrawImage(p.soft, 0, 0);
-    SetViewport(v.x, v.y, v.width, v.height);
+    SetViewport(b.x, b.y, b.width, b.height);
     DrawImage(p.soft, 4, 4);
     SetViewport(0, 0, kSide, kSide);
     SetScale(1, 1);
@@ -337,10 +339,12 @@ TEST_F(KeptDrawsTest, AReplayedRunMeetsTheQueueAsItsQuadsWouldOneByOne) {
          DrawImage(p.soft, 40, 10);
          SetBlend(kAlphaBlend);
        }, SoftGroupFirst()},
-      {"a viewport of another left edge half way", AcrossViewports({10, 0, 54, kSide}), SoftGroupFirst()},
-      {"a viewport of another top edge half way", AcrossViewports({0, 10, kSide, 54}), SoftGroupFirst()},
-      {"a viewport of another width half way", AcrossViewports({0, 0, 30, kSide}), SoftGroupFirst()},
-      {"a viewport of another height half way", AcrossViewports({0, 0, kSide, 30}), SoftGroupFirst()},
+      {"a viewport of another left edge half way", AcrossViewports({0, 0, 40, kSide}, {10, 0, 40, kSide}),
+       SoftGroupFirst({0, 0, 40, kSide})},
+      {"a viewport of another top edge half way", AcrossViewports({0, 0, kSide, 40}, {0, 10, kSide, 40}),
+       SoftGroupFirst({0, 0, kSide, 40})},
+      {"a viewport of another width half way", AcrossViewports(whole, {0, 0, 30, kSide}), SoftGroupFirst()},
+      {"a viewport of another height half way", AcrossViewports(whole, {0, 0, kSide, 30}), SoftGroupFirst()},
       {"the newest group of another texture", SoftRun, [](Pictures& p) { DrawImage(p.other, 2, 2); }},
       {"the newest group of another blend", SoftRun, SoftGroupFirst(whole, kLightBlend)},
       {"the newest group under another viewport", SoftRun, SoftGroupFirst({0, 0, 40, 40})},
@@ -420,7 +424,15 @@ TEST_F(KeptDrawsTest, ARunIsRefusedOnceAnythingItFollowsChanged) {
        }, nullptr, nullptr, false},
       {"the drawing let go of its textures", Steps, nullptr, [](Pictures&) { DiscardDrawing(); }, nullptr, nullptr,
        false},
-      {"the display of another size", Steps, nullptr, [](Pictures&) { ASSERT_TRUE(OpenDisplay(kSide, 48)); },
+      // No glyph page is left to let go: the drawing's own count of what it let go decides.
+      {"the drawing let go of its textures, with no glyph page", SoftRun, nullptr, nullptr,
+       [](Pictures&) { DiscardDrawing(); }, nullptr, false},
+      {"the display of another width", Steps, nullptr, [](Pictures&) { ASSERT_TRUE(OpenDisplay(48, kSide)); },
+       [](Pictures&) {
+         SetVirtualResolution(kSide, kSide);
+         SetViewport(0, 0, kSide, kSide);
+       }, nullptr, false},
+      {"the display of another height", Steps, nullptr, [](Pictures&) { ASSERT_TRUE(OpenDisplay(kSide, 48)); },
        [](Pictures&) {
          SetVirtualResolution(kSide, kSide);
          SetViewport(0, 0, kSide, kSide);
@@ -486,10 +498,219 @@ TEST_F(KeptDrawsTest, ARunIsRefusedWhileARecorderIsOn) {
   const Row rows[] = {
       {"a recorder switched on after it was kept", Steps, nullptr, nullptr, nullptr,
        [this](Pictures&) { recorder_.emplace(); }, false},
-      {"a recorder switched on in it", With([this](Pictures&) { recorder_.emplace(); }), nullptr, nullptr, nullptr,
+      {"a recorder switched on in it, and off before it is queued again",
+       With([this](Pictures&) { recorder_.emplace(); }), nullptr, [this](Pictures&) { recorder_.reset(); }, nullptr,
        nullptr, false},
   };
   for (const Row& row : rows) Check(row);
+}
+
+// Keep, EndKeep, Drop and the end of a run: one run is kept at a time, and a run queues again
+// exactly what was drawn between its own Keep and EndKeep.
+TEST_F(KeptDrawsTest, OneRunIsKeptAtATimeAndEachQueuesOnlyItsOwn) {
+  // The frame `draw` gives from the default state, glyphs already on their page.
+  const auto frameOf = [this](const std::function<void()>& draw) {
+    for (int pass = 0; pass < 2; ++pass) {
+      ResetDrawState();
+      FlushDrawing();
+      Clear();
+      draw();
+      FlushDrawing();
+    }
+    return ReadPixels();
+  };
+  const auto soft = [this] { SoftRun(p_); };
+  const auto plain = [] {
+    SetColor(0, 0, 255);
+    DrawRect(5, 5, 10, 10);
+    SetColor(255, 255, 255);
+  };
+  const auto replayed = [&](KeptDraws& k) {
+    return frameOf([&] { EXPECT_TRUE(k.Replay()); });
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a second run started while one is kept is refused, and the first keeps all of its own",
+       [&] {
+         frameOf(soft);
+         KeptDraws first, second;
+         ResetDrawState();
+         ASSERT_TRUE(first.Keep());
+         plain();
+         EXPECT_FALSE(second.Keep());
+         soft();
+         second.EndKeep();
+         first.EndKeep();
+         EXPECT_FALSE(second.Replay());
+         EXPECT_EQ(Differing(replayed(first), frameOf([&] {
+                     plain();
+                     soft();
+                   })),
+                   0u);
+       }},
+      {"the end of a run that is not being kept leaves the run being kept alone",
+       [&] {
+         frameOf(soft);
+         KeptDraws first, other;
+         ResetDrawState();
+         ASSERT_TRUE(first.Keep());
+         plain();
+         other.EndKeep();
+         soft();
+         first.EndKeep();
+         EXPECT_EQ(Differing(replayed(first), frameOf([&] {
+                     plain();
+                     soft();
+                   })),
+                   0u);
+       }},
+      {"keeping again drops what was kept before",
+       [&] {
+         frameOf(soft);
+         KeptDraws k;
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         plain();
+         k.EndKeep();
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         soft();
+         k.EndKeep();
+         EXPECT_EQ(Differing(replayed(k), frameOf(soft)), 0u);
+       }},
+      {"a dropped run is refused",
+       [&] {
+         KeptDraws k;
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         plain();
+         k.EndKeep();
+         k.Drop();
+         ResetDrawState();
+         EXPECT_FALSE(k.Replay());
+       }},
+      {"nothing kept yet, or still being kept, is refused",
+       [&] {
+         KeptDraws k;
+         ResetDrawState();
+         EXPECT_FALSE(k.Replay());
+         ASSERT_TRUE(k.Keep());
+         plain();
+         EXPECT_FALSE(k.Replay());
+         k.EndKeep();
+       }},
+      {"a run dropped while being kept lets another be kept",
+       [&] {
+         frameOf(soft);
+         KeptDraws first, second;
+         ResetDrawState();
+         ASSERT_TRUE(first.Keep());
+         plain();
+         first.Drop();
+         ASSERT_TRUE(second.Keep());
+         soft();
+         second.EndKeep();
+         first.EndKeep();
+         EXPECT_FALSE(first.Replay());
+         EXPECT_EQ(Differing(replayed(second), frameOf(soft)), 0u);
+       }},
+      {"a run gone while being kept lets another be kept",
+       [&] {
+         frameOf(soft);
+         KeptDraws k;
+         auto gone = std::make_unique<KeptDraws>();
+         ResetDrawState();
+         ASSERT_TRUE(gone->Keep());
+         plain();
+         gone.reset();
+         ASSERT_TRUE(k.Keep());
+         soft();
+         k.EndKeep();
+         EXPECT_EQ(Differing(replayed(k), frameOf(soft)), 0u);
+       }},
+      {"a run kept anew after one that a line ended keeps",
+       [&] {
+         frameOf(soft);
+         KeptDraws k;
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         DrawLine(0, 0, 5, 5);
+         k.EndKeep();
+         EXPECT_FALSE(k.Replay());
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         soft();
+         k.EndKeep();
+         EXPECT_EQ(Differing(replayed(k), frameOf(soft)), 0u);
+       }},
+      {"a run queued twice draws the same both times",
+       [&] {
+         frameOf(soft);
+         KeptDraws k;
+         ResetDrawState();
+         ASSERT_TRUE(k.Keep());
+         soft();
+         k.EndKeep();
+         const Pixmap want = frameOf(soft);
+         EXPECT_EQ(Differing(replayed(k), want), 0u);
+         EXPECT_EQ(Differing(replayed(k), want), 0u);
+       }},
+      {"a run queued again inside another run is kept by that one",
+       [&] {
+         frameOf(soft);
+         KeptDraws inner, outer;
+         ResetDrawState();
+         ASSERT_TRUE(inner.Keep());
+         soft();
+         inner.EndKeep();
+         ResetDrawState();
+         ASSERT_TRUE(outer.Keep());
+         plain();
+         EXPECT_TRUE(inner.Replay());
+         plain();
+         outer.EndKeep();
+         EXPECT_EQ(Differing(replayed(outer), frameOf([&] {
+                     plain();
+                     soft();
+                     plain();
+                   })),
+                   0u);
+       }},
+      {"no run is kept with a recorder on",
+       [&] {
+         KeptDraws k;
+         DrawRecorder recorder;
+         EXPECT_FALSE(k.Keep());
+         plain();
+         k.EndKeep();
+         EXPECT_FALSE(k.Replay());
+       }},
+      {"no run is kept with no display",
+       [&] {
+         ShutdownDisplay();
+         KeptDraws k;
+         EXPECT_FALSE(k.Keep());
+         k.EndKeep();
+         SetHeadlessDisplay(true);
+         ASSERT_TRUE(OpenDisplay(kSide, kSide));
+         ResetDrawState();
+         EXPECT_FALSE(k.Replay());
+         // Nothing was left keeping: another run is kept.
+         KeptDraws other;
+         EXPECT_TRUE(other.Keep());
+         other.EndKeep();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenDisplay(kSide, kSide));
+    p_ = Pictures();
+    p_ = MakePictures();
+    c.check();
+  }
 }
 
 }  // namespace
