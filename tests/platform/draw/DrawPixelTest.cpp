@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -420,6 +422,12 @@ class DrawTextPixels : public drawtest::HeadlessDisplay {
 protected:
   void SetUp() override { Open(120, 60); }
 
+  // No glyph of any font on a page yet, whatever tests drew before.
+  static void FreshGlyphPages() {
+    FlushDrawing();
+    GlyphAtlas::DropAll();
+  }
+
   // The box of every pixel that differs from the background; empty (right < left) when none.
   struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -491,6 +499,7 @@ TEST_F(DrawTextPixels, TextStaysInsideItsMeasuredWidthAndHeight) {
 // A font's glyph page starts small and grows in place as glyphs arrive; a glyph drawn before the
 // page grew is drawn the same after it, from its new place.
 TEST_F(DrawTextPixels, GlyphsDrawTheSameAfterTheirPageGrows) {
+  FreshGlyphPages();
   Ref<Font> font = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40);
   ASSERT_TRUE(font);
   SetFont(font);
@@ -519,6 +528,7 @@ TEST_F(DrawTextPixels, GlyphsDrawTheSameAfterTheirPageGrows) {
 // Two typefaces' glyphs share their pages: labels of two fonts drawn one after the other go to the
 // renderer in one batch, and a font's glyphs draw the same after another font's made their page grow.
 TEST_F(DrawTextPixels, TwoFontsShareTheirGlyphPages) {
+  FreshGlyphPages();
   Ref<Font> small = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12);
   Ref<Font> large = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40);
   ASSERT_TRUE(small && large);
@@ -545,12 +555,151 @@ TEST_F(DrawTextPixels, TwoFontsShareTheirGlyphPages) {
   EXPECT_EQ(&GlyphAtlas::For(*small).Page(0), &GlyphAtlas::For(*large).Page(0));
   String many;
   for (char16_t c = u'!'; c <= u'~'; ++c) many += c;
+  const int side = GlyphAtlas::For(*small).Page(0).Width();
   SetFont(large);
   DrawText(many, 0, 0);
+  ASSERT_GT(GlyphAtlas::For(*small).Page(0).Width(), side) << "the page the small font's glyphs are on was to grow";
   const Pixmap after = drawBoth(true);
   ASSERT_EQ(after.pixels.size(), before.pixels.size());
   EXPECT_TRUE(after.pixels == before.pixels) << "a font's glyphs moved or changed when another's made the page grow";
   SetFont(nullptr);
+}
+
+// A typeface of square glyphs, each `side` pixels with a coverage of its own character's pattern,
+// so a glyph drawn from another's place or with a neighbour's texels shows.
+class SquareFont : public Font {
+public:
+  SquareFont(int side, int salt) : side_(side), salt_(salt) {}
+  int LineHeight() const override { return side_ + 2; }
+  int Ascent() const override { return side_; }
+  const Glyph* GetGlyph(char32_t c) override {
+    Glyph& g = glyphs_[c];
+    if (g.coverage.empty()) {
+      g.width = g.height = side_;
+      g.bearingY = side_;
+      g.advance = side_ + 1;
+      g.coverage.resize(static_cast<size_t>(side_) * side_);
+      for (int y = 0; y < side_; ++y)
+        for (int x = 0; x < side_; ++x)
+          g.coverage[static_cast<size_t>(y) * side_ + x] =
+              static_cast<uint8_t>(60 + (static_cast<int>(c) * 7 + salt_ * 13 + x * 5 + y * 3) % 196);
+    }
+    return &g;
+  }
+
+private:
+  int side_, salt_;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+// Two fonts' glyphs on shared pages: the first page starts small, doubles in place (every font's
+// glyphs on it moving with it) and fills; the next glyphs start a second page. Each glyph, of either
+// font, below 256 or above, still draws its own coverage at its place, and nothing beside it.
+TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
+  Open(120, 80);
+  FreshGlyphPages();
+  Ref<Font> large = New<SquareFont>(62, 1);  // with its padding 64: 64 fill a full page
+  Ref<Font> small = New<SquareFont>(14, 2);
+  struct Drawn {
+    Ref<Font> font;
+    char32_t c;
+  };
+  std::vector<Drawn> drawn;
+  const auto draw = [&](const Ref<Font>& font, char32_t c) {
+    SetFont(font);
+    const char16_t text[] = {static_cast<char16_t>(c), 0};
+    DrawText(text, 0, 0);
+    FlushDrawing();
+    drawn.push_back({font, c});
+  };
+  draw(small, U'a');
+  draw(small, U'\u0416');
+  GlyphAtlas& smallAtlas = GlyphAtlas::For(*small);
+  GlyphAtlas& largeAtlas = GlyphAtlas::For(*large);
+  const int firstSide = smallAtlas.Page(0).Width();
+  ASSERT_LT(firstSide, 256) << "the first page starts small";
+  for (int i = 0; i < 70; ++i) {
+    draw(large, i % 3 ? static_cast<char32_t>(U'0' + i) : static_cast<char32_t>(0x0400 + i));
+    if (i % 10 == 5) draw(small, static_cast<char32_t>(U'b' + i / 10));
+  }
+  ASSERT_EQ(smallAtlas.Get(*small, U'a').page, 0);
+  EXPECT_EQ(smallAtlas.Page(0).Width(), 512) << "the first page doubles up to full size";
+  EXPECT_EQ(&smallAtlas.Page(0), &largeAtlas.Page(0)) << "fonts that scale alike share their pages";
+  const int lastPage = largeAtlas.Get(*large, drawn.back().c).page;
+  ASSERT_EQ(lastPage, 1) << "a glyph that no longer fits the full first page starts a second one";
+  EXPECT_EQ(largeAtlas.Get(*large, U'0' + 1).page, 0);
+
+  int wrong = 0;
+  for (const Drawn& d : drawn) {
+    SetBlend(kSolidBlend);
+    SetClsColor(0, 0, 0);
+    Cls();
+    SetBlend(kAlphaBlend);
+    SetColor(255, 255, 255);
+    SetFont(d.font);
+    const char16_t text[] = {static_cast<char16_t>(d.c), 0};
+    DrawText(text, 10, 6);
+    const Pixmap f = ReadPixels();
+    const Glyph* g = d.font->GetGlyph(d.c);
+    int bad = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        const int gx = x - 10 - g->bearingX, gy = y - 6 - (d.font->Ascent() - g->bearingY);
+        const bool inside = gx >= 0 && gy >= 0 && gx < g->width && gy < g->height;
+        const int want = inside ? g->coverage[static_cast<size_t>(gy) * g->width + gx] : 0;
+        bad += !PixelIs(f, x, y, {want, want, want}, 2);
+      }
+    if (bad) {
+      ADD_FAILURE() << "glyph " << static_cast<int>(d.c) << " of the font of side " << g->width << ": " << bad
+                    << " pixels wrong";
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  SetClsColor(kBackground.r, kBackground.g, kBackground.b);
+  SetFont(nullptr);
+}
+
+// The built-in bitmap font stays crisp when scaled, typefaces scale smoothly: each kind on pages
+// of its own, whichever is drawn first.
+TEST_F(DrawTextPixels, TheBuiltInFontStaysCrispAndTypefacesScaleSmoothly) {
+  for (const bool builtInFirst : {true, false}) {
+    SCOPED_TRACE(builtInFirst ? "the built-in font first" : "a typeface first");
+    FreshGlyphPages();
+    Ref<Font> typeface = New<SquareFont>(6, 3);
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(kAlphaBlend);
+    SetColor(255, 255, 255);
+    SetScale(4, 4);
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool builtIn = (pass == 0) == builtInFirst;
+      SetFont(builtIn ? nullptr : typeface);
+      DrawText(u"H", builtIn ? 2.0f : 60.0f, 2);
+    }
+    SetScale(1, 1);
+    SetFont(nullptr);
+    const Pixmap f = ReadPixels();
+    // Crisp: each texel of the glyph drawn as a 4 x 4 block of one colour; smooth: blocks shaded
+    // towards their neighbours.
+    const auto shadedBlocks = [&f](Font& font, int x, int y) {
+      const Glyph* g = font.GetGlyph(U'H');
+      const int x0 = x + 4 * g->bearingX, y0 = y + 4 * (font.Ascent() - g->bearingY);
+      int shaded = 0;
+      for (int ty = 0; ty < g->height; ++ty)
+        for (int tx = 0; tx < g->width; ++tx) {
+          const uint32_t first = f.At(x0 + 4 * tx, y0 + 4 * ty);
+          bool one = true;
+          for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) one = one && f.At(x0 + 4 * tx + dx, y0 + 4 * ty + dy) == first;
+          shaded += !one;
+        }
+      return shaded;
+    };
+    EXPECT_EQ(shadedBlocks(*Font::BuiltIn(), 2, 2), 0) << "the built-in font's glyphs were smoothed";
+    EXPECT_GT(shadedBlocks(*typeface, 60, 2), 12) << "the typeface's glyphs were not smoothed";
+    EXPECT_NE(&GlyphAtlas::For(*Font::BuiltIn()).Page(0), &GlyphAtlas::For(*typeface).Page(0));
+  }
 }
 
 TEST_F(DrawPixels, TexturesCountTheirBytesWhileTheyLive) {

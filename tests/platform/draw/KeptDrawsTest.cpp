@@ -175,7 +175,7 @@ std::function<void(Pictures&)> SoftGroupFirst(Viewport v = {0, 0, kSide, kSide},
   return [v, blend](Pictures& p) {
     SetViewport(v.x, v.y, v.width, v.height);
     SetBlend(blend);
-    DrawImage(p.soft, 50, 2);
+    DrawImage(p.soft, 2, 30);  // inside every viewport the rows use
     SetBlend(kAlphaBlend);
     SetViewport(0, 0, kSide, kSide);
   };
