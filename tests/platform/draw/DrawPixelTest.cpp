@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -700,6 +702,122 @@ TEST_F(DrawTextPixels, TheBuiltInFontStaysCrispAndTypefacesScaleSmoothly) {
     EXPECT_GT(shadedBlocks(*typeface, 60, 2), 12) << "the typeface's glyphs were not smoothed";
     EXPECT_NE(&GlyphAtlas::For(*Font::BuiltIn()).Page(0), &GlyphAtlas::For(*typeface).Page(0));
   }
+}
+
+// The masked copy a picture is drawn from under mask blending follows the picture: a write shows in
+// the next masked draw, and a copy cut anew at another alpha leaves the draws queued before as
+// they were asked for.
+TEST_F(DrawPixels, MaskedCopiesFollowTheirPicture) {
+  const uint32_t kSeeThrough = Argb(170, 0, 200, 0);  // passes the cut at alpha 1, not at 0.6
+  struct Case {
+    const char* what;
+    std::function<void(const Ref<Image>&)> draw;
+    Rgb first, second;  // at (4, 4) and at (4, 20)
+  };
+  const Case cases[] = {
+      {"a write shows in the next masked draw at the same alpha",
+       [](const Ref<Image>& image) {
+         DrawImage(image, 0, 0);
+         FlushDrawing();
+         const uint32_t clear = Argb(0, 0, 0, 0);
+         image->FrameTexture(0).Write(0, 0, 1, 1, &clear);
+         DrawImage(image, 0, 16);
+       },
+       {0, 200, 0}, kBackground},
+      {"a cut at another alpha leaves the draw queued before it as it was",
+       [](const Ref<Image>& image) {
+         DrawImage(image, 0, 0);
+         SetAlpha(0.6f);
+         DrawImage(image, 0, 16);
+       },
+       {0, 200, 0}, kBackground},
+      {"a cut at another alpha after a flush",
+       [](const Ref<Image>& image) {
+         SetAlpha(0.6f);
+         DrawImage(image, 0, 0);
+         FlushDrawing();
+         SetAlpha(1);
+         DrawImage(image, 0, 16);
+       },
+       kBackground, {0, 200, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetDrawState();
+    SetClsColor(kBackground.r, kBackground.g, kBackground.b);
+    Cls();
+    Ref<Image> image = Image::Create(Pixmap(1, 1, kSeeThrough), 0);
+    SetBlend(kMaskBlend);
+    SetScale(8, 8);
+    c.draw(image);
+    const Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, 4, 4, c.first));
+    EXPECT_TRUE(PixelIs(f, 4, 20, c.second));
+  }
+  ResetDrawState();
+}
+
+// A write lands only on the picture's own pixels, however far the block reaches past its edges.
+TEST_F(DrawPixels, AWriteIsClippedToThePicture) {
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+    std::vector<int> written;  // the picture's pixels (row by row of 4) the write sets
+  };
+  const Case cases[] = {
+      {"over the left edge", -2, 1, 4, 1, {4, 5}},
+      {"over the top edge", 2, -1, 1, 3, {2, 6}},
+      {"over the right and bottom edges", 3, 3, 2, 2, {15}},
+      {"all round it", -1, -1, 6, 6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"just past the right edge", 4, 0, 1, 4, {}},
+      {"just past the bottom edge", 0, 4, 4, 1, {}},
+      {"just before the left edge", -1, 0, 1, 4, {}},
+      {"just before the top edge", 0, -1, 4, 1, {}},
+  };
+  for (const bool onRenderer : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onRenderer ? ", on the renderer" : ", before the display opens"));
+      if (!onRenderer) ShutdownDisplay();
+      Texture texture(Pixmap(4, 4, Argb(255, 0, 0, 0)), false);
+      // Each pixel of the block tells where in the block it lies.
+      std::vector<uint32_t> block(static_cast<size_t>(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) block[static_cast<size_t>(y) * c.w + x] = Argb(255, 10 + x, 20 + y, 1);
+      texture.Write(c.x, c.y, c.w, c.h, block.data());
+      if (!onRenderer) {
+        SetHeadlessDisplay(true);
+        ASSERT_TRUE(OpenDisplay(64, 64));
+        ASSERT_TRUE(texture.Get()) << "the picture is made on the renderer once there is one";
+      }
+      const Pixmap got = texture.ReadPixels();
+      ASSERT_EQ(got.pixels.size(), 16u);
+      for (int i = 0; i < 16; ++i) {
+        const int px = i % 4, py = i / 4;
+        const bool set = std::find(c.written.begin(), c.written.end(), i) != c.written.end();
+        const uint32_t want = set ? Argb(255, 10 + px - c.x, 20 + py - c.y, 1) : Argb(255, 0, 0, 0);
+        EXPECT_EQ(got.pixels[static_cast<size_t>(i)], want) << "pixel " << i;
+      }
+    }
+  }
+}
+
+// A large picture let go is kept for the next of its size, but not across a new renderer: the
+// texture went with the renderer it was made on.
+TEST_F(DrawPixels, ALargePictureLetGoIsTakenAgainOnlyOnItsOwnRenderer) {
+  const int64_t bytes = Texture::LiveBytes();
+  Ref<Image> first = Image::Create(Pixmap(512, 512, Argb(255, 200, 0, 0)), 0);
+  first = nullptr;
+  ShutdownDisplay();
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(64, 64));
+  Ref<Image> second = Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 200)), 0);
+  SetScale(0.1f, 0.1f);
+  DrawImage(second, 0, 0);
+  SetScale(1, 1);
+  EXPECT_TRUE(PixelIs(ReadPixels(), 20, 20, {0, 0, 200}));
+  second = nullptr;
+  // One large texture is kept for the next picture, and nothing of the old renderer is counted.
+  EXPECT_EQ(Texture::LiveBytes() - bytes, 512 * 512 * 4);
 }
 
 TEST_F(DrawPixels, TexturesCountTheirBytesWhileTheyLive) {
