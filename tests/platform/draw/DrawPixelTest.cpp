@@ -567,97 +567,136 @@ TEST_F(DrawTextPixels, TwoFontsShareTheirGlyphPages) {
   SetFont(nullptr);
 }
 
-// A typeface of square glyphs, each `side` pixels with a coverage of its own character's pattern,
-// so a glyph drawn from another's place or with a neighbour's texels shows.
-class SquareFont : public Font {
+// A typeface of block glyphs, each `width` x `height` pixels with a coverage of its own character's
+// pattern, so a glyph drawn from another's place or with a neighbour's texels shows.
+class BlockFont : public Font {
 public:
-  SquareFont(int side, int salt) : side_(side), salt_(salt) {}
-  int LineHeight() const override { return side_ + 2; }
-  int Ascent() const override { return side_; }
+  BlockFont(int width, int height, int salt) : width_(width), height_(height), salt_(salt) {}
+  int LineHeight() const override { return height_ + 2; }
+  int Ascent() const override { return height_; }
   const Glyph* GetGlyph(char32_t c) override {
     Glyph& g = glyphs_[c];
     if (g.coverage.empty()) {
-      g.width = g.height = side_;
-      g.bearingY = side_;
-      g.advance = side_ + 1;
-      g.coverage.resize(static_cast<size_t>(side_) * side_);
-      for (int y = 0; y < side_; ++y)
-        for (int x = 0; x < side_; ++x)
-          g.coverage[static_cast<size_t>(y) * side_ + x] =
+      g.width = width_;
+      g.height = height_;
+      g.bearingY = height_;
+      g.advance = width_ + 1;
+      g.coverage.resize(static_cast<size_t>(width_) * height_);
+      for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+          g.coverage[static_cast<size_t>(y) * width_ + x] =
               static_cast<uint8_t>(60 + (static_cast<int>(c) * 7 + salt_ * 13 + x * 5 + y * 3) % 196);
     }
     return &g;
   }
 
 private:
-  int side_, salt_;
+  int width_, height_, salt_;
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-// Two fonts' glyphs on shared pages: the first page starts small, doubles in place (every font's
-// glyphs on it moving with it) and fills; the next glyphs start a second page. Each glyph, of either
-// font, below 256 or above, still draws its own coverage at its place, and nothing beside it.
+// Two fonts' glyphs on shared pages: the first page starts at the first glyph's size, doubles in
+// place (every font's glyphs on it moving with it) and fills; the next glyphs start a second page.
+// Each glyph, of either font, below 256 or above, still draws its own coverage at its place and
+// nothing beside it, and drawn twice as large it draws as it does alone on a page of its own.
 TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
-  Open(120, 80);
-  FreshGlyphPages();
-  Ref<Font> large = New<SquareFont>(62, 1);  // with its padding 64: 64 fill a full page
-  Ref<Font> small = New<SquareFont>(14, 2);
-  struct Drawn {
-    Ref<Font> font;
-    char32_t c;
+  Open(240, 170);
+  struct Case {
+    const char* what;
+    int firstWidth, firstHeight;  // the glyphs of the font drawn first
+    bool startsSmall;
   };
-  std::vector<Drawn> drawn;
-  const auto draw = [&](const Ref<Font>& font, char32_t c) {
-    SetFont(font);
-    const char16_t text[] = {static_cast<char16_t>(c), 0};
-    DrawText(text, 0, 0);
-    FlushDrawing();
-    drawn.push_back({font, c});
+  const Case cases[] = {
+      {"small square glyphs first", 14, 14, true},
+      {"a glyph wider than the first page first", 200, 20, false},
+      {"a glyph taller than the first page first", 20, 150, false},
   };
-  draw(small, U'a');
-  draw(small, U'\u0416');
-  GlyphAtlas& smallAtlas = GlyphAtlas::For(*small);
-  GlyphAtlas& largeAtlas = GlyphAtlas::For(*large);
-  const int firstSide = smallAtlas.Page(0).Width();
-  ASSERT_LT(firstSide, 256) << "the first page starts small";
-  for (int i = 0; i < 70; ++i) {
-    draw(large, i % 3 ? static_cast<char32_t>(U'0' + i) : static_cast<char32_t>(0x0400 + i));
-    if (i % 10 == 5) draw(small, static_cast<char32_t>(U'b' + i / 10));
-  }
-  ASSERT_EQ(smallAtlas.Get(*small, U'a').page, 0);
-  EXPECT_EQ(smallAtlas.Page(0).Width(), 512) << "the first page doubles up to full size";
-  EXPECT_EQ(&smallAtlas.Page(0), &largeAtlas.Page(0)) << "fonts that scale alike share their pages";
-  const int lastPage = largeAtlas.Get(*large, drawn.back().c).page;
-  ASSERT_EQ(lastPage, 1) << "a glyph that no longer fits the full first page starts a second one";
-  EXPECT_EQ(largeAtlas.Get(*large, U'0' + 1).page, 0);
-
-  int wrong = 0;
-  for (const Drawn& d : drawn) {
-    SetBlend(kSolidBlend);
-    SetClsColor(0, 0, 0);
-    Cls();
-    SetBlend(kAlphaBlend);
-    SetColor(255, 255, 255);
-    SetFont(d.font);
-    const char16_t text[] = {static_cast<char16_t>(d.c), 0};
-    DrawText(text, 10, 6);
-    const Pixmap f = ReadPixels();
-    const Glyph* g = d.font->GetGlyph(d.c);
-    int bad = 0;
-    for (int y = 0; y < f.height; ++y)
-      for (int x = 0; x < f.width; ++x) {
-        const int gx = x - 10 - g->bearingX, gy = y - 6 - (d.font->Ascent() - g->bearingY);
-        const bool inside = gx >= 0 && gy >= 0 && gx < g->width && gy < g->height;
-        const int want = inside ? g->coverage[static_cast<size_t>(gy) * g->width + gx] : 0;
-        bad += !PixelIs(f, x, y, {want, want, want}, 2);
-      }
-    if (bad) {
-      ADD_FAILURE() << "glyph " << static_cast<int>(d.c) << " of the font of side " << g->width << ": " << bad
-                    << " pixels wrong";
-      ++wrong;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FreshGlyphPages();
+    Ref<Font> large = New<BlockFont>(62, 62, 1);  // with its padding 64: 64 fill a full page
+    Ref<Font> small = New<BlockFont>(k.firstWidth, k.firstHeight, 2);
+    struct Drawn {
+      Ref<Font> font;
+      char32_t c;
+      Pixmap twice;  // drawn at scale 2 once every glyph is on its page
+    };
+    std::vector<Drawn> drawn;
+    const auto draw = [&](const Ref<Font>& font, char32_t c) {
+      SetFont(font);
+      const char16_t text[] = {static_cast<char16_t>(c), 0};
+      DrawText(text, 0, 0);
+      FlushDrawing();
+      drawn.push_back({font, c, {}});
+    };
+    draw(small, U'a');
+    draw(small, U'\u0416');
+    GlyphAtlas& smallAtlas = GlyphAtlas::For(*small);
+    GlyphAtlas& largeAtlas = GlyphAtlas::For(*large);
+    const int firstSide = smallAtlas.Page(0).Width();
+    for (int i = 0; i < 70; ++i) {
+      draw(large, i % 3 ? static_cast<char32_t>(U'0' + i) : static_cast<char32_t>(0x0400 + i));
+      if (i % 10 == 5) draw(small, static_cast<char32_t>(U'b' + i / 10));
     }
+    EXPECT_EQ(&smallAtlas.Page(0), &largeAtlas.Page(0)) << "fonts that scale alike share their pages";
+    if (k.startsSmall) {
+      ASSERT_LT(firstSide, 256) << "the first page starts small";
+      ASSERT_EQ(smallAtlas.Get(*small, U'a').page, 0);
+      EXPECT_EQ(smallAtlas.Page(0).Width(), 512) << "the first page doubles up to full size";
+      ASSERT_EQ(largeAtlas.Get(*large, drawn.back().c).page, 1)
+          << "a glyph that no longer fits the full first page starts a second one";
+      EXPECT_EQ(largeAtlas.Get(*large, U'0' + 1).page, 0);
+    }
+
+    const auto drawAlone = [&](const Drawn& d, float scale) {
+      SetBlend(kSolidBlend);
+      SetClsColor(0, 0, 0);
+      Cls();
+      SetBlend(kAlphaBlend);
+      SetColor(255, 255, 255);
+      SetFont(d.font);
+      SetScale(scale, scale);
+      const char16_t text[] = {static_cast<char16_t>(d.c), 0};
+      DrawText(text, 10, 6);
+      SetScale(1, 1);
+      return ReadPixels();
+    };
+    int wrong = 0;
+    for (Drawn& d : drawn) {
+      const Pixmap f = drawAlone(d, 1);
+      const Glyph* g = d.font->GetGlyph(d.c);
+      int bad = 0;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const int gx = x - 10 - g->bearingX, gy = y - 6 - (d.font->Ascent() - g->bearingY);
+          const bool inside = gx >= 0 && gy >= 0 && gx < g->width && gy < g->height;
+          const int want = inside ? g->coverage[static_cast<size_t>(gy) * g->width + gx] : 0;
+          bad += !PixelIs(f, x, y, {want, want, want}, 2);
+        }
+      if (bad) {
+        ADD_FAILURE() << "glyph " << static_cast<int>(d.c) << " of " << g->width << " x " << g->height << ": "
+                      << bad << " pixels wrong";
+        ++wrong;
+      }
+      if (g->width <= 62 && g->height <= 62) d.twice = drawAlone(d, 2);
+    }
+    EXPECT_EQ(wrong, 0);
+    // Scaled, the texels beside a glyph's edge are blended in: they must be its page's padding,
+    // as they are for the glyph alone on a fresh page.
+    int blended = 0;
+    for (const Drawn& d : drawn) {
+      if (d.twice.Empty()) continue;
+      FreshGlyphPages();
+      const Pixmap alone = drawAlone(d, 2);
+      int bad = 0;
+      for (size_t i = 0; i < alone.pixels.size(); ++i) {
+        const drawtest::Rgb a = drawtest::RgbOf(alone.pixels[i]), b = drawtest::RgbOf(d.twice.pixels[i]);
+        bad += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+      }
+      blended += bad > 0;
+    }
+    EXPECT_EQ(blended, 0) << "glyphs scaled from a shared page took in their neighbours' texels";
   }
-  EXPECT_EQ(wrong, 0);
   SetClsColor(kBackground.r, kBackground.g, kBackground.b);
   SetFont(nullptr);
 }
@@ -668,7 +707,7 @@ TEST_F(DrawTextPixels, TheBuiltInFontStaysCrispAndTypefacesScaleSmoothly) {
   for (const bool builtInFirst : {true, false}) {
     SCOPED_TRACE(builtInFirst ? "the built-in font first" : "a typeface first");
     FreshGlyphPages();
-    Ref<Font> typeface = New<SquareFont>(6, 3);
+    Ref<Font> typeface = New<BlockFont>(6, 6, 3);
     SetBlend(kSolidBlend);
     Cls();
     SetBlend(kAlphaBlend);
