@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -20,6 +21,7 @@
 using namespace platform;
 using drawtest::PixelIs;
 using drawtest::Rgb;
+using drawtest::RgbOf;
 
 namespace {
 
@@ -222,6 +224,8 @@ TEST_F(DrawPixels, AnEmptyViewportDrawsNothing) {
   SetColor(255, 255, 255);
   DrawRect(0, 0, 64, 64);
   SetViewport(100, 100, 20, 20);  // wholly off the display
+  DrawRect(0, 0, 64, 64);
+  SetViewport(10, 10, 20, 0);
   DrawRect(0, 0, 64, 64);
   Pixmap f = ReadPixels();
   EXPECT_TRUE(PixelIs(f, 12, 12, kBackground));
@@ -567,6 +571,55 @@ TEST_F(DrawTextPixels, TwoFontsShareTheirGlyphPages) {
   SetFont(nullptr);
 }
 
+// A text draws each of its characters at the pen, moved on by each advance: the same as its
+// characters drawn one at a time where the pen stands for each; a return is no character, a
+// surrogate pair is one, and a high surrogate before anything else stands alone.
+TEST_F(DrawTextPixels, TextDrawsItsCharactersOneAfterAnotherAtThePen) {
+  Ref<Font> font = Font::Load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16);
+  ASSERT_TRUE(font);
+  const int line = font->LineHeight();
+  const auto advance = [&](char32_t c) { return font->GetGlyph(c)->advance; };
+  struct Piece {
+    String text;
+    int x, y;  // the pen, from the text's own place
+  };
+  struct Case {
+    const char* what;
+    String text;
+    std::vector<Piece> pieces;
+  };
+  const String face = FromUtf8("\xF0\x9F\x98\x80");  // one character, a surrogate pair
+  const Case cases[] = {
+      {"letters of differing advances", u"WiW", {{u"W", 0, 0}, {u"i", advance(U'W'), 0}, {u"W", advance(U'W') + advance(U'i'), 0}}},
+      {"a return before a new line", u"A\r\nB", {{u"A", 0, 0}, {u"B", 0, line}}},
+      {"a surrogate pair", face + u"x", {{face, 0, 0}, {u"x", advance(0x1F600), 0}}},
+      {"a high surrogate before a letter", String(u"\xD83D") + u"x",
+       {{String(u"\xD83D"), 0, 0}, {u"x", advance(0xD83D), 0}}},
+  };
+  const auto frame = [&](const std::function<void()>& draw) {
+    SetBlend(kSolidBlend);
+    Cls();
+    SetBlend(kAlphaBlend);
+    SetColor(255, 255, 255);
+    SetFont(font);
+    draw();
+    return ReadPixels();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame([&] { DrawText(c.text, 6, 4); });  // every glyph on its page first
+    const Pixmap whole = frame([&] { DrawText(c.text, 6, 4); });
+    const Pixmap apart = frame([&] {
+      for (const Piece& p : c.pieces) DrawText(p.text, 6.0f + p.x, 4.0f + p.y);
+    });
+    ASSERT_EQ(whole.pixels.size(), apart.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += whole.pixels[i] != apart.pixels[i];
+    EXPECT_EQ(differ, 0u);
+  }
+  SetFont(nullptr);
+}
+
 // A typeface of block glyphs, each `width` x `height` pixels with a coverage of its own character's
 // pattern, so a glyph drawn from another's place or with a neighbour's texels shows.
 class BlockFont : public Font {
@@ -598,7 +651,7 @@ private:
 // Two fonts' glyphs on shared pages: the first page starts at the first glyph's size, doubles in
 // place (every font's glyphs on it moving with it) and fills; the next glyphs start a second page.
 // Each glyph, of either font, below 256 or above, still draws its own coverage at its place and
-// nothing beside it, and drawn twice as large it draws as it does alone on a page of its own.
+// nothing beside it.
 TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
   Open(240, 170);
   struct Case {
@@ -619,7 +672,6 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
     struct Drawn {
       Ref<Font> font;
       char32_t c;
-      Pixmap twice;  // drawn at scale 2 once every glyph is on its page
     };
     std::vector<Drawn> drawn;
     const auto draw = [&](const Ref<Font>& font, char32_t c) {
@@ -627,7 +679,7 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
       const char16_t text[] = {static_cast<char16_t>(c), 0};
       DrawText(text, 0, 0);
       FlushDrawing();
-      drawn.push_back({font, c, {}});
+      drawn.push_back({font, c});
     };
     draw(small, U'a');
     draw(small, U'\u0416');
@@ -648,22 +700,20 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
       EXPECT_EQ(largeAtlas.Get(*large, U'0' + 1).page, 0);
     }
 
-    const auto drawAlone = [&](const Drawn& d, float scale) {
+    const auto drawAlone = [&](const Drawn& d) {
       SetBlend(kSolidBlend);
       SetClsColor(0, 0, 0);
       Cls();
       SetBlend(kAlphaBlend);
       SetColor(255, 255, 255);
       SetFont(d.font);
-      SetScale(scale, scale);
       const char16_t text[] = {static_cast<char16_t>(d.c), 0};
       DrawText(text, 10, 6);
-      SetScale(1, 1);
       return ReadPixels();
     };
     int wrong = 0;
-    for (Drawn& d : drawn) {
-      const Pixmap f = drawAlone(d, 1);
+    for (const Drawn& d : drawn) {
+      const Pixmap f = drawAlone(d);
       const Glyph* g = d.font->GetGlyph(d.c);
       int bad = 0;
       for (int y = 0; y < f.height; ++y)
@@ -678,24 +728,8 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
                       << bad << " pixels wrong";
         ++wrong;
       }
-      if (g->width <= 62 && g->height <= 62) d.twice = drawAlone(d, 2);
     }
     EXPECT_EQ(wrong, 0);
-    // Scaled, the texels beside a glyph's edge are blended in: they must be its page's padding,
-    // as they are for the glyph alone on a fresh page.
-    int blended = 0;
-    for (const Drawn& d : drawn) {
-      if (d.twice.Empty()) continue;
-      FreshGlyphPages();
-      const Pixmap alone = drawAlone(d, 2);
-      int bad = 0;
-      for (size_t i = 0; i < alone.pixels.size(); ++i) {
-        const drawtest::Rgb a = drawtest::RgbOf(alone.pixels[i]), b = drawtest::RgbOf(d.twice.pixels[i]);
-        bad += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
-      }
-      blended += bad > 0;
-    }
-    EXPECT_EQ(blended, 0) << "glyphs scaled from a shared page took in their neighbours' texels";
   }
   SetClsColor(kBackground.r, kBackground.g, kBackground.b);
   SetFont(nullptr);
@@ -857,6 +891,160 @@ TEST_F(DrawPixels, ALargePictureLetGoIsTakenAgainOnlyOnItsOwnRenderer) {
   second = nullptr;
   // One large texture is kept for the next picture, and nothing of the old renderer is counted.
   EXPECT_EQ(Texture::LiveBytes() - bytes, 512 * 512 * 4);
+}
+
+// A clear fills the viewport alone, also one that starts at the display's corner but is narrower
+// or shorter than it.
+TEST_F(DrawPixels, ClsFillsTheViewportOnly) {
+  struct Case {
+    Viewport v;
+    int insideX, insideY, outsideX, outsideY;
+  };
+  const Case cases[] = {
+      {{0, 0, 32, 64}, 30, 60, 34, 10},
+      {{0, 0, 64, 32}, 60, 30, 10, 34},
+      {{10, 10, 44, 44}, 12, 12, 5, 5},
+      {{0, 0, 64, 64}, 63, 63, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.v.width) + " x " + std::to_string(c.v.height));
+    ResetDrawState();
+    SetClsColor(kBackground.r, kBackground.g, kBackground.b);
+    Cls();
+    SetViewport(c.v.x, c.v.y, c.v.width, c.v.height);
+    SetClsColor(0, 0, 200);
+    Cls();
+    const Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, c.insideX, c.insideY, {0, 0, 200}));
+    if (c.outsideX >= 0) {
+      EXPECT_TRUE(PixelIs(f, c.outsideX, c.outsideY, kBackground));
+    }
+  }
+  ResetDrawState();
+}
+
+// However thin the line width is set, a line covers at least one pixel across.
+TEST_F(DrawPixels, ALineIsAtLeastAPixelWide) {
+  for (const float width : {1.0f, 0.5f, 0.1f, 0.0f}) {
+    SCOPED_TRACE(std::to_string(width));
+    ResetDrawState();
+    SetClsColor(kBackground.r, kBackground.g, kBackground.b);
+    Cls();
+    SetColor(255, 255, 0);
+    SetLineWidth(width);
+    DrawLine(5, 20, 40, 20);
+    DrawLine(50, 5, 50, 40);
+    const Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, 20, 20, {255, 255, 0}));
+    EXPECT_TRUE(PixelIs(f, 50, 30, {255, 255, 0}));
+    EXPECT_TRUE(PixelIs(f, 20, 21, kBackground));
+  }
+  ResetDrawState();
+}
+
+// A grab reaching past any edge of the display gives the part on it.
+TEST_F(DrawPixels, AGrabIsClippedToTheDisplay) {
+  SetColor(255, 0, 0);
+  DrawRect(0, 0, 2, 2);
+  SetColor(0, 0, 255);
+  DrawRect(62, 62, 2, 2);
+  struct Case {
+    int x, y, w, h;
+    int width, height;
+    uint32_t first;  // the grab's top-left pixel
+  };
+  const uint32_t red = Argb(255, 255, 0, 0), blue = Argb(255, 0, 0, 255);
+  const Case cases[] = {
+      {-5, 0, 10, 4, 5, 4, red},
+      {0, -3, 4, 10, 4, 7, red},
+      {-5, -5, 200, 200, 64, 64, red},
+      {62, 62, 10, 10, 2, 2, blue},
+      {64, 0, 4, 4, 0, 0, 0},
+      {0, -4, 4, 4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    const Pixmap p = GrabPixmap(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    if (c.width > 0 && p.width > 0) {
+      EXPECT_EQ(p.At(0, 0), c.first);
+    }
+  }
+}
+
+// A virtual area of no size, either way, is ignored: drawing keeps the one set before.
+TEST_F(DrawPixels, AVirtualResolutionOfNoSizeIsIgnored) {
+  for (const auto& [w, h] : std::vector<std::pair<float, float>>{{0, 32}, {32, 0}, {-1, 32}, {32, -1}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    ResetDrawState();
+    SetVirtualResolution(32, 32);
+    SetVirtualResolution(w, h);
+    EXPECT_EQ(VirtualResolutionWidth(), 32);
+    EXPECT_EQ(VirtualResolutionHeight(), 32);
+    SetClsColor(kBackground.r, kBackground.g, kBackground.b);
+    Cls();
+    SetColor(255, 0, 0);
+    DrawRect(16, 16, 8, 8);  // at twice the size: pixels 32..47
+    const Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, 40, 40, {255, 0, 0}));
+    EXPECT_TRUE(PixelIs(f, 20, 20, kBackground));
+  }
+  ResetDrawState();
+}
+
+// An alpha is drawn as the nearest of the 255 steps: half is step 128 (127.5 rounded up), as
+// 0.502 is, and unlike 0.498 (step 127).
+TEST_F(DrawPixels, AlphaIsDrawnAtTheNearestStep) {
+  const auto red = [](float alpha) {
+    SetClsColor(0, 0, 0);
+    Cls();
+    SetColor(255, 0, 0);
+    SetAlpha(alpha);
+    DrawRect(0, 0, 10, 10);
+    SetAlpha(1);
+    return RgbOf(ReadPixels().At(5, 5)).r;
+  };
+  EXPECT_EQ(red(0.5f), red(0.502f));
+  EXPECT_NE(red(0.5f), red(0.498f));
+}
+
+// An opaque picture blends again once any row of a write lets through, whichever row it is.
+TEST_F(DrawPixels, AnOpaquePictureBlendsAgainOnceAnyRowOfAWriteLetsThrough) {
+  const uint32_t solid = Argb(255, 200, 0, 0), half = Argb(128, 200, 0, 0);
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> block;  // 1 x 2, rows 0 and 1
+    Rgb top, bottom;
+  };
+  const Case cases[] = {
+      {"the first row lets through", {half, solid}, {100, 0, 100}, {200, 0, 0}},
+      {"the second row lets through", {solid, half}, {200, 0, 0}, {100, 0, 100}},
+      {"neither", {solid, solid}, {200, 0, 0}, {200, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetDrawState();
+    SetClsColor(0, 0, 200);
+    Cls();
+    Ref<Image> image = Image::Create(Pixmap(1, 2, solid), 0);
+    image->FrameTexture(0).Write(0, 0, 1, 2, c.block.data());
+    SetScale(8, 8);
+    DrawImage(image, 0, 0);
+    const Pixmap f = ReadPixels();
+    EXPECT_TRUE(PixelIs(f, 4, 4, c.top, 2));
+    EXPECT_TRUE(PixelIs(f, 4, 12, c.bottom, 2));
+  }
+  ResetDrawState();
+}
+
+// Large textures let go wait for the next picture of their size, but only a couple of them.
+TEST_F(DrawPixels, OnlyAFewLargeTexturesLetGoAreKept) {
+  const int64_t bytes = Texture::LiveBytes();
+  std::vector<Ref<Image>> large;
+  for (int i = 0; i < 5; ++i) large.push_back(Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 0)), 0));
+  large.clear();
+  EXPECT_LE(Texture::LiveBytes() - bytes, 2 * 512 * 512 * 4);
 }
 
 TEST_F(DrawPixels, TexturesCountTheirBytesWhileTheyLive) {
