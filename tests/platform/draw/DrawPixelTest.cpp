@@ -220,6 +220,8 @@ TEST_F(DrawPixels, AWriteThatLetsThroughMakesAnOpaquePictureBlendAgain) {
 }
 
 TEST_F(DrawPixels, AnEmptyViewportDrawsNothing) {
+  FlushDrawing();
+  const int64_t before = DrawBatchesFlushed();
   SetViewport(10, 10, 0, 20);
   SetColor(255, 255, 255);
   DrawRect(0, 0, 64, 64);
@@ -227,6 +229,8 @@ TEST_F(DrawPixels, AnEmptyViewportDrawsNothing) {
   DrawRect(0, 0, 64, 64);
   SetViewport(10, 10, 20, 0);
   DrawRect(0, 0, 64, 64);
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed(), before) << "draws under an empty viewport were sent";
   Pixmap f = ReadPixels();
   EXPECT_TRUE(PixelIs(f, 12, 12, kBackground));
   EXPECT_TRUE(PixelIs(f, 60, 60, kBackground));
@@ -1036,6 +1040,25 @@ TEST_F(DrawPixels, AnOpaquePictureBlendsAgainOnceAnyRowOfAWriteLetsThrough) {
     EXPECT_TRUE(PixelIs(f, 4, 12, c.bottom, 2));
   }
   ResetDrawState();
+}
+
+// A large texture let go is taken again only by a picture of its own kind: a smoothly scaled one
+// let go leaves a crisp picture of its size crisp.
+TEST_F(DrawPixels, ALargeTextureLetGoIsTakenOnlyByAPictureOfItsKind) {
+  // Any texture of the size that earlier tests let go is taken first, and held.
+  const Ref<Image> held[] = {Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 0)), 0),
+                             Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 0)), 0)};
+  Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 0)), kImageFiltered);
+  Pixmap p(512, 512, Argb(255, 0, 0, 0));
+  p.At(1, 0) = Argb(255, 255, 255, 255);
+  Ref<Image> crisp = Image::Create(p, 0);
+  SetScale(16, 16);
+  DrawSubImageRect(crisp, 0, 0, 2, 1, 0, 0, 2, 1);
+  SetScale(1, 1);
+  const Pixmap f = ReadPixels();
+  // Texel 0 black and texel 1 white, each 16 pixels wide with no blend between them.
+  EXPECT_TRUE(PixelIs(f, 14, 8, {0, 0, 0}));
+  EXPECT_TRUE(PixelIs(f, 17, 8, {255, 255, 255}));
 }
 
 // Large textures let go wait for the next picture of their size, but only a couple of them.
