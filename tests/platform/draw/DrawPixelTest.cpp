@@ -687,6 +687,7 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
     };
     draw(small, U'a');
     draw(small, U'\u0416');
+    draw(small, U'\u0100');  // the first past the glyphs kept in place
     GlyphAtlas& smallAtlas = GlyphAtlas::For(*small);
     GlyphAtlas& largeAtlas = GlyphAtlas::For(*large);
     const int firstSide = smallAtlas.Page(0).Width();
@@ -694,6 +695,8 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
       draw(large, i % 3 ? static_cast<char32_t>(U'0' + i) : static_cast<char32_t>(0x0400 + i));
       if (i % 10 == 5) draw(small, static_cast<char32_t>(U'b' + i / 10));
     }
+    draw(small, U'!');
+    draw(small, U'\'');
     EXPECT_EQ(&smallAtlas.Page(0), &largeAtlas.Page(0)) << "fonts that scale alike share their pages";
     if (k.startsSmall) {
       ASSERT_LT(firstSide, 256) << "the first page starts small";
