@@ -884,19 +884,25 @@ TEST_F(DrawPixels, AWriteIsClippedToThePicture) {
 // A large picture let go is kept for the next of its size, but not across a new renderer: the
 // texture went with the renderer it was made on.
 TEST_F(DrawPixels, ALargePictureLetGoIsTakenAgainOnlyOnItsOwnRenderer) {
+  const auto newRenderer = [] {
+    ShutdownDisplay();
+    SetHeadlessDisplay(true);
+    ASSERT_TRUE(OpenDisplay(64, 64));
+  };
+  newRenderer();
+  // A picture of the size made now finds only textures of gone renderers, and lets go of them.
+  const Ref<Image> probe = Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 0)), 0);
   const int64_t bytes = Texture::LiveBytes();
   Ref<Image> first = Image::Create(Pixmap(512, 512, Argb(255, 200, 0, 0)), 0);
   first = nullptr;
-  ShutdownDisplay();
-  SetHeadlessDisplay(true);
-  ASSERT_TRUE(OpenDisplay(64, 64));
+  newRenderer();
   Ref<Image> second = Image::Create(Pixmap(512, 512, Argb(255, 0, 0, 200)), 0);
   SetScale(0.1f, 0.1f);
   DrawImage(second, 0, 0);
   SetScale(1, 1);
   EXPECT_TRUE(PixelIs(ReadPixels(), 20, 20, {0, 0, 200}));
   second = nullptr;
-  // One large texture is kept for the next picture, and nothing of the old renderer is counted.
+  // The second is kept for the next picture; the first went with its renderer and is not counted.
   EXPECT_EQ(Texture::LiveBytes() - bytes, 512 * 512 * 4);
 }
 
