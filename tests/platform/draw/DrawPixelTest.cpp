@@ -742,6 +742,25 @@ TEST_F(DrawTextPixels, EveryGlyphDrawsItsOwnCoverageWhileItsPagesGrowAndFill) {
   SetFont(nullptr);
 }
 
+// Glyphs fill a page in rows, each row as tall as its tallest glyph: after a row led by a tall
+// glyph, two rows of short ones still fit the first page without it growing.
+TEST_F(DrawTextPixels, EachRowOfAGlyphPageIsAsTallAsItsTallestGlyph) {
+  FreshGlyphPages();
+  Ref<Font> tall = New<BlockFont>(60, 60, 4);   // 62 with its padding
+  Ref<Font> small = New<BlockFont>(30, 30, 5);  // 32: four to a row of the first page
+  SetFont(tall);
+  DrawText(u"T", 0, 0);
+  SetFont(small);
+  DrawText(u"ab", 0, 0);    // the rest of the tall glyph's row
+  DrawText(u"cdef", 0, 0);  // a row of its own, 32 high
+  DrawText(u"ghij", 0, 0);  // and one more: 62 + 32 + 32 rows fit in 128
+  FlushDrawing();
+  GlyphAtlas& atlas = GlyphAtlas::For(*small);
+  EXPECT_EQ(atlas.Get(*small, U'j').page, 0);
+  EXPECT_EQ(atlas.Page(0).Height(), 128) << "the page grew for rows it had room for";
+  SetFont(nullptr);
+}
+
 // The built-in bitmap font stays crisp when scaled, typefaces scale smoothly: each kind on pages
 // of its own, whichever is drawn first.
 TEST_F(DrawTextPixels, TheBuiltInFontStaysCrispAndTypefacesScaleSmoothly) {
