@@ -194,8 +194,25 @@ TEST(DrawOrder, DrawsOfOneKindOnSeparatePixelsShareACall) {
     turns.xs.insert(turns.xs.end(), {x, x});
     turns.ys.insert(turns.ys.end(), {y, y});
   }
+  // A b apart, then seventeen a apart (more than a group keeps boxes for), then a b over the second
+  // a alone: it must stay drawn over that a, so it cannot join the first b.
+  Case many{"b, seventeen a apart, b over the second a", {1}, {0}, {100}, 3};
+  for (int i = 0; i < 17; ++i) {
+    many.pictures.push_back(0);
+    many.xs.push_back(static_cast<float>(i % 8 * 24));
+    many.ys.push_back(i < 8 ? 20.0f : 60.0f);
+  }
+  many.pictures.push_back(1);
+  many.xs.push_back(24);
+  many.ys.push_back(20);
   const Case cases[] = {
       {"a and b taking turns, all apart", {0, 1, 0, 1, 0, 1}, {0, 30, 60, 90, 120, 150}, {}, 2},
+      // b (16 x 14) apart from the first a on one side only: the second a joins the first.
+      {"a again left of b", {0, 1, 0}, {60, 60, 40}, {20, 60, 60}, 2},
+      {"a again right of b", {0, 1, 0}, {60, 60, 80}, {20, 60, 60}, 2},
+      {"a again above b", {0, 1, 0}, {60, 60, 60}, {100, 60, 48}, 2},
+      {"a again below b", {0, 1, 0}, {60, 60, 60}, {20, 60, 78}, 2},
+      many,
       {"a and b taking turns on one spot", {0, 1, 0, 1}, {10, 10, 10, 10}, {}, 4},
       {"b over the first a, a again apart", {0, 1, 0}, {10, 12, 100}, {}, 2},
       {"b over the first a, a again over b", {0, 1, 0}, {10, 12, 14}, {}, 3},
@@ -335,6 +352,26 @@ TEST(DrawOrder, AVeryLongRunOfOneKindGoesOutInParts) {
   FlushDrawing();
   EXPECT_EQ(DrawBatchesFlushed() - before, 3);
   EXPECT_TRUE(drawtest::PixelIs(ReadPixels(), 149, 29, {0, 200, 0}));
+}
+
+// A clear of the whole display forgets what was queued before it, so the draws after it have the
+// whole queue to themselves: 16,000 quads, cleared, and 16,000 more go out in one call.
+TEST(DrawOrder, AClearOfTheWholeDisplayForgetsWhatWasQueued) {
+  SetHeadlessDisplay(true);
+  ASSERT_TRUE(OpenDisplay(kWidth, kHeight));
+  ResetDrawState();
+  Ref<Image> red = Image::Create(Pixmap(2, 2, Argb(255, 200, 0, 0)), 0);
+  Ref<Image> green = Image::Create(Pixmap(2, 2, Argb(255, 0, 200, 0)), 0);
+  FlushDrawing();
+  const int64_t before = DrawBatchesFlushed();
+  for (int i = 0; i < 16000; ++i) DrawImage(red, static_cast<float>(i % 150), static_cast<float>(i % 120));
+  Cls();
+  for (int i = 0; i < 16000; ++i) DrawImage(green, static_cast<float>(i % 150), static_cast<float>(i % 120));
+  FlushDrawing();
+  EXPECT_EQ(DrawBatchesFlushed() - before, 1);
+  const Pixmap frame = ReadPixels();
+  EXPECT_TRUE(drawtest::PixelIs(frame, 149, 29, {0, 200, 0}));
+  EXPECT_TRUE(drawtest::PixelIs(frame, 199, 149, {0, 0, 0}));
 }
 
 // A picture written over while draws of it are still queued: those draws show what it held when

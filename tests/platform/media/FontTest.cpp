@@ -72,6 +72,9 @@ TEST(Font, MeasuresLinesAndCharactersOutsideTheBasicPlane) {
       {u"ab\nabc", SumOfAdvances(*font, U"abc"), 2 * line},
       {u"abc\r\nab\n", SumOfAdvances(*font, U"abc"), 3 * line},
       {u"\U0001F600x", SumOfAdvances(*font, U"\U0001F600x"), line},  // one glyph for the surrogate pair
+      // A high surrogate before a character that is no low one stands alone, as does that character.
+      {u"\xD83D\uE001", font->GetGlyph(0xD83D)->advance + font->GetGlyph(0xE001)->advance, line},
+      {u"\xD83D" u"a", font->GetGlyph(0xD83D)->advance + font->GetGlyph(U'a')->advance, line},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(font->TextWidth(c.text), c.width) << ToUtf8(c.text);
@@ -109,6 +112,9 @@ TEST(Font, SizesOfOneFileShareItsBytesForAsLongAsAnyLives) {
   Ref<Font> small = Font::Load(path, 16), large = Font::Load(path, 32);
   ASSERT_TRUE(small && large);
   small = nullptr;
+  // While a size of it lives, another size reads the bytes it holds, not the file again.
+  dir.Write("shared.ttf", "no longer a font");
+  EXPECT_TRUE(Font::Load(path, 24)) << "a size loaded while another lives read the file again";
   Ref<Font> alone = Font::Load(FromUtf8(kSans), 32);
   ASSERT_TRUE(alone);
   for (char32_t c : std::u32string_view(U"Wg&@")) {
@@ -148,6 +154,7 @@ TEST(Font, CorruptOrMissingFontsGiveNullAndAWarning) {
       {"scrambled.ttf", scrambled, 16},
       {"size0.ttf", sans, 0},
       {"size-3.ttf", sans, -3},
+      {"size1025.ttf", sans, 1025},
   };
   for (const auto& c : cases) {
     Warnings warnings;
