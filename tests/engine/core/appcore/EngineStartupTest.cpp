@@ -50,7 +50,8 @@ protected:
     const std::string share = (dir_.Path() / "share").string();
     std::filesystem::create_directories(share);
     std::filesystem::create_directories(dir_.Path() / "share-2");
-    if (!std::filesystem::exists(dir_.Path() / "link")) std::filesystem::create_directory_symlink(share, dir_.Path() / "link");
+    if (!std::filesystem::exists(dir_.Path() / "link"))
+      std::filesystem::create_directory_symlink(share, dir_.Path() / "link");
     platform::SetUserDataRoot(platform::FromUtf8(share));
     const String name = platform::ExecutableName();
     std::vector<platform::ProcessEntry> list = {{1, 0, u"init"}};
