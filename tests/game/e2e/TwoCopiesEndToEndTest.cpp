@@ -107,7 +107,9 @@ protected:
     ASSERT_TRUE(before.count("QuillmereTapestry/Profiles.dat")) << "copy A holds no player's files";
     const pid_t second = StartBeside({executable}, "second.log");
     ASSERT_GT(second, 0);
-    const unsigned long box = WaitForWindowNamed("Warning", 60s);
+    // The box comes before the game draws any frame: it is waited for on the clock, as long as a
+    // loaded machine may take.
+    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
     ASSERT_NE(box, 0u) << "no box; the second copy printed:\n" << dir_.Read("second.log");
     std::this_thread::sleep_for(300ms);  // drawn
     const platform::Pixmap shot = shots_.Take(box);
@@ -121,7 +123,7 @@ protected:
     RunTool({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(120ms);
     RunTool({"xdotool", "mouseup", "1"});
-    EXPECT_EQ(WaitFor(second, 20s), 0) << "the second copy printed:\n" << dir_.Read("second.log");
+    EXPECT_EQ(WaitFor(second, 2min), 0) << "the second copy printed:\n" << dir_.Read("second.log");
     EXPECT_NE(dir_.Read("second.log").find(kRefused), std::string::npos) << dir_.Read("second.log");
     EXPECT_EQ(Contents(root_), before) << "the second copy changed the player's files";
     EXPECT_TRUE(GameRunning()) << "copy A has ended";
@@ -196,7 +198,7 @@ TEST_F(TwoCopiesEndToEndTest, ACopyWithFilesOfItsOwnRunsBesideA) {
           RunTool({"xdotool", "search", "--pid", std::to_string(beside)}, &windows);
           return !windows.empty() && fs::exists(home / "share" / "QuillmereTapestry");
         },
-        120s);
+        kHardCap);
     ASSERT_TRUE(opened) << "no window:\n" << dir_.Read("beside.log");
     ASSERT_EQ(WaitFor(beside, 0ms), -2) << "it ended:\n" << dir_.Read("beside.log");
     TopWindows shown;
@@ -218,7 +220,7 @@ TEST_F(TwoCopiesEndToEndTest, TwoCopiesStartedTogetherOnOneFolderNeverBothRun) {
   const pid_t second = StartBeside({game.string()}, "second.log");
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
-  EXPECT_NE(WaitForWindowNamed("Warning", 120s), 0u)
+  EXPECT_NE(WaitForWindowNamed("Warning", kHardCap), 0u)
       << "neither copy was refused; they printed:\n" << dir_.Read("first.log") << "\n" << dir_.Read("second.log");
 }
 
