@@ -105,7 +105,16 @@ protected:
     SCOPED_TRACE(executable);
     const std::map<std::string, std::string> before = Contents(root_);
     ASSERT_TRUE(before.count("QuillmereTapestry/Profiles.dat")) << "copy A holds no player's files";
-    const pid_t second = StartBeside({executable}, "second.log");
+    std::vector<std::string> args = {executable};
+#if defined(__SANITIZE_ADDRESS__)
+    // Its box starts the video system for its own time and ends it, which unloads the X libraries:
+    // what they keep for the life of a process is then reported as leaked from a library that is
+    // gone, which no suppression can name, and the leak check's exit code would stand for the
+    // game's. The refused copy runs without the leak check.
+    const char* asked = std::getenv("ASAN_OPTIONS");
+    args = {"env", "ASAN_OPTIONS=" + std::string(asked ? asked : "") + ":detect_leaks=0", executable};
+#endif
+    const pid_t second = StartBeside(args, "second.log");
     ASSERT_GT(second, 0);
     // The box comes before the game draws any frame: it is waited for on the clock, as long as a
     // loaded machine may take.
