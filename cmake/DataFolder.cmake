@@ -96,7 +96,15 @@ add_custom_command(
   COMMENT "Drawing the world map"
   VERBATIM)
 
-add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
+# Beside the executable, the start-up's instance limit: one copy at a time on a player's files, so
+# a second copy started on them cannot write its old state over the first one's.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/Instances.dat
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/main/Instances.dat ${CMAKE_BINARY_DIR}/Instances.dat
+  DEPENDS ${CMAKE_SOURCE_DIR}/main/Instances.dat
+  VERBATIM)
+
+add_custom_target(data_folder ALL DEPENDS ${qt_data_stamp} ${CMAKE_BINARY_DIR}/Instances.dat ${qt_font_outputs} ${qt_board_outputs} ${qt_sound_outputs} ${qt_svg_outputs}
   ${qt_diary_outputs} ${qt_jpeg_outputs} ${qt_map_strips} ${qt_puzzle_outputs})
 if(TARGET QuillmereTapestry)
   add_dependencies(QuillmereTapestry data_folder)

@@ -2,6 +2,7 @@
 // The running processes of the system, read from /proc (the program's own executable is in
 // System.h).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct ProcessEntry {
   String ExeFile;
   // Run by the user this program runs as.
   bool isOwnUser = true;
+  // For a process of this user, the root of the per-user data folders its environment gives
+  // (UserDataRoot's rule, from its XDG_DATA_HOME and HOME as it was started); none when its
+  // environment could not be read, and none for another user's.
+  std::optional<String> DataRoot = std::nullopt;
 };
 
 // Takes a snapshot of the running processes, in the order /proc lists them. Processes that end

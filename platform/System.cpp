@@ -51,8 +51,7 @@ std::string WithoutTrailingSlashes(std::string p) {
   return p;
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
+std::string HomeFolder(const char* home) {
   if (IsAbsolute(home)) return home;
   std::vector<char> buf(16384);
   passwd pw{};
@@ -120,11 +119,14 @@ void IgnoreBrokenPipes() {
 
 String UserDataRoot() {
   if (!RootOverride().empty()) return FromUtf8(RootOverride());
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (IsAbsolute(xdg)) return FromUtf8(WithoutTrailingSlashes(xdg));
-  std::string home = HomeFolder();
-  if (home.empty()) return {};
-  return FromUtf8(WithoutTrailingSlashes(home) + "/.local/share");
+  return UserDataRootFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+String UserDataRootFrom(const char* xdgDataHome, const char* home) {
+  if (IsAbsolute(xdgDataHome)) return FromUtf8(WithoutTrailingSlashes(xdgDataHome));
+  const std::string folder = HomeFolder(home);
+  if (folder.empty()) return {};
+  return FromUtf8(WithoutTrailingSlashes(folder) + "/.local/share");
 }
 
 void SetUserDataRoot(StringView path) { RootOverride() = WithoutTrailingSlashes(ToUtf8(path)); }

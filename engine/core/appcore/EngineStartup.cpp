@@ -1,6 +1,7 @@
 #include "engine/core/appcore/EngineStartup.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "engine/core/appcore/AppAsset.h"
@@ -65,14 +66,23 @@ StartupState& St() {
 
 bool Exists(StringView file) { return platform::FileType(file) == platform::FILETYPE_FILE; }
 
-// The processes of that file name in the tree; with ownOnly, the current user's alone.
-int CountIn(StringView name, const TList<TWinProc>& list, bool ownOnly = false) {
+// The processes of that file name in the tree, of those that `counts` takes when one is given.
+int CountIn(StringView name, const TList<TWinProc>& list,
+            const std::function<bool(const TWinProc&)>& counts = nullptr) {
   int n = 0;
   for (const Ref<TWinProc>& p : list) {
-    if ((!ownOnly || p->isOwnUser) && p->szExeFile == name) ++n;
-    n += CountIn(name, p->kids, ownOnly);
+    if (p->szExeFile == name && (!counts || counts(*p))) ++n;
+    n += CountIn(name, p->kids, counts);
   }
   return n;
+}
+
+// A folder as every path to it names it: links followed as far as the folders exist.
+std::filesystem::path SameFolderForm(StringView folder) {
+  const std::filesystem::path path(platform::ToUtf8(folder));
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : canonical;
 }
 
 Ref<TWinProc> FindIn(StringView name, const TList<TWinProc>& list) {
@@ -187,6 +197,7 @@ Ref<TWinProc> TWinProc::CreateFromBank(const platform::ProcessEntry& entry) {
   p->th32ParentProcessID = entry.ParentId;
   p->szExeFile = entry.ExeFile;
   p->isOwnUser = entry.isOwnUser;
+  p->DataRoot = entry.DataRoot;
   St().processes.AddLast(p);
   return p;
 }
@@ -226,9 +237,15 @@ void CheckSingleInstance() {
   platform::LoadText(u"Instances.dat", text);
   int allowed = platform::ToInt(platform::Trim(text));
   if (allowed < 1) allowed = 1;
-  // Our executables carry no extension, so the running copies are counted by the file name as is;
-  // another user's copy on the same machine is no copy of this player's.
-  if (CountIn(platform::ExecutableName(), St().processes, true) > allowed) {
+  // Our executables carry no extension, so the running copies are counted by the file name as is.
+  // A copy counts when it would share this copy's player files: another user's has files of their
+  // own, and so has one of this user's started on another data folder. One whose environment could
+  // not be read may share them, and counts.
+  const std::filesystem::path own = SameFolderForm(platform::UserDataRoot());
+  const auto shares = [&own](const TWinProc& p) {
+    return p.isOwnUser && (!p.DataRoot || SameFolderForm(*p.DataRoot) == own);
+  };
+  if (CountIn(platform::ExecutableName(), St().processes, shares) > allowed) {
     ShowAppMessage(u"One instance of program is allready running!");
     EndProcess(0);
   }

@@ -4,6 +4,7 @@
 // that opens the display, and the entry into the frame loop.
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/utils/KeyValues.h"
@@ -26,6 +27,8 @@ class TWinProc : public Object {
   String szExeFile;  // the executable's file name
   TList<TWinProc> kids;
   bool isOwnUser = true;  // run by the user this program runs as
+  // The root of the per-user data folders its environment gives; none when it is not known.
+  std::optional<String> DataRoot;
 
   // Empties the process list, takes a snapshot and arranges it into a tree; 0 when no snapshot
   // could be taken, else 1.
@@ -49,7 +52,8 @@ TList<TWinProc>& ProcessList();
 // function restores the default.
 void SetProcessSnapshotFunction(std::function<bool(std::vector<platform::ProcessEntry>&)> snapshot);
 
-// The single-instance guard of "Instances.dat" in the working folder.
+// The single-instance guard of "Instances.dat" in the working folder. The copies counted are those
+// that would share this copy's player files: this user's, on the same per-user data folder.
 void CheckSingleInstance();
 
 // Switches read from marker files of the working folder at load time.

@@ -1040,13 +1040,17 @@ protected:
     std::filesystem::create_hard_link(from, to, ec);
     if (ec) std::filesystem::copy_file(from, to);
   }
-  // A copy of the game of its own beside a link to the shipped data folder, with the developer
-  // keys on when `cheats`; its executable.
+  // A copy of the game of its own beside a link to the shipped data folder and the shipped
+  // instance limit, with the developer keys on when `cheats`; its executable.
   std::filesystem::path CopyOfTheGame(bool cheats) {
     const std::filesystem::path folder = dir_.Path() / "game";
     std::filesystem::create_directories(folder);
     LinkOrCopy(testsupport::GameExecutable(), folder / "QuillmereTapestry");
     std::filesystem::create_directory_symlink(testsupport::DataFolder(), folder / "DataFolder");
+    // The instance limit shipped beside the game holds the test's copy as it holds a player's.
+    const std::filesystem::path limit =
+        std::filesystem::path(testsupport::GameExecutable()).parent_path() / "Instances.dat";
+    if (std::filesystem::exists(limit)) LinkOrCopy(limit, folder / "Instances.dat");
     if (cheats) std::ofstream(folder / "Cheats.txt") << "\n";
     return folder / "QuillmereTapestry";
   }

@@ -35,15 +35,44 @@ protected:
     SetAppMessageFunction({});
     MainLoop::ResetState();
     ResetEngineStartup();
+    platform::SetUserDataRoot(u"");
     folders_.Restore();
   }
-  // A snapshot with `copies` processes of our own executable and one of another name.
-  // and `others` copies that other users run.
-  void RunningCopies(int copies, int others = 0) {
+  // A snapshot of init, one process of another name and the copies of our own executable that
+  // `copies` names, one letter each:
+  //   s  this user's, on this copy's data folder (the test's "share")
+  //   l  the same, through a link to that folder; d  the same, written with "/./" and a "/" at its end
+  //   u  this user's, whose environment could not be read
+  //   o  another user's, whose environment names this copy's folder
+  //   e  this user's, on a folder beside it whose name starts as this one's ("share-2")
+  //   i  this user's, on a folder inside this one; h  this user's, on another home's folder
+  void RunningCopies(const std::string& copies) {
+    const std::string share = (dir_.Path() / "share").string();
+    std::filesystem::create_directories(share);
+    std::filesystem::create_directories(dir_.Path() / "share-2");
+    if (!std::filesystem::exists(dir_.Path() / "link"))
+      std::filesystem::create_directory_symlink(share, dir_.Path() / "link");
+    platform::SetUserDataRoot(platform::FromUtf8(share));
+    const String name = platform::ExecutableName();
     std::vector<platform::ProcessEntry> list = {{1, 0, u"init"}};
-    for (int i = 0; i < copies; ++i) list.push_back({100 + i, 1, platform::ExecutableName()});
-    for (int i = 0; i < others; ++i) list.push_back({200 + i, 1, platform::ExecutableName(), false});
-    list.push_back({50, 1, platform::ExecutableName() + u"-other"});
+    list.push_back({50, 1, name + u"-other", true, platform::FromUtf8(share)});
+    int id = 100;
+    for (char c : copies) {
+      platform::ProcessEntry e{id++, 1, name};
+      const auto at = [&](const std::string& folder) { e.DataRoot = platform::FromUtf8(folder); };
+      switch (c) {
+        case 's': at(share); break;
+        case 'l': at((dir_.Path() / "link").string()); break;
+        case 'd': at(dir_.Path().string() + "/./share/"); break;
+        case 'u': break;
+        case 'o': e.isOwnUser = false; at(share); break;
+        case 'e': at(share + "-2"); break;
+        case 'i': at(share + "/inner"); break;
+        case 'h': at("/home/someone-else/.local/share"); break;
+        default: ADD_FAILURE() << "no copy " << c;
+      }
+      list.push_back(e);
+    }
     SetProcessSnapshotFunction([list](std::vector<platform::ProcessEntry>& out) {
       out = list;
       return true;
@@ -83,26 +112,29 @@ TEST_F(EngineStartupTest, ProcessesArrangeIntoATreeOfTheirParents) {
 TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
   struct Case {
     const char* file;  // nullptr: no "Instances.dat"
-    int copies;
+    const char* copies;  // as RunningCopies names them; the first is this copy itself
     bool ends;
-    int others = 0;  // copies of other users
   };
   const Case cases[] = {
-      {nullptr, 5, false}, {"0", 1, false},  {"0", 2, true},    {"many", 1, false},
-      {"many", 2, true},   {" 2\r\n", 2, false}, {"2", 3, true},
+      {nullptr, "sssss", false}, {"0", "s", false}, {"0", "ss", true}, {"many", "s", false},
+      {"many", "ss", true}, {" 2\r\n", "ss", false}, {"2", "sss", true},
       // Below 1 counts as 1.
-      {"-1", 1, false}, {"-7", 2, true},
-      // Only this user's copies count.
-      {"1", 1, false, 3}, {"2", 3, true, 1},
+      {"-1", "s", false}, {"-7", "ss", true},
+      // Only the copies that would share this copy's player files count: this user's on the same
+      // data folder, however its path is written.
+      {"1", "sooo", false}, {"2", "ssso", true}, {"1", "se", false}, {"1", "si", false}, {"1", "sh", false},
+      {"1", "seih", false}, {"1", "sl", true}, {"1", "sd", true}, {"2", "sel", false}, {"2", "slde", true},
+      // A copy whose environment could not be read may share them.
+      {"1", "su", true}, {"2", "su", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + " copies " + std::to_string(c.copies));
+    SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + " copies " + c.copies);
     std::filesystem::remove(dir_.Path() / "Instances.dat");
     if (c.file) dir_.Write("Instances.dat", c.file);
     platform::ForgetFolderCache();
     ends.clear();
     messages.clear();
-    RunningCopies(c.copies, c.others);
+    RunningCopies(c.copies);
     TWinProc::GetProcesses();
     CheckSingleInstance();
     if (c.ends) {
@@ -119,7 +151,7 @@ TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
 TEST_F(EngineStartupTest, GlobalsFillTablesPresetsAndSwitchesOnce) {
   dir_.Write("console.txt", "");
   dir_.Write("AppSuspendInsensitive.txt", "");
-  RunningCopies(1);
+  RunningCopies("s");
   InitEngineGlobals();
   EXPECT_EQ(isConsoleOn, 1);
   EXPECT_EQ(isNoSounds, 0);
