@@ -315,7 +315,9 @@ void TDurezezLogic::KeepCoverPassState() {
   passHeldList_.clear();
   for (Ref<TDurezezTile> tile : HoldedList) passHeldList_.push_back(tile);
   changed_.clear();
-  coversStale_ = false;
+  // Covers updated while another logic was current show that one's hovered tile and held line:
+  // once this one is current again, its pass takes every tile.
+  coversStale_ = GetCurrentDurezezLogic().Get() != this;
 }
 
 void TDurezezLogic::UpdateTiles() {
