@@ -37,6 +37,11 @@ protected:
                                              << "," << tile->c;
           cover->isVisible = shown;
         }
+    // The logic counts an animation exactly while an action's cover is on a tile.
+    bool actions = false;
+    for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
+      for (auto& tile : row) actions = actions || tile->isACoverAnimating();
+    EXPECT_EQ(logic->isCoverAnimating != 0, actions) << "an animation counted";
     std::vector<TDurezezTile*> listed;
     if (logic->TilesShowingCovers(*level, listed))
       for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
@@ -138,6 +143,17 @@ TEST_F(CoverPassChangesTest, TheFrameAfterEachChangeIsAsAWholePassWithThePointer
          PointAt(3, 4);
        },
        [&] { Release(1); }},
+      {"the held line grown by the pointer leaving the board beside the line's row",
+       [&] {
+         PointAt(2, 0);
+         Press(1);
+         Frames(2);
+         PointAt(3, 2);
+       },
+       [&] {
+         Mouse::x = static_cast<int>(level->CurrX + level->Width + 40);
+         Mouse::y = static_cast<int>(At(3, 2)->y + 15);
+       }},
       {"the hand's animation playing out", [&] { PointAt(0, 0); },
        [&] {
          Press(1);
@@ -175,6 +191,36 @@ TEST_F(CoverPassChangesTest, TheFrameAfterEachChangeIsAsAWholePassWithThePointer
       Frame();
       ExpectAsAWholePass(animating == 0 && changes == TDurezezTile::Changes);
     }
+  }
+}
+
+// The build-up and a lost level hide every cover, asked every frame: a second hiding with
+// nothing between it and the first changes nothing, and with anything between hides again.
+TEST_F(CoverPassChangesTest, HidingTheCoversAgainHidesWhatCameVisibleSince) {
+  const std::vector<Change> between = {
+      {"nothing", [] {}, [] {}},
+      {"a frame of play", [] {}, [&] { Frame(); }},
+      {"an action's cover given", [] {}, [&] { AddShowOkCover(At(0, 0), 0); }},
+      {"the level given again", [] {}, [&] { logic->SetLevel(level); }},
+  };
+  for (const Change& k : between) {
+    SCOPED_TRACE(k.name);
+    level->Free();
+    logic->SetLevel(nullptr);
+    ASSERT_TRUE(Play(MlText("1 2", kRows)));
+    PointAt(2, 2);
+    Frames(3);
+    logic->ClearTilesCovers();
+    k.change();
+    logic->ClearTilesCovers();
+    for (auto& layer : level->Tile)
+      for (auto& row : layer)
+        for (auto& tile : row)
+          for (Ref<TDurezezTileCover> cover : tile->Covers)
+            EXPECT_EQ(cover->isVisible, 0) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r << ","
+                                           << tile->c;
+    std::vector<TDurezezTile*> listed;
+    EXPECT_FALSE(logic->TilesShowingCovers(*level, listed)) << "the covers drawn from a pass that no longer stands";
   }
 }
 
