@@ -154,8 +154,15 @@ protected:
     const platform::Pixmap fresh = Redrawn();
     ASSERT_EQ(shot.pixels.size(), fresh.pixels.size());
     size_t differ = 0;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) differ += shot.pixels[i] != fresh.pixels[i];
-    EXPECT_EQ(differ, 0u) << "the frame's pixels differ from a drawing from scratch";
+    int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (shot.At(x, y) != fresh.At(x, y)) {
+          ++differ;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    EXPECT_EQ(differ, 0u) << "the frame's pixels differ from a drawing from scratch within (" << x0 << "," << y0
+                          << ")-(" << x1 << "," << y1 << ")";
   }
 };
 
@@ -263,6 +270,13 @@ const std::vector<Change>& KeptBoardTest::Changes() {
          };
        },
        [](T&) { CurrentProfile->TutorialLevel = 1; }},
+      // The blown tiles move as they are drawn, so a second drawing would differ by them.
+      {"the level lost: the covers hidden and the board faded", [](T&) {},
+       [](T& t) {
+         t.game->Lose();
+         ClearTileFantoms();
+       }},
+      {"the level won: the covered cells fade", [](T&) {}, [](T& t) { t.game->CheatWin(); }},
       {"another level given", [](T&) {},
        [](T& t) {
          t.level->Free();
@@ -282,6 +296,8 @@ TEST_P(KeptBoardTest, EveryFrameAfterTheChangeIsAsADrawingFromScratch) {
     SCOPED_TRACE("frame " + std::to_string(i));
     if (i == k.pressedFrames) Mouse::down[1] = 0;
     const platform::Pixmap shot = Shot();
+    // A pop-up opening over the board at the end of a level moves as it is drawn.
+    if (game->isPopUpShowed()) break;
     ExpectCoversAsAWholePass();
     if (i % 2 == GetParam().parity) ExpectFrameAsFromScratch(shot);
     if (HasFailure()) return;
