@@ -21,7 +21,14 @@ struct Change {
   void (*before)(KeptBoardTest&);  // frames are drawn after it, so that it is kept
   void (*change)(KeptBoardTest&);
   int pressedFrames = 0;           // the left button goes up after this many frames of the change
+  void (*check)(KeptBoardTest&) = nullptr;  // what else each frame after it must show
 };
+
+// The tiles the tutorial's highlights were drawn on since they were last asked for.
+std::vector<std::pair<int, int>>& LitTiles() {
+  static std::vector<std::pair<int, int>> lit;
+  return lit;
+}
 
 // A drawing from scratch drops every kept drawing, so the frame after it draws anew too: every
 // other frame is compared with one, starting with the first (0) or the second (1), and each
@@ -138,6 +145,23 @@ protected:
                                              << "," << tile->c;
           cover->isVisible = shown;
         }
+    // The selected layer's clues were moved as they were drawn: each cross shows, and each fade
+    // goes where, the clue's update now says.
+    for (auto* lines : {&level->TopNumbers, &level->LeftNumbers})
+      for (auto& line : (*lines)[static_cast<size_t>(level->CurrColor)])
+        for (Ref<TDurezezNumber> number : line->Numbers) {
+          const float alpha = number->dAlpha;
+          for (Ref<TDurezezNumberCover> cover : number->Covers) {
+            const int shown = cover->isVisible;
+            cover->Update();
+            EXPECT_EQ(cover->isVisible, shown) << "the cross of a clue of line " << line->isHorizontal << " "
+                                               << line->rc;
+            cover->isVisible = shown;
+          }
+          if (number->isLineDone()) number->dAlpha = GetNumberAlphaWhenAllDone();
+          EXPECT_EQ(number->dAlpha, alpha) << "the fade of a clue of line " << line->isHorizontal << " " << line->rc;
+          number->dAlpha = alpha;
+        }
     std::vector<TDurezezTile*> listed;
     if (!logic->TilesShowingCovers(*level, listed)) return;
     for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
@@ -234,6 +258,11 @@ const std::vector<Change>& KeptBoardTest::Changes() {
        },
        [](T& t) { t.Press(); }, 2},
       {"a hint landing", [](T&) {}, [](T& t) { CreateFlyingHint(t.InRow12(true), 90); }},
+      {"the board moved under the still pointer (the developers' arrow keys)", [](T&) {},
+       [](T& t) {
+         t.level->SetPosition(t.level->CurrX + 6, t.level->CurrY + 3);
+         if (t.game->BackObj) t.game->BackObj->Dim->x = t.level->CurrX, t.game->BackObj->Dim->y = t.level->CurrY;
+       }},
       {"the tool changed with the pointer on the board", [](T&) {}, [](T& t) { t.game->Logic->SetCurrHand(2); }},
       {"the tool chosen on the panel", [](T& t) { t.PointAtObject(t.game->ToolsPanel->Tools[1]); },
        [](T& t) { t.Press(); }, 1},
@@ -262,6 +291,7 @@ const std::vector<Change>& KeptBoardTest::Changes() {
       {"the tutorial's highlights on",
        [](T&) {
          GetMainGameSeams().DrawTutorialTileLighter = [](const Ref<TGameObject>&, TDurezezTile& tile) {
+           LitTiles().emplace_back(tile.r, tile.c);
            if (tile.r != 5 || tile.c != 5) return;
            platform::SetColor(255, 255, 0);
            platform::SetAlpha(1);
@@ -269,7 +299,12 @@ const std::vector<Change>& KeptBoardTest::Changes() {
            platform::SetColor(255, 255, 255);
          };
        },
-       [](T&) { CurrentProfile->TutorialLevel = 1; }},
+       [](T&) { CurrentProfile->TutorialLevel = 1; },
+       0,
+       // The highlights go on any tile, whether or not its covers show anything.
+       [](T& t) {
+         EXPECT_EQ(LitTiles().size(), static_cast<size_t>(t.level->Rows * t.level->Cols));
+       }},
       // The blown tiles move as they are drawn, so a second drawing would differ by them.
       {"the level lost: the covers hidden and the board faded", [](T&) {},
        [](T& t) {
@@ -295,10 +330,12 @@ TEST_P(KeptBoardTest, EveryFrameAfterTheChangeIsAsADrawingFromScratch) {
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
     if (i == k.pressedFrames) Mouse::down[1] = 0;
+    LitTiles().clear();
     const platform::Pixmap shot = Shot();
     // A pop-up opening over the board at the end of a level moves as it is drawn.
     if (game->isPopUpShowed()) break;
     ExpectCoversAsAWholePass();
+    if (k.check) k.check(*this);
     if (i % 2 == GetParam().parity) ExpectFrameAsFromScratch(shot);
     if (HasFailure()) return;
   }
