@@ -222,6 +222,13 @@ const std::vector<Change>& KeptBoardTest::Changes() {
       {"the layer changed under the still pointer", [](T&) {},
        [](T& t) { t.game->Logic->SetCurrColorByIndex(2); }},
       {"a hold started", [](T&) {}, [](T& t) { t.Press(); }, 1000},
+      {"a hold started, the pointer off its line by its first frame", [](T&) {},
+       [](T& t) {
+         t.Press();
+         t.Shot();
+         t.PointAtTile(14, 16);
+       },
+       1000},
       {"a hold ended with the pointer off the line",
        [](T& t) {
          t.Press();
@@ -312,6 +319,8 @@ const std::vector<Change>& KeptBoardTest::Changes() {
          ClearTileFantoms();
        }},
       {"the level won: the covered cells fade", [](T&) {}, [](T& t) { t.game->CheatWin(); }},
+      {"the display opened anew at another size", [](T&) {},
+       [](T&) { ASSERT_TRUE(platform::OpenDisplay(1280, 720)); }},
       {"another level given", [](T&) {},
        [](T& t) {
          t.level->Free();
