@@ -315,7 +315,9 @@ void TDurezezLogic::KeepCoverPassState() {
   passHeldList_.clear();
   for (Ref<TDurezezTile> tile : HoldedList) passHeldList_.push_back(tile);
   changed_.clear();
-  coversStale_ = false;
+  // Covers updated while another logic was current show that one's hovered tile and held line:
+  // once this one is current again, its pass takes every tile.
+  coversStale_ = GetCurrentDurezezLogic().Get() != this;
 }
 
 void TDurezezLogic::UpdateTiles() {
@@ -402,7 +404,15 @@ void TDurezezLogic::SetLevel(const Ref<TDurezezLevel>& level) {
 }
 
 void TDurezezLogic::SetCurrColorByIndex(int layer) {
-  if (Level) Level->CurrColor = layer;
+  if (!Level) return;
+  const bool another = Level->CurrColor != layer;
+  Level->CurrColor = layer;
+  if (!another || layer < 0 || layer >= Level->LayerCount()) return;
+  // A layer chosen after this frame's pass (the colour panel updates after the board) would be
+  // drawn with its covers as they were when it was last shown: they are brought to the hovered
+  // place and the held line now, and the tile hovered is this layer's at the same place.
+  if (Over) Over = Level->TileAt(layer, Over->r, Over->c);
+  UpdateTiles();
 }
 
 void TDurezezLogic::SetCurrHand(int tool) { CurrHand = tool; }

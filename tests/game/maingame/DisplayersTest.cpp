@@ -142,6 +142,29 @@ TEST_F(DisplayersTest, TheHoveredTileShowsTheToolIconUnlessAHoldIsActive) {
   EXPECT_TRUE(DrawsOf(rec, hammers[3]).empty());
 }
 
+// The hovered tile and its row and column are lit at the pulse of the frame they are drawn in,
+// however many frames drew before at another pulse.
+TEST_F(DisplayersTest, TheHighlightsFollowThePulseFrameByFrame) {
+  PointAt(1, 1);
+  Frame();
+  const Ref<TDurezezTile> over = level->TileAt(0, 1, 1);
+  ASSERT_EQ(logic->Over, over);
+  for (float pulse : {0.0f, 0.5f, 1.0f, 0.25f, 0.25f, 0.0f}) {
+    SCOPED_TRACE(pulse);
+    TDurezezTileCover::CoverPulse = pulse;
+    DrawRecorder rec;
+    tiles->OnDraw();
+    int lit = 0;
+    for (const DrawCall& call : rec.Calls()) {
+      if (call.op != platform::DrawOp::Rect) continue;
+      ++lit;
+      EXPECT_NEAR(call.state.alpha, 0.15f + 0.1f * std::sin(pulse * static_cast<float>(M_PI) / 2), 1e-5);
+    }
+    EXPECT_EQ(lit, 5);  // the tile, the two others of its row and of its column
+  }
+  TDurezezTileCover::CoverPulse = TDurezezTileCover::CoverPulseTarget = 0;
+}
+
 TEST_F(DisplayersTest, HoldingIntoTheClueCornerShowsTheRefusalSign) {
   const int fx = level->GetFirstTileX(), fy = level->GetFirstTileY();
   struct Case {
