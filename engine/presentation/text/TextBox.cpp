@@ -138,49 +138,9 @@ void TTextBox::CountMyDims() {
   height = static_cast<float>(lines.size()) * standardHeight;
 }
 
-namespace {
-
-// The words with every one wider than `width` in the current style cut into pieces that fit, each
-// after the last slash that fits where there is one (a file's path breaks between its folders): a
-// piece that fills a line leaves no room beside it, so no word runs past the box's sides. A box
-// without a width has no line to fit.
-std::vector<Ref<TWord>> CutWideWords(std::vector<Ref<TWord>> words, float width) {
-  if (width <= 0) return words;
-  std::vector<Ref<TWord>> out;
-  out.reserve(words.size());
-  for (Ref<TWord>& word : words) {
-    StringView rest = word->t;
-    while (rest.size() > 1) {
-      // The longest front that fits, found by growing it: measuring the whole rest of a word of
-      // thousands of characters at every piece would take long.
-      size_t fits = 1;
-      while (fits < rest.size() && static_cast<float>(ClassTextWidth(String(rest.substr(0, fits + 1)))) <= width)
-        ++fits;
-      if (fits == rest.size()) break;
-      size_t cut = fits;
-      for (size_t k = fits; k > 1; --k)
-        if (rest[k - 1] == u'/') {
-          cut = k;
-          break;
-        }
-      Ref<TWord> piece = New<TWord>();
-      piece->t = String(rest.substr(0, cut));
-      piece->Tag = word->Tag;
-      out.push_back(piece);
-      rest.remove_prefix(cut);
-    }
-    if (rest.size() != word->t.size()) word->t = String(rest);
-    out.push_back(std::move(word));
-  }
-  return out;
-}
-
-}  // namespace
-
 void TTextBox::MakeLines(std::vector<Ref<TWord>> words) {
   if (words.empty()) return;
   ClassManager::SetTextClass(Class);
-  words = CutWideWords(std::move(words), width);
   lines.clear();
   Ref<TWordLine> line = New<TWordLine>();
   words[0]->width = static_cast<float>(ClassTextWidth(words[0]->t));
