@@ -24,7 +24,7 @@ void ListUnreadable(const String& url) {
 
 // A name cut short for a notice: a name of thousands of characters would fill the pop-up.
 String NameForNotice(StringView name) {
-  constexpr size_t kShown = 24;
+  constexpr size_t kShown = 16;
   return name.size() <= kShown ? String(name) : String(name.substr(0, kShown)) + u"...";
 }
 
@@ -125,9 +125,8 @@ void LoadProfiles() {
         // as it is, and the player is not offered.
         if (!isNameStorable(name->GetString(0))) {
           ProfilesRefused.push_back(block);
-          ShowNotice(S("The players' list '") + url + S("' names the player '") + NameForNotice(name->GetString(0)) +
-                     S("', whose name no file can be named after. The name is left in the list as it is, and the "
-                       "player is not offered."));
+          ShowNotice(S("The players' list '") + url + S("' names '") + NameForNotice(name->GetString(0)) +
+                     S("', a name no file can be named after. It is left there, and that player is not offered."));
           continue;
         }
         add(name->GetString(0), block);
@@ -153,8 +152,7 @@ void LoadProfiles() {
       if (!NameFromId(id, name) || !ids.insert(id).second) continue;
       if (!isNameStorable(name)) {
         ShowNotice(S("The player file '") + UserFolder + file +
-                   S("' is named after a name no file can be saved under. It is left as it is, and its player is "
-                     "not offered."));
+                   S("' is left as it is, and its player is not offered: no file can be saved under that name."));
         continue;
       }
       Ref<TBlockFile> block = CreateBlock(u"Profile");

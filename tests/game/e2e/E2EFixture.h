@@ -599,8 +599,10 @@ protected:
     // prints there).
     const std::string log = dir_.File("game.log");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = terminal_.empty() ? Spawn({executable}, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
-                              : SpawnOnTerminal({executable}, terminal_);
+    std::vector<std::string> command = runAs_;
+    command.push_back(executable);
+    game_ = terminal_.empty() ? Spawn(command, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
+                              : SpawnOnTerminal(command, terminal_);
     ended_ = -1;
     if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
@@ -1065,6 +1067,7 @@ protected:
   bool withLauncher_ = false;  // set before StartGame to see the more-games panel
   std::string terminal_;       // set before StartGame to start the game on a terminal (SpawnOnTerminal)
   int errorFd_ = -1;           // set before StartGame: the game's standard error instead of the log
+  std::vector<std::string> runAs_;  // set before StartGame: the command the game runs under (setpriv ...)
   std::string noLauncher_;     // the switch StartGame made, removed at the end
   XScreenshots shots_;
   testsupport::TempDir dir_;

@@ -176,7 +176,7 @@ TEST_F(PlayersOfferedTest, AListedNameNoFileCanBeNamedAfterIsToldAndNotOffered) 
 
     EXPECT_EQ(Names(), c.offered ? (std::vector<String>{u"BOB", c.listed, u"CY"}) : (std::vector<String>{u"BOB", u"CY"}));
     EXPECT_FALSE(ProfilesFileDamaged);
-    const String told = u"'" + ProfilesFileUrl() + u"' names the player '" + c.listed.substr(0, 24) + u"...'";
+    const String told = u"'" + ProfilesFileUrl() + u"' names '" + c.listed.substr(0, 16) + u"...', a name no file";
     EXPECT_EQ(NoticesWith(told), c.offered ? 0u : 1u);
     EXPECT_EQ(PendingNotices().size(), c.offered ? 0u : 1u);
     for (const String& notice : PendingNotices()) EXPECT_LT(notice.size(), 300u);
@@ -212,7 +212,7 @@ TEST_F(PlayersOfferedTest, AFileNamedForANameThatCannotBeSavedIsNotListedAgain) 
   PendingNotices().clear();
   LoadProfiles();
   EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
-  EXPECT_EQ(NoticesWith(u"'" + UserFolder + U(tooLong) + u"' is named after a name no file can be saved under"), 1u);
+  EXPECT_EQ(NoticesWith(u"'" + UserFolder + U(tooLong) + u"' is left as it is, and its player is not offered"), 1u);
   ASSERT_TRUE(SaveProfiles());
   EXPECT_EQ(ReadUser(tooLong), "Data{\n}\nLog{\n}\n");
 }
