@@ -181,9 +181,16 @@ TEST_F(PlayersOfferedTest, AListedNameNoFileCanBeNamedAfterIsToldAndNotOffered) 
     EXPECT_EQ(PendingNotices().size(), c.offered ? 0u : 1u);
     for (const String& notice : PendingNotices()) EXPECT_LT(notice.size(), 300u);
 
-    // Saved twice: the players beside it as always, nothing of the refused one, and the list the same.
+    // Saved twice, and once more after the list is read again in the same run: the players beside it
+    // as always, nothing of the refused one, and the list the same.
     PendingNotices().clear();
-    for (int save = 0; save < 2; ++save) {
+    for (int save = 0; save < 3; ++save) {
+      if (save == 2) {
+        ProfilesList.clear();
+        CurrentProfile = nullptr;
+        LoadProfiles();
+        PendingNotices().clear();
+      }
       ASSERT_TRUE(SaveProfiles());
       EXPECT_TRUE(PendingNotices().empty());
       String written;
