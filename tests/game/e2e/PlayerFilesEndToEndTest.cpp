@@ -356,4 +356,28 @@ TEST_F(PlayerFilesEndToEndTest, AListedPlayerWhoseFileIsGoneIsTold) {
   EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
 }
 
+// The longest name whose files can be named, typed into the list by hand, is far wider than its
+// button in the players' list: it shows on one line inside the button, and nothing of it runs into
+// the gap below or past the button's end.
+TEST_F(PlayerFilesEndToEndTest, ANameAsLongAsNamesGoStaysInsideItsButton) {
+  const std::string longest(72, 'W');
+  std::string id;
+  for (int i = 0; i < 72; ++i) id += (i ? "-87" : "87");
+  Write(user_ / "Profiles.dat", ListOf({{id, longest}, {kBob, "BOB"}}));
+  Write(user_ / (id + ".Profile"), PlayerFile(longest, 12));
+  Write(user_ / (kBob + ".Profile"), PlayerFile("BOB", 34));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-longest-name-players")) << "no players' list";
+  EXPECT_GT(DarkIn(kPlayersRow), 5) << "no name in the first row";
+  EXPECT_GT(DarkIn(kPlayersRow + kPlayersRowStep), 5) << "no name in the second row";
+  int astray = 0;
+  for (int y = kPlayersRow + 44; y < kPlayersRow + 52; y += 2) astray += DarkIn(y, 640, 1280);  // between the rows
+  for (int y = kPlayersRow - 40; y < kPlayersRow + 40; y += 4) astray += DarkIn(y, 1266, 1330);  // past the end
+  EXPECT_EQ(astray, 0) << "the name runs past its button";
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/presentation/media/AppFont.h"
 #include "gamebase/screens/PopUp.h"
 
 namespace profiletest {
@@ -254,6 +255,51 @@ TEST_F(PlayersOfferedTest, AListedPlayerWhoseFileIsGoneIsTold) {
     ResetProfiles();
     LoadProfiles();
     EXPECT_TRUE(PendingNotices().empty());
+  }
+}
+
+// A listed name wider than its button (the longest name whose files can be named, typed into the
+// list by hand) shows on one line inside it, ending in "..."; a name that fits shows whole.
+TEST_F(PlayersOfferedTest, ANameWiderThanItsButtonShowsOnOneLineInsideIt) {
+  struct Case {
+    const char* name;
+    String listed;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a name that fits", u"ANN", false},
+      {"the longest name", String(72, u'W'), true},
+      {"words that would wrap", u"WWWWW WWWWW WWWWW WWWWW WWWWW", true},
+  };
+  // The shipped style's font and size.
+  const Ref<TTextClass> style = CreateTextClass(
+      GetAppFont(u"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 36), nullptr, nullptr, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProfiles();
+    AddListed(c.listed);
+    CurrentProfile = ProfilesList.front();
+    ShowPopUp(manager);
+    Settle();
+    ASSERT_TRUE(manager->Button_Profile[0]);
+    for (const Ref<TUITextBox>& text : manager->Button_Profile[0]->Text)
+      if (text) text->Class = style;
+    manager->BuildProfilesUI();
+    ASSERT_TRUE(manager->Button_Profile[0]);
+    int boxes = 0;
+    for (const Ref<TUITextBox>& text : manager->Button_Profile[0]->Text) {
+      if (!text || !text->TextBox) continue;
+      ++boxes;
+      ClassManager::SetTextClass(text->Class);
+      ASSERT_GT(ClassTextWidth(u"W"), 0);
+      EXPECT_EQ(text->TextBox->lines.size(), 1u);
+      for (const Ref<TWordLine>& line : text->TextBox->lines) EXPECT_LE(line->width, text->Dim->w);
+      EXPECT_EQ(text->CurrText.ends_with(u"..."), c.cut) << platform::ToUtf8(text->CurrText);
+      EXPECT_TRUE(text->CurrText.starts_with(c.cut ? c.listed.substr(0, 5) : c.listed));
+    }
+    EXPECT_GT(boxes, 0);
+    manager->HideMe();
+    Settle();
   }
 }
 
