@@ -222,8 +222,8 @@ void KeepAsideFilesOf(TProfile& profile) {
     if (platform::RenameFile(url, kept)) {
       // Said on screen: the player would otherwise think those files lost. The copy by its name
       // alone, as it lies beside the file the notice names.
-      ShowNotice(S("The file '") + url + S("' was there before ") + profile.Name + S(" took the name. It is kept beside it, as '") +
-                 kept.substr(kept.rfind(u'/') + 1) + S("'."));
+      ShowNotice(S("The file '") + url + S("' was there before ") + profile.Name +
+                 S(" took the name. It is kept beside it, as '") + kept.substr(kept.rfind(u'/') + 1) + S("'."));
     } else {
       // Never written over: the new player plays on without saving.
       profile.isFileUnreadable = true;

@@ -98,7 +98,8 @@ String CutWideWords(StringView text, float width) {
   for (;;) {
     const size_t end = std::min(text.find(u' ', start), text.size());
     StringView word = text.substr(start, end - start);
-    const StringView tag = !word.empty() && word[0] == u'\\' ? word.substr(0, std::min<size_t>(2, word.size())) : StringView();
+    const StringView tag =
+        !word.empty() && word[0] == u'\\' ? word.substr(0, std::min<size_t>(2, word.size())) : StringView();
     StringView rest = word.substr(tag.size());
     if (rest.size() > 1 && wide(rest)) {
       for (;;) {
