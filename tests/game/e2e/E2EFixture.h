@@ -1017,15 +1017,15 @@ protected:
   }
   // A returning player, the current one, saved in the per-user folder: the players' list names
   // `name`, and the player's own file holds `data` and `log` (the lines inside its "Data" and "Log"
-  // blocks) when `data` is given.
+  // blocks), the name alone when no `data` is given. The file is there as the game leaves it: a
+  // listed player whose file is gone is told of on screen.
   static void SavePlayer(const std::string& id, const std::string& name, const std::string& data = "",
                          const std::string& log = "") {
     const std::filesystem::path user = UserFolder();
     std::filesystem::create_directories(user);
     std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
                                          << "\"\n\tId = \"" << id << "\"\n}\n";
-    if (!data.empty())
-      std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+    std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
   }
   // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
   void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {

@@ -154,6 +154,7 @@ TEST_F(PlayerFilesEndToEndTest, APlayerFileThatCannotBeReadIsToldAndLeftAsItIs) 
   SavePlayer(kAnn, "ANN");
   const fs::path profile = user_ / (kAnn + ".Profile");
   const fs::path level = user_ / (kAnn + ".Level");
+  fs::remove(profile);
   fs::create_directory(profile);
   const std::string inside = "Data{\n\tName = \"ANN\"\n\tGold = 163\n}\n";
   const std::string board = std::string("the level in progress\n\x01\x02\xfe\xff", 27);
