@@ -381,4 +381,33 @@ TEST_F(PlayerFilesEndToEndTest, ANameAsLongAsNamesGoStaysInsideItsButton) {
   EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
 }
 
+// A new player takes the name of files no listed player has (the list was edited by hand): they
+// are moved aside, never written over, and a notice over the players' list says where they went.
+TEST_F(PlayerFilesEndToEndTest, FilesMovedAsideForANewPlayerAreToldWhereTheyWent) {
+  Write(user_ / "Profiles.dat", ListOf({{kBob, "BOB"}}));
+  Write(user_ / (kBob + ".Profile"), PlayerFile("BOB", 34));
+  Write(user_ / (kAnn + ".Profile"), PlayerFile("ANN", 12));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-kept-aside-players")) << "no players' list";
+  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
+      << "no name entry";
+  Settle();
+  for (const char* key : {"a", "n", "n"}) Key(key);
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return NoticeShows(); }, 30s)) << "no notice:\n" << Log();
+  Settle();
+  Keep("playerfiles-kept-aside.png");
+  EXPECT_LT(LettersOutOfPlace(), 12) << "the notice's text runs past its panel or over its Ok";
+  EXPECT_NE(Log().find("'" + (user_ / (kAnn + ".Profile")).string() + "' was there before ANN took the name. It is "
+                       "kept beside it, as '" + kAnn + ".Profile.kept'."),
+            std::string::npos)
+      << Log();
+  ASSERT_TRUE(ClickUntil(kNoticeOk, [this] { return NoticeShows(); }, [this] { return !NoticeShows(); }, 30s));
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+  EXPECT_NE(ReadAll(user_ / (kAnn + ".Profile.kept")).find("Gold = 12"), std::string::npos);
+}
+
 }  // namespace
