@@ -30,6 +30,21 @@ String ReplaceMark(String text, StringView name) {
   return text;
 }
 
+// The name as one line of the button's text: a name from a list edited by hand may be wider than
+// the button, and its further lines would run over the buttons below. Cut, it ends in "...".
+String NameOnOneLine(TUIButton& button, const String& name) {
+  for (const Ref<TUITextBox>& text : button.Text) {
+    if (!text || !text->Class || !text->Dim || text->Dim->w <= 0) continue;
+    ClassManager::SetTextClass(text->Class);
+    const float width = text->Dim->w;
+    if (static_cast<float>(ClassTextWidth(name)) <= width) return name;
+    size_t shown = name.size();
+    while (shown > 0 && static_cast<float>(ClassTextWidth(name.substr(0, shown) + u"...")) > width) --shown;
+    return name.substr(0, shown) + u"...";
+  }
+  return name;
+}
+
 void DeleteIfThere(const String& url) {
   if (platform::FileType(url) == platform::FILETYPE_FILE) platform::DeleteFile(url);
 }
@@ -81,7 +96,7 @@ void TProfileManager::BuildProfilesUI() {
   for (size_t i = 0; i < shown; ++i) {
     const Ref<TProfile>& profile = ProfilesList[i];
     if (const Ref<TUIButton>& button = Button_Profile[i]) {
-      button->SetSubText(profile->Name);
+      button->SetSubText(NameOnOneLine(*button, profile->Name));
       button->Enable();
     }
     if (profile == CurrentProfile && Profile_Picked[i]) Profile_Picked[i]->Enable();

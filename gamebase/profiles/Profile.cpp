@@ -631,7 +631,9 @@ void TProfile::Load() {
   try {
     String text;
     if (platform::FileType(url) == platform::FILETYPE_NONE) {
-      AppWarning(S("Profile file '") + url + S("' is missing; the player starts afresh."));
+      // The list names the player, so a file was written once: the player learns why the progress is gone.
+      ShowNotice(S("The player file '") + url + S("' of ") + Name + S(" is missing. ") + Name +
+                 S(" starts from a new game."));
       return;
     }
     if (!platform::LoadText(url, text)) {

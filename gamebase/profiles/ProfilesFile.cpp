@@ -19,7 +19,13 @@ namespace {
 void ListUnreadable(const String& url) {
   ProfilesFileUnreadable = true;
   ShowNotice(S("The players' list '") + url +
-             S("' could not be read. It is left as it is, and players made now are not added to it."));
+             S("' could not be read. It is left as it is, and every player whose own file is whole is listed again."));
+}
+
+// A name cut short for a notice: a name of thousands of characters would fill the pop-up.
+String NameForNotice(StringView name) {
+  constexpr size_t kShown = 16;
+  return name.size() <= kShown ? String(name) : String(name.substr(0, kShown)) + u"...";
 }
 
 // A damaged list is copied aside whole before anything is written in its place; when even that
@@ -60,13 +66,10 @@ void LoadProfiles() {
   ProfilesListBehind = false;
   ProfilesFileDamaged = false;
   ProfilesBeyondLimit.clear();
+  ProfilesRefused.clear();
   const String url = ProfilesFileUrl();
   const int type = platform::FileType(url);
   if (type == platform::FILETYPE_NONE) return;
-  if (type != platform::FILETYPE_FILE) {
-    ListUnreadable(url);
-    return;
-  }
   String current;
   const size_t limit = static_cast<size_t>(std::max(0, ProfilesMax));
   size_t found = 0;
@@ -88,47 +91,57 @@ void LoadProfiles() {
     ProfilesList.push_back(profile);
     if (!CurrentProfile && profile->GetNameId() == current) SetCurrentProfile(profile);
   };
-  try {
-    String text;
-    if (!platform::LoadText(url, text)) {
-      ListUnreadable(url);
-      return;
-    }
-    // A list of no players is written as a line end alone; a file of no bytes is never written, so it
-    // is what a write cut short leaves.
-    const String trimmed = platform::Trim(text);
-    empty = text.empty();
-    damaged = empty || (!trimmed.empty() && trimmed.back() != u'}');
-    const int errors = BlockParseErrorCount();
-    Ref<TBlockFile> root = ParseBlockText(damaged ? CutToWholeEntries(text) : text, url);
-    if (BlockParseErrorCount() != errors) damaged = true;
-    if (Ref<TBlockFile> entry = root->isBlock(u"CurrProfile"); entry && entry->GetSize() > 0)
-      current = entry->GetString(0);
-    for (const Ref<TBlockFile>& block : GetChildBlocks(root, u"Profile")) {
-      Ref<TBlockFile> name = block->isBlock(u"Name");
-      if (!name || name->GetSize() == 0) {
-        damaged = true;
-        continue;
+  String text;
+  if (type != platform::FILETYPE_FILE || !platform::LoadText(url, text)) {
+    // Left as it is; its players are found by their own files as a damaged list's are.
+    ListUnreadable(url);
+  } else {
+    try {
+      // A list of no players is written as a line end alone; a file of no bytes is never written, so
+      // it is what a write cut short leaves.
+      const String trimmed = platform::Trim(text);
+      empty = text.empty();
+      damaged = empty || (!trimmed.empty() && trimmed.back() != u'}');
+      const int errors = BlockParseErrorCount();
+      Ref<TBlockFile> root = ParseBlockText(damaged ? CutToWholeEntries(text) : text, url);
+      if (BlockParseErrorCount() != errors) damaged = true;
+      if (Ref<TBlockFile> entry = root->isBlock(u"CurrProfile"); entry && entry->GetSize() > 0)
+        current = entry->GetString(0);
+      for (const Ref<TBlockFile>& block : GetChildBlocks(root, u"Profile")) {
+        Ref<TBlockFile> name = block->isBlock(u"Name");
+        if (!name || name->GetSize() == 0) {
+          damaged = true;
+          continue;
+        }
+        ++named;
+        const String id = NameId(name->GetString(0));
+        // A second entry of one player would be a second, stale copy whose save wins.
+        if (!ids.insert(id).second) {
+          AppWarning(S("The players' list '") + url + S("' names '") + NameForNotice(name->GetString(0)) +
+                     S("' twice; the player is loaded once."));
+          continue;
+        }
+        // A name no file can be named after (a hand's edit) could never be saved: the list keeps it
+        // as it is, and the player is not offered.
+        if (!isNameStorable(name->GetString(0))) {
+          ProfilesRefused.push_back(block);
+          ShowNotice(S("The players' list '") + url + S("' names '") + NameForNotice(name->GetString(0)) +
+                     S("', a name no file can be named after. It is left there, and that player is not offered."));
+          continue;
+        }
+        add(name->GetString(0), block);
       }
-      ++named;
-      const String id = NameId(name->GetString(0));
-      // A second entry of one player would be a second, stale copy whose save wins.
-      if (!ids.insert(id).second) {
-        AppWarning(S("The players' list '") + url + S("' names '") + name->GetString(0) +
-                   S("' twice; the player is loaded once."));
-        continue;
-      }
-      add(name->GetString(0), block);
+      if (CountProfileBlocks(text) > named) damaged = true;
+    } catch (const std::exception& fault) {
+      damaged = true;
+      AppWarning(S("The players' list '") + url + S("' could not be read whole: ") +
+                 platform::FromUtf8(fault.what()));
     }
-    if (CountProfileBlocks(text) > named) damaged = true;
-  } catch (const std::exception& fault) {
-    damaged = true;
-    AppWarning(S("The players' list '") + url + S("' could not be read whole: ") + platform::FromUtf8(fault.what()));
-  }
-  ProfilesFileDamaged = damaged;
-  if (damaged) {
+    ProfilesFileDamaged = damaged;
     // An empty file has nothing to keep aside, and is damage only when players' files are there.
-    if (!empty) KeepDamagedListAside(url);
+    if (damaged && !empty) KeepDamagedListAside(url);
+  }
+  if (damaged || ProfilesFileUnreadable) {
     const size_t listed = found;
     // The players the damage took are still there in their own files, named by their ids.
     const String extension = u".Profile";
@@ -137,6 +150,11 @@ void LoadProfiles() {
       const String id = file.substr(0, file.size() - extension.size());
       String name;
       if (!NameFromId(id, name) || !ids.insert(id).second) continue;
+      if (!isNameStorable(name)) {
+        ShowNotice(S("The player file '") + UserFolder + file +
+                   S("' is left as it is, and its player is not offered: no file can be saved under that name."));
+        continue;
+      }
       Ref<TBlockFile> block = CreateBlock(u"Profile");
       BlockSetString(block, u"Name", name);
       add(name, block);
@@ -183,6 +201,7 @@ bool SaveProfilesList() {
   for (const Ref<TProfile>& profile : ProfilesList)
     if (profile->isListed) list(profile->Name);
   for (const Ref<TBlockFile>& listed : ProfilesBeyondLimit) list(BlockGetString(listed, u"Name"));
+  for (const Ref<TBlockFile>& listed : ProfilesRefused) list(BlockGetString(listed, u"Name"));
   if (!SaveBlockFile(root)) {
     ProfilesListBehind = true;
     ReportSaveFailure(url, S("The players' list '") + url + S("' could not be written."));
@@ -201,8 +220,10 @@ void KeepAsideFilesOf(TProfile& profile) {
     if (platform::FileType(url) == platform::FILETYPE_NONE) continue;
     const String kept = KeptAsideUrl(url);
     if (platform::RenameFile(url, kept)) {
-      AppWarning(S("The file '") + url + S("' was there before the new player took the name; it is kept as '") + kept +
-                 S("'."));
+      // Said on screen: the player would otherwise think those files lost. The copy by its name
+      // alone, as it lies beside the file the notice names.
+      ShowNotice(S("The file '") + url + S("' was there before ") + profile.Name +
+                 S(" took the name. It is kept beside it, as '") + kept.substr(kept.rfind(u'/') + 1) + S("'."));
     } else {
       // Never written over: the new player plays on without saving.
       profile.isFileUnreadable = true;

@@ -27,12 +27,17 @@ inline bool ProfilesFileDamaged = false;
 // The blocks of the players listed past the number the manager can show: not loaded, and written
 // back after the listed ones as they were read.
 inline std::vector<Ref<TBlockFile>> ProfilesBeyondLimit;
+// The blocks of the listed players whose names no file can be named after: not loaded, and
+// written back after those as they were read.
+inline std::vector<Ref<TBlockFile>> ProfilesRefused;
 
 String ProfilesFileUrl();
 // Reads "Profiles.dat" and every listed profile. Never throws. A damaged list is copied aside
 // whole, keeps every player it still names and lists again every player whose own file is there,
-// and the player is told. A player listed twice is loaded once; players past "MaxProfiles" are not
-// loaded (with a warning) and stay on disk as they are.
+// and the player is told; a list that cannot be read is left as it is, and its players are found
+// the same way. A listed name no file can be named after is told and not loaded. A player listed
+// twice is loaded once; players past "MaxProfiles" are not loaded (with a warning) and stay on disk
+// as they are.
 void LoadProfiles();
 // Saves every profile whose state changed, then "Profiles.dat" (each through a temporary file),
 // unless the list could not be read at loading. False when a file could not be written;

@@ -1,6 +1,7 @@
 #include "gamebase/screens/PopUp.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/appcore/MainLoop.h"
 #include "engine/core/appcore/ScreenBinding.h"
@@ -91,35 +92,6 @@ namespace {
 // Between the text and the buttons below it.
 constexpr float kTextMargin = 12;
 
-// The text with every word wider than `width` in the current style cut into pieces that fit, each
-// after the last slash that fits where there is one: the box then sets each piece on a line of its
-// own, as a piece that fills a line leaves no room beside it. A colour-tagged word stays whole, and
-// a box without a width has no line to fit.
-String CutWideWords(StringView text, float width) {
-  if (width <= 0) return String(text);
-  String out;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = std::min(text.find(u' ', start), text.size());
-    StringView rest = text.substr(start, end - start);
-    while (rest.size() > 1 && rest[0] != u'\\' && static_cast<float>(ClassTextWidth(String(rest))) > width) {
-      size_t fits = 1, slash = 0;
-      for (size_t k = 2; k < rest.size() && static_cast<float>(ClassTextWidth(String(rest.substr(0, k)))) <= width; ++k)
-        fits = k;
-      for (size_t k = fits; k > 0 && slash == 0; --k)
-        if (rest[k - 1] == u'/') slash = k;
-      const size_t cut = slash > 0 ? slash : fits;
-      out.append(rest.substr(0, cut));
-      out += u' ';
-      rest.remove_prefix(cut);
-    }
-    out.append(rest);
-    if (end == text.size()) return out;
-    out += u' ';
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
 void TInfoPopUp::OnSetup() {
@@ -143,12 +115,29 @@ void TInfoPopUp::SetText(StringView text) {
   for (int smaller = 1;; ++smaller) {
     Text->Class = style;
     ClassManager::SetTextClass(style);
-    Text->SetText(CutWideWords(text, Text->Dim->w));
+    Text->SetText(text);
     if (!TextStyle || room <= 0 || Text->GetHeight() <= room) return;
     const Ref<TTextClass> next = ClassManager::GetTextClass(TextStyle->Name + u"-" + platform::IntToString(smaller));
-    if (!next) return;
+    if (!next) break;
     style = next;
   }
+  // Too high even in the smallest style: the lines that fit, the last of them ending in "...", so
+  // nothing is drawn over the buttons or past the panel.
+  const Ref<TTextBox>& box = Text->TextBox;
+  if (!box || box->standardHeight <= 0) return;
+  const size_t fit = static_cast<size_t>(std::max(1.0f, std::floor(room / box->standardHeight)));
+  if (box->lines.size() <= fit) return;
+  box->lines.resize(fit);
+  const Ref<TWordLine>& last = box->lines.back();
+  Ref<TWord> more = New<TWord>();
+  more->t = u"...";
+  last->AddWord(more);
+  // Words go from the end until the mark fits beside the others.
+  ClassManager::SetTextClass(box->Class);
+  for (const Ref<TWord>& word : last->words) word->width = static_cast<float>(ClassTextWidth(word->t));
+  while (last->words.size() > 1 && last->CountWidth() > box->width) last->words.erase(last->words.end() - 2);
+  last->CountWidth();
+  box->CountMyDims();
 }
 
 void TInfoPopUp::OnInterface() {

@@ -61,8 +61,9 @@ class TInfoPopUp : public TPopUp {
 
   // Shows the text in the screen file's style, or, when that is too high to stay clear of the
   // buttons below it, in the first of the smaller styles "<style>-1", "<style>-2", ... that is
-  // not (else the last of them). A word too wide for a line (a file's path) is cut after its
-  // slashes into pieces that fit.
+  // not (else the last of them), whose lines past that height are left out, the last shown ending
+  // in "...". A word too wide for a line (a file's path) is cut into pieces that fit, as the text
+  // widget cuts it.
   virtual void SetText(StringView text);
   // The action, then the hide.
   virtual void GoOk();

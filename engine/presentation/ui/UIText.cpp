@@ -1,5 +1,6 @@
 #include "engine/presentation/ui/UIText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/datafiles/BlockFile.h"
@@ -85,6 +86,48 @@ void SaveTextSource(const Ref<TBlockFile>& block, int line, const String& tag, c
     BlockSetString(block, u"Text", text);
 }
 
+// The text with every word wider than `width` in the current style cut into pieces that fit, each
+// after the last slash that fits where there is one (a file's path breaks between its folders): the
+// box sets a piece that fills a line on a line of its own, so nothing runs past the widget's sides.
+// A colour-tagged word's pieces each keep its tag. A widget without a width has no line to fit.
+String CutWideWords(StringView text, float width) {
+  if (width <= 0) return String(text);
+  const auto wide = [width](StringView piece) { return static_cast<float>(ClassTextWidth(String(piece))) > width; };
+  String out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(text.find(u' ', start), text.size());
+    StringView word = text.substr(start, end - start);
+    const StringView tag =
+        !word.empty() && word[0] == u'\\' ? word.substr(0, std::min<size_t>(2, word.size())) : StringView();
+    StringView rest = word.substr(tag.size());
+    if (rest.size() > 1 && wide(rest)) {
+      for (;;) {
+        // The longest front that fits, found by growing it: measuring the whole rest at every
+        // piece would take long for a word of thousands of characters.
+        size_t fits = 1;
+        while (fits < rest.size() && !wide(rest.substr(0, fits + 1))) ++fits;
+        if (fits == rest.size()) break;
+        size_t cut = fits;
+        for (size_t k = fits; k > 1; --k)
+          if (rest[k - 1] == u'/') {
+            cut = k;
+            break;
+          }
+        out.append(tag);
+        out.append(rest.substr(0, cut));
+        out += u' ';
+        rest.remove_prefix(cut);
+      }
+    }
+    out.append(tag);
+    out.append(rest);
+    if (end == text.size()) return out;
+    out += u' ';
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 Ref<TTextClass> TextClassOrDefault(StringView name) {
@@ -134,7 +177,10 @@ String TUITextBox::GetStyleName() const { return StyleName(Class); }
 void TUITextBox::SetText(StringView text) {
   CurrText = String(text);
   if (TextBox) TextBox->Free();
-  TextBox = CreateTextBox(CurrText, Class, Dim->w, VSpace);
+  // A word wider than the widget (a name or a path typed into a file by hand) would be drawn past
+  // its sides, over whatever lies beside it.
+  ClassManager::SetTextClass(Class);
+  TextBox = CreateTextBox(CutWideWords(CurrText, Dim->w), Class, Dim->w, VSpace);
 }
 
 void TUITextBox::DrawType() {

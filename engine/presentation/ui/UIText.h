@@ -35,6 +35,8 @@ class TUITextBox : public TUIObject {
   // The style's name; empty without a style.
   String GetStyleName() const;
 
+  // Lays the text out to the width; a word wider than it is cut into pieces that fit, after its
+  // last slash that fits where there is one, so no line runs past the widget's sides.
   void SetText(StringView text) override;
   void DrawType() override;
   void LoadOwn(const Ref<TBlockFile>& block) override;

@@ -599,8 +599,10 @@ protected:
     // prints there).
     const std::string log = dir_.File("game.log");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = terminal_.empty() ? Spawn({executable}, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
-                              : SpawnOnTerminal({executable}, terminal_);
+    std::vector<std::string> command = runAs_;
+    command.push_back(executable);
+    game_ = terminal_.empty() ? Spawn(command, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
+                              : SpawnOnTerminal(command, terminal_);
     ended_ = -1;
     if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
@@ -1015,15 +1017,15 @@ protected:
   }
   // A returning player, the current one, saved in the per-user folder: the players' list names
   // `name`, and the player's own file holds `data` and `log` (the lines inside its "Data" and "Log"
-  // blocks) when `data` is given.
+  // blocks), the name alone when no `data` is given. The file is there as the game leaves it: a
+  // listed player whose file is gone is told of on screen.
   static void SavePlayer(const std::string& id, const std::string& name, const std::string& data = "",
                          const std::string& log = "") {
     const std::filesystem::path user = UserFolder();
     std::filesystem::create_directories(user);
     std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
                                          << "\"\n\tId = \"" << id << "\"\n}\n";
-    if (!data.empty())
-      std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+    std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
   }
   // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
   void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {
@@ -1069,6 +1071,7 @@ protected:
   bool withLauncher_ = false;  // set before StartGame to see the more-games panel
   std::string terminal_;       // set before StartGame to start the game on a terminal (SpawnOnTerminal)
   int errorFd_ = -1;           // set before StartGame: the game's standard error instead of the log
+  std::vector<std::string> runAs_;  // set before StartGame: the command the game runs under (setpriv ...)
   std::string noLauncher_;     // the switch StartGame made, removed at the end
   XScreenshots shots_;
   testsupport::TempDir dir_;

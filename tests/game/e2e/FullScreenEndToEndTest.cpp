@@ -36,7 +36,7 @@ protected:
     failedShot_ = "fullscreen";
     fs::remove_all(user);
     fs::create_directories(user);
-    SavePlayer("70-83-83", "Wren");
+    SavePlayer("87-114-101-110", "Wren");
     std::ofstream(user / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
                                             "MusicOn = 1\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\n"
                                             "RightMouseAvailable = 0\n";

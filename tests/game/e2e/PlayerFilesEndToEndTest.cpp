@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/BuildPaths.h"
 #include "tests/game/e2e/E2EFixture.h"
 
@@ -35,6 +38,7 @@ constexpr int kPlayersRowStep = 96;         // and from one row to the next
 constexpr Point kTitleOptions{960, 708};    // the title's Options button
 constexpr Point kOptionsBackLeft{1030, 850};  // the options' Back button, left of its label
 constexpr Point kOptionsMusicTick{562, 310};  // the options' music tick
+constexpr Point kPlayersAdd{596, 892};        // the players' list's Add button
 
 // Ids of the players' names, as the game names their files.
 const std::string kAnn = "65-78-78";
@@ -108,6 +112,29 @@ protected:
            "\n\tLevel = 1\n\tStage = 1\n\tTutorialLevel = 0\n\tScreen = \"Map\"\n\tisMapShowEffectShowed = 1\n}\nLog{\n}\n";
   }
 
+  // Dark letters of a name in the players' list's row at y, between x0 and x1 (every second pixel).
+  int DarkIn(int y, int x0 = 700, int x1 = 1200) const {
+    int dark = 0;
+    for (int x = x0; x < x1; x += 2)
+      if (Is({x, y}, [](Rgb c) { return c.r < 120 && c.g < 90 && c.b < 70; })) ++dark;
+    return dark;
+  }
+  // The players' list opened from the title, looked at and kept as "<name>.png".
+  bool OpenThePlayersList(const std::string& name) {
+    Settle();
+    if (!ClickUntil(kTitlePlayers, [this] { return TitleShows(); }, [this] { return PlayersShow(); }, 30s)) return false;
+    Settle();
+    Keep(name + ".png");
+    return true;
+  }
+  // A list as the game writes one, naming these players, the first current.
+  static std::string ListOf(const std::vector<std::pair<std::string, std::string>>& players) {
+    std::string text = "CurrProfile = \"" + players.front().first + "\"\n";
+    for (const auto& [id, name] : players)
+      text += "Profile{\n\tName = \"" + name + "\"\n\tId = \"" + id + "\"\n}\n";
+    return text + "\n";
+  }
+
   // The names of the files in the per-user folder that start with `prefix`, sorted.
   std::vector<std::string> FilesOf(const std::string& prefix) const {
     std::vector<std::string> names;
@@ -127,6 +154,7 @@ TEST_F(PlayerFilesEndToEndTest, APlayerFileThatCannotBeReadIsToldAndLeftAsItIs) 
   SavePlayer(kAnn, "ANN");
   const fs::path profile = user_ / (kAnn + ".Profile");
   const fs::path level = user_ / (kAnn + ".Level");
+  fs::remove(profile);
   fs::create_directory(profile);
   const std::string inside = "Data{\n\tName = \"ANN\"\n\tGold = 163\n}\n";
   const std::string board = std::string("the level in progress\n\x01\x02\xfe\xff", 27);
@@ -220,6 +248,166 @@ TEST_F(PlayerFilesEndToEndTest, ASaveThatFailsDuringPlayIsToldOnceNamingTheFile)
   Key("Alt_L+F4");
   EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
   EXPECT_EQ(ReadAll(profile / "inside"), "kept");
+}
+
+// Read rights bind the players, not root, so the game runs as a user of its own ("nobody"), whose
+// folders are its own and for whom the list has no read right. Every player whose own file is there
+// is offered, and typing one's name again is a name taken: nobody's files are moved aside, and the
+// list is left as it is.
+TEST_F(PlayerFilesEndToEndTest, APlayersListThatCannotBeReadOffersEveryPlayerByTheirOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can start the game as another user";
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "setpriv"})) GTEST_SKIP() << tool << " is not installed";
+  const fs::path list = user_ / "Profiles.dat";
+  const std::string listed = ListOf({{kAnn, "ANN"}, {kBob, "BOB"}});
+  Write(list, listed);
+  Write(user_ / (kAnn + ".Profile"), PlayerFile("ANN", 12));
+  Write(user_ / (kBob + ".Profile"), PlayerFile("BOB", 34));
+  constexpr uid_t kNobody = 65534;
+  for (const fs::path& mine : {user_.parent_path(), user_, user_ / (kAnn + ".Profile"), user_ / (kBob + ".Profile")})
+    ASSERT_EQ(chown(mine.c_str(), kNobody, kNobody), 0) << mine;
+  ASSERT_EQ(chmod(list.c_str(), 0), 0);
+  // The game's copy lies in the test's folder, which that user must be able to enter.
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  runAs_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(SeeTheNoticeAndCloseIt("playerfiles-unreadable-list")) << Log();
+  EXPECT_NE(Log().find("The players' list '" + list.string() + "' could not be read"), std::string::npos) << Log();
+
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-unreadable-list-players")) << "no players' list";
+  EXPECT_GT(DarkIn(kPlayersRow), 5) << "no name in the first row";
+  EXPECT_GT(DarkIn(kPlayersRow + kPlayersRowStep), 5) << "no name in the second row";
+  EXPECT_EQ(DarkIn(kPlayersRow + 2 * kPlayersRowStep), 0) << "a third player";
+  // A listed player's name typed again: the message that the name is taken, over the name entry.
+  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
+      << "no name entry";
+  Settle();
+  for (const char* key : {"a", "n", "n"}) Key(key);
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return InfoShows(); }, 10s)) << "the name was taken for a new player:\n" << Log();
+  Settle();
+  Keep("playerfiles-unreadable-list-name-taken.png");
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+
+  // The list as it was, still without a read right; the players' files where they were, kept.
+  struct stat seen {};
+  ASSERT_EQ(stat(list.c_str(), &seen), 0);
+  EXPECT_EQ(seen.st_mode & 07777, 0u);
+  EXPECT_EQ(ReadAll(list), listed);
+  EXPECT_EQ(FilesOf(kAnn), std::vector<std::string>{kAnn + ".Profile"});
+  EXPECT_EQ(FilesOf("Profiles.dat"), std::vector<std::string>{"Profiles.dat"});
+  EXPECT_NE(ReadAll(user_ / (kAnn + ".Profile")).find("Gold = 12"), std::string::npos);
+  EXPECT_NE(ReadAll(user_ / (kBob + ".Profile")).find("Gold = 34"), std::string::npos);
+  EXPECT_EQ(Log().find("kept as"), std::string::npos) << Log();
+}
+
+// A name of a hundred thousand characters typed into the list by hand: no file can be named after
+// it, so it is said once in a notice that shows a short piece of it inside the panel, the player is
+// not offered, and the list keeps the name as it stands; the player beside it plays on and is saved.
+TEST_F(PlayerFilesEndToEndTest, AListedNameNoFileCanBeNamedAfterIsToldOnceAndNotOffered) {
+  const std::string huge(100000, 'W');
+  const std::string listed = ListOf({{kAnn, "ANN"}, {"87", huge}});
+  Write(user_ / "Profiles.dat", listed);
+  Write(user_ / (kAnn + ".Profile"), PlayerFile("ANN", 12));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(SeeTheNoticeAndCloseIt("playerfiles-unnamable")) << Log().substr(0, 4000);
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-unnamable-players")) << "no players' list";
+  EXPECT_GT(DarkIn(kPlayersRow), 5) << "ANN is not offered";
+  EXPECT_EQ(DarkIn(kPlayersRow + kPlayersRowStep, 600, 1320), 0) << "the name is offered";
+  ASSERT_TRUE(ClickUntil(kPlayersOkLeft, [this] { return PlayersShow(); }, [this] { return TitleShows(); }, 30s));
+  // Saved at the options' Back: nothing failed, so nothing is told.
+  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
+  Settle();
+  ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
+  Settle(2000ms);
+  EXPECT_TRUE(TitleShows()) << "a notice after the save";
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0);
+  const std::string log = Log();
+  EXPECT_EQ(log.find("could not be written"), std::string::npos) << log.substr(0, 4000);
+  EXPECT_NE(log.find("names 'WWWWWWWWWWWWWWWW...', a name no file can be named after. It is left there"),
+            std::string::npos)
+      << log.substr(0, 4000);
+  EXPECT_LT(log.size(), 20000u) << "the name is printed whole";
+
+  const std::string written = ReadAll(user_ / "Profiles.dat");
+  EXPECT_NE(written.find("Name = \"ANN\""), std::string::npos);
+  EXPECT_NE(written.find("Name = \"" + huge + "\""), std::string::npos) << "the name is not kept";
+  EXPECT_LT(written.size(), listed.size() + 400000) << "the list grew";
+  EXPECT_EQ(FilesOf("87-"), std::vector<std::string>{});
+}
+
+// The list names a player whose files are gone: the player plays from a new game, and is told so.
+TEST_F(PlayerFilesEndToEndTest, AListedPlayerWhoseFileIsGoneIsTold) {
+  Write(user_ / "Profiles.dat", ListOf({{kAnn, "ANN"}, {kBob, "BOB"}}));
+  Write(user_ / (kAnn + ".Profile"), PlayerFile("ANN", 12));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(SeeTheNoticeAndCloseIt("playerfiles-gone")) << Log();
+  EXPECT_NE(Log().find("'" + (user_ / (kBob + ".Profile")).string() + "' of BOB is missing. BOB starts from a new game."),
+            std::string::npos)
+      << Log();
+  // Said once: the title stays clear.
+  Settle(2000ms);
+  EXPECT_TRUE(TitleShows()) << "told twice";
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+}
+
+// The longest name whose files can be named, typed into the list by hand, is far wider than its
+// button in the players' list: it shows on one line inside the button, and nothing of it runs into
+// the gap below or past the button's end.
+TEST_F(PlayerFilesEndToEndTest, ANameAsLongAsNamesGoStaysInsideItsButton) {
+  const std::string longest(72, 'W');
+  std::string id;
+  for (int i = 0; i < 72; ++i) id += (i ? "-87" : "87");
+  Write(user_ / "Profiles.dat", ListOf({{id, longest}, {kBob, "BOB"}}));
+  Write(user_ / (id + ".Profile"), PlayerFile(longest, 12));
+  Write(user_ / (kBob + ".Profile"), PlayerFile("BOB", 34));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-longest-name-players")) << "no players' list";
+  EXPECT_GT(DarkIn(kPlayersRow), 5) << "no name in the first row";
+  EXPECT_GT(DarkIn(kPlayersRow + kPlayersRowStep), 5) << "no name in the second row";
+  int astray = 0;
+  for (int y = kPlayersRow + 44; y < kPlayersRow + 52; y += 2) astray += DarkIn(y, 640, 1280);  // between the rows
+  for (int y = kPlayersRow - 40; y < kPlayersRow + 40; y += 4) astray += DarkIn(y, 1266, 1330);  // past the end
+  EXPECT_EQ(astray, 0) << "the name runs past its button";
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+}
+
+// A new player takes the name of files no listed player has (the list was edited by hand): they
+// are moved aside, never written over, and a notice over the players' list says where they went.
+TEST_F(PlayerFilesEndToEndTest, FilesMovedAsideForANewPlayerAreToldWhereTheyWent) {
+  Write(user_ / "Profiles.dat", ListOf({{kBob, "BOB"}}));
+  Write(user_ / (kBob + ".Profile"), PlayerFile("BOB", 34));
+  Write(user_ / (kAnn + ".Profile"), PlayerFile("ANN", 12));
+
+  ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
+  ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
+  ASSERT_TRUE(OpenThePlayersList("playerfiles-kept-aside-players")) << "no players' list";
+  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
+      << "no name entry";
+  Settle();
+  for (const char* key : {"a", "n", "n"}) Key(key);
+  Key("Return");
+  ASSERT_TRUE(Until([this] { return NoticeShows(); }, 30s)) << "no notice:\n" << Log();
+  Settle();
+  Keep("playerfiles-kept-aside.png");
+  EXPECT_LT(LettersOutOfPlace(), 12) << "the notice's text runs past its panel or over its Ok";
+  EXPECT_NE(Log().find("'" + (user_ / (kAnn + ".Profile")).string() + "' was there before ANN took the name. It is "
+                       "kept beside it, as '" + kAnn + ".Profile.kept'."),
+            std::string::npos)
+      << Log();
+  ASSERT_TRUE(ClickUntil(kNoticeOk, [this] { return NoticeShows(); }, [this] { return !NoticeShows(); }, 30s));
+  Key("Alt_L+F4");
+  EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
+  EXPECT_NE(ReadAll(user_ / (kAnn + ".Profile.kept")).find("Gold = 12"), std::string::npos);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ protected:
     ProfilesFileUnreadable = false;
     ProfilesFileDamaged = false;
     ProfilesBeyondLimit.clear();
+    ProfilesRefused.clear();
   }
   // The screen a cross-fade asked for, and what it runs at the switch.
   static String Target() {

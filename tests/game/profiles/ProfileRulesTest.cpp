@@ -4,6 +4,7 @@
 #include "PlayersFixture.h"
 #include "ProfileFixture.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace profiletest {
@@ -304,7 +305,10 @@ TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
     PendingNotices().clear();
     LoadProfiles();
     EXPECT_EQ(ProfilesFileDamaged, c.damaged);
-    EXPECT_EQ(PendingNotices().size(), c.damaged ? 1u : 0u);
+    // Told of once; a listed player without a file of their own is told of apart.
+    const auto told = std::count_if(PendingNotices().begin(), PendingNotices().end(),
+                                    [](const String& notice) { return notice.find(u" is missing.") == String::npos; });
+    EXPECT_EQ(told, c.damaged ? 1 : 0);
     EXPECT_EQ(ProfilesList.size(), c.players);
   }
 }

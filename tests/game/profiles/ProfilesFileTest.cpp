@@ -102,6 +102,8 @@ TEST_F(ProfilesFileTest, AListThatCannotBeReadIsLeftAsItIs) {
     // The player's own file is written as always.
     EXPECT_EQ(platform::FileType(UserFolder + u"65-66.Profile"), platform::FILETYPE_FILE);
     fs::remove_all(list);
+    // Else the next round would find the player by that file.
+    fs::remove(platform::ToUtf8(UserFolder + u"65-66.Profile"));
   }
   EXPECT_TRUE(fs::is_directory(elsewhere / "inside"));
 

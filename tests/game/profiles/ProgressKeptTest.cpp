@@ -194,8 +194,15 @@ TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStay
     LoadProfiles();
     // Copied aside whole before anything could be written over it, and said on screen.
     EXPECT_EQ(ReadUser("Profiles.dat.kept"), text);
-    ASSERT_EQ(PendingNotices().size(), 1u);
-    EXPECT_NE(PendingNotices()[0].find(u"Profiles.dat.kept'"), String::npos);
+    // Once; a name the damage left ("A") has no file of its own, which is told apart.
+    int kept = 0;
+    for (const String& notice : PendingNotices()) {
+      if (notice.find(u"Profiles.dat.kept'") != String::npos)
+        ++kept;
+      else
+        EXPECT_NE(notice.find(u"'" + UserFolder + u"65.Profile' of A is missing."), String::npos) << platform::ToUtf8(notice);
+    }
+    EXPECT_EQ(kept, 1);
     // Every player with a file is there once, with their progress, whatever the damage left.
     std::vector<String> names;
     for (const Ref<TProfile>& p : ProfilesList) {
@@ -237,6 +244,7 @@ TEST_F(ProgressKeptTest, ADamagedListIsKeptAsideAndEveryPlayerWithAWholeFileStay
   std::filesystem::remove(User("Profiles.dat.kept"));
   ResetProfiles();
   PendingNotices().clear();
+  WriteUser("65-66.Profile", "Data{\n\tName = \"AB\"\n}\nLog{\n}\n");
   WriteUser("Profiles.dat", "Profile{\n\tName = \"AB\"\n}\n");
   LoadProfiles();
   EXPECT_EQ(ProfilesList.size(), 1u);

@@ -230,14 +230,18 @@ TEST_F(PopUpTest, ALongMessageTakesASmallerStyleAndAPathIsCutAfterItsSlashes) {
       {"nine lines", words(9, u"aaaaaaaaaa"), 0},
       {"ten lines", words(10, u"aaaaaaaaaa"), 1},
       {"too long for any", words(200, u"aaaaaaaaaa"), 2},
+      {"a word of a hundred thousand letters", String(100000, u'w'), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowInfo(c.text, [] {});
     EXPECT_EQ(info->Text->Class, styles[c.style]);
-    if (c.style < 2) {
-      EXPECT_LE(info->Text->GetHeight(), 176.0f);
-    }
+    // Even in the smallest style: the lines that fit, the last ending in "...", none past the box.
+    EXPECT_LE(info->Text->GetHeight(), 176.0f);
+    const std::vector<String> shown = lines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().ends_with(u"..."), c.style == 2) << platform::ToUtf8(shown.back());
+    for (const Ref<TWordLine>& line : info->Text->TextBox->lines) EXPECT_LE(line->width, 200.0f);
     ClosePopUp(info);
   }
 

@@ -258,3 +258,68 @@ TEST_F(UITextTest, WritingStoresOneTextSourceThenStyleAndAlignment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word wider than the text box (a name or a path typed into a file by hand) is cut into pieces
+// that each fit a line, after the last slash that fits where there is one; no character is lost,
+// a colour tag colours every piece, and a box without a width has no line to cut for.
+TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
+  Ref<TAppTextFormat> red = New<TAppTextFormat>();
+  red->Tag = u"\\r";
+  red->rgb = CreateRGB(255, 0, 0);
+  Formats().push_back(red);
+  ClassManager::SetTextClass(TextClassOrDefault(u""));
+  const float letter = static_cast<float>(ClassTextWidth(u"W"));
+  ASSERT_GT(letter, 0);
+  const float width = letter * 10.5f;  // ten W a line
+  struct Case {
+    const char* name;
+    String text;
+    float width;
+    std::vector<String> pieces;  // the words of the lines, in order
+  };
+  const Case cases[] = {
+      {"a word that fits", u"WWW WWWWWWWWWW", width, {u"WWW", u"WWWWWWWWWW"}},
+      {"one letter more", String(11, u'W'), width, {String(10, u'W'), u"W"}},
+      {"a hundred thousand letters", String(100000, u'W'), width, {}},
+      {"a path", u"WW/WWWW/WWWWW/W", width, {u"WW/WWWW/", u"WWWWW/W"}},
+      {"no width", String(40, u'W'), 0, {String(40, u'W')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<TUITextBox> box = New<TUITextBox>();
+    box->Dim->w = c.width;
+    box->SetText(c.text);
+    EXPECT_EQ(box->CurrText, c.text);
+    std::vector<String> pieces;
+    String joined;
+    for (const Ref<TWordLine>& line : box->TextBox->lines) {
+      if (c.width > 0) {
+        EXPECT_LE(line->width, c.width);
+      }
+      for (const Ref<TWord>& word : line->words) {
+        pieces.push_back(word->t);
+        joined += word->t;
+      }
+    }
+    if (!c.pieces.empty()) {
+      EXPECT_EQ(pieces, c.pieces);
+    }
+    String letters = c.text;
+    std::erase(letters, u' ');
+    EXPECT_TRUE(joined == letters) << "characters lost or added";
+  }
+  // Tagged: every piece in the tag's colour.
+  Ref<TUITextBox> box = New<TUITextBox>();
+  box->Dim->w = width;
+  box->SetText(u"\\r" + String(25, u'W'));
+  ASSERT_EQ(box->TextBox->lines.size(), 3u);
+  for (const Ref<TWordLine>& line : box->TextBox->lines) {
+    ASSERT_EQ(line->words.size(), 1u);
+    EXPECT_EQ(line->words[0]->Tag, red);
+  }
+  Formats().clear();
+}
+
+}  // namespace
