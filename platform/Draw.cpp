@@ -694,12 +694,8 @@ bool KeptDraws::Replay() {
       i += taken;
       continue;
     }
-    if (SDL_Vertex* v = g_batch.NewestQuad(q.texture, q.blend, q.clip)) {
-      std::copy_n(q.corners, 4, v);
-      g_batch.CommitQuad();
-    } else {
-      g_batch.AddQuad(r, q.texture, q.blend, q.clip, q.corners);
-    }
+    // Not taken only where the newest group would not take it alone either.
+    g_batch.AddQuad(r, q.texture, q.blend, q.clip, q.corners);
     ++i;
   }
   ApplyState(end_);
