@@ -428,6 +428,12 @@ inline constexpr Point kMiniSummaryPanel{560, 300};  // a mini-game's summary: i
 inline constexpr Point kMiniSummaryMenu{1084, 764};  // and its blue Menu button
 inline constexpr Point kMiniHelp{1714, 76};          // a mini-game's blue Help button
 inline constexpr Point kHelpClose{1210, 780};        // the help pop-up's green Close button
+inline constexpr Point kTitleOptionsLeft{820, 712};  // the title's Options button, left of its label
+inline constexpr Point kOptionsRibbonLeft{780, 162};   // the options' red ribbon, either side of its title
+inline constexpr Point kOptionsRibbonRight{1140, 162};
+inline constexpr Point kOptionsMusicBox{536, 310};     // inside the options' boxes, clear of their ticks
+inline constexpr Point kOptionsSoundBox{536, 410};
+inline constexpr Point kOptionsFullScreenBox{536, 512};
 
 // A file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& path) {
@@ -772,6 +778,10 @@ protected:
 
   // The screens and pop-ups many runs pass through.
   bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
+  // The options' panel with its ribbon whole at the top, where the screen file puts it.
+  bool OptionsPanelShows() const {
+    return Red(kOptionsRibbonLeft) && Red(kOptionsRibbonRight) && Green(kOptionsSoundBox);
+  }
   // A mini-game's help: its cream panel along the top and its green Close button.
   bool HelpShows() const {
     return Green(kHelpClose) && Cream({560, 245}) && Cream({760, 245}) && Cream({1160, 245}) && Cream({1360, 245});
@@ -1026,6 +1036,15 @@ protected:
     std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
                                          << "\"\n\tId = \"" << id << "\"\n}\n";
     std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+  }
+  // The settings a player in a window leaves, saved in the per-user folder.
+  static void SaveSettings(int fullScreen = 0, int musicOn = 1, int customCursor = 1) {
+    const std::filesystem::path user = UserFolder();
+    std::filesystem::create_directories(user);
+    std::ofstream(user / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = "
+                                         << fullScreen << "\nMusicOn = " << musicOn
+                                         << "\nSoundOn = 1\nStretched = 0\nCustomCursor = " << customCursor
+                                         << "\nRightMouseAvailable = 0\n";
   }
   // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
   void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {
