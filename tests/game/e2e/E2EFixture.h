@@ -399,6 +399,24 @@ struct Point {
   int x, y;
 };
 
+// A message box's OK button is framed in this blue, which marks it as the button Enter presses.
+inline constexpr uint32_t kOkRing = 0x0078D7;
+
+// The middle of a message box's OK button in the screenshot of the box; false when no OK shows.
+inline bool FindOk(const platform::Pixmap& shot, Point& middle) {
+  int left = shot.width, top = shot.height, right = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if ((shot.At(x, y) & 0xFFFFFF) == kOkRing) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  middle = {(left + right) / 2, (top + bottom) / 2};
+  return right - left > 20 && bottom - top > 10;
+}
+
 // Places of the game's screens in virtual (1920 x 1080) coordinates, where the screen files put
 // them.
 inline constexpr Point kTitlePlay{760, 452};         // the title's Play button, left of its label
