@@ -887,6 +887,16 @@ protected:
                                std::chrono::milliseconds limit = std::chrono::seconds(40)) {
     return ClickUntil(kContinue, [this] { return Green(kContinueLeft); }, shows, limit);
   }
+  // From the play screen back to the title (`titleShows` tells it has come) through the in-game
+  // menu's Main menu, each settled; a failure when either does not come.
+  void ToTheTitleThroughTheMenu(const std::function<bool()>& titleShows) {
+    ClickAt(kMenuButton);
+    ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
+    Settle();
+    ClickAt(kMenuMainMenu);
+    ASSERT_TRUE(Until(titleShows, std::chrono::seconds(30))) << "the main menu button did not lead to the title";
+    Settle();
+  }
   // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
   // the clicks come often.
   bool ThroughTheLogos(const std::function<bool()>& shows) {
