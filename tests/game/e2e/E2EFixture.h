@@ -887,6 +887,14 @@ protected:
                                std::chrono::milliseconds limit = std::chrono::seconds(40)) {
     return ClickUntil(kContinue, [this] { return Green(kContinueLeft); }, shows, limit);
   }
+  // The options opened with the title's Options, clicked again while the title stays, and settled;
+  // a failure when they do not come.
+  void OpenTheOptions() {
+    ASSERT_TRUE(ClickUntil(kTitleOptionsLeft, [this] { return Green(kTitlePlay); },
+                           [this] { return OptionsPanelShows(); }, std::chrono::seconds(30)))
+        << "no options after the title's Options";
+    Settle();
+  }
   // From the play screen back to the title (`titleShows` tells it has come) through the in-game
   // menu's Main menu, each settled; a failure when either does not come.
   void ToTheTitleThroughTheMenu(const std::function<bool()>& titleShows) {

@@ -37,9 +37,7 @@ TEST_F(FullScreenEndToEndTest, WithoutAWindowManagerTheGameStaysInItsWindowAndDr
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
   ASSERT_EQ(shot_.width, 1600) << "the desktop of 1920 x 1080 takes the window of 1600 x 900";
-  ASSERT_TRUE(ClickUntil(kTitleOptionsLeft, [this] { return Green(kTitlePlay); }, [this] { return OptionsPanelShows(); }, 30s))
-      << "no options after the title's Options";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
   ASSERT_TRUE(Green(kOptionsMusicBox) && !Green(kOptionsFullScreenBox)) << "music on, full screen off to begin with";
 
   // The game tells the player in a message box of its own and waits for it.

@@ -99,10 +99,7 @@ TEST_F(TerminalEndToEndTest, ClosingTheTerminalSavesAndEndsTheGameWithZero) {
   terminal_ = terminal.FarEnd();
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << terminal.Said();
-  ASSERT_TRUE(ClickUntil(
-      kTitleOptionsLeft, [this] { return Green(kTitlePlay); }, [this] { return OptionsPanelShows(); }, 30s))
-      << "no options after the title's Options";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
   ASSERT_TRUE(Green(kOptionsMusicBox)) << "music on to begin with";
   ClickAt(kOptionsMusicBox);
   ASSERT_TRUE(Until([this] { return OptionsPanelShows() && !Green(kOptionsMusicBox); }, 20s))

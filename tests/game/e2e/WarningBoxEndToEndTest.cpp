@@ -37,9 +37,7 @@ protected:
 TEST_F(WarningBoxEndToEndTest, AHangUpWhileTheWarningShowsClosesItAndEndsTheGameSaved) {
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
-  ASSERT_TRUE(ClickUntil(kTitleOptionsLeft, [this] { return Green(kTitlePlay); }, [this] { return OptionsPanelShows(); }, 30s))
-      << "no options after the title's Options";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
   ASSERT_FALSE(fs::exists(UserFolder() / "87-114-101-110.Profile"));
 
   ClickAt(kOptionsFullScreenBox);
