@@ -127,6 +127,14 @@ protected:
     Keep(name + ".png");
     return true;
   }
+  // The options opened from the title and left by their Back, which saves; the title looked at
+  // once a notice would have come.
+  void SaveAtTheOptionsBack() {
+    ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
+    Settle();
+    ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
+    Settle(2000ms);
+  }
   // Add on the players' list, and the name ANN typed into the name entry it opens and entered.
   void AddAnn() {
     ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
@@ -248,10 +256,7 @@ TEST_F(PlayerFilesEndToEndTest, ASaveThatFailsDuringPlayIsToldOnceNamingTheFile)
 
   // The same failure at the next save is not told again.
   Settle();
-  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
-  Settle();
-  ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
-  Settle(2000ms);
+  ASSERT_NO_FATAL_FAILURE(SaveAtTheOptionsBack());
   EXPECT_TRUE(TitleShows()) << "the failure was told twice";
   Key("Alt_L+F4");
   EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
@@ -323,10 +328,7 @@ TEST_F(PlayerFilesEndToEndTest, AListedNameNoFileCanBeNamedAfterIsToldOnceAndNot
   EXPECT_EQ(DarkIn(kPlayersRow + kPlayersRowStep, 600, 1320), 0) << "the name is offered";
   ASSERT_TRUE(ClickUntil(kPlayersOkLeft, [this] { return PlayersShow(); }, [this] { return TitleShows(); }, 30s));
   // Saved at the options' Back: nothing failed, so nothing is told.
-  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
-  Settle();
-  ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
-  Settle(2000ms);
+  ASSERT_NO_FATAL_FAILURE(SaveAtTheOptionsBack());
   EXPECT_TRUE(TitleShows()) << "a notice after the save";
   Key("Alt_L+F4");
   EXPECT_EQ(WaitForGame(15000ms), 0);
