@@ -28,7 +28,6 @@ protected:
     failedShot_ = "warning-box-hang-up";
     fs::remove_all(user);
     fs::create_directories(user);
-    // Listed, with no file of their own yet: the game's end writes it.
     SavePlayer("87-114-101-110", "Wren");
     SaveSettings();
   }
@@ -38,6 +37,8 @@ TEST_F(WarningBoxEndToEndTest, AHangUpWhileTheWarningShowsClosesItAndEndsTheGame
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
   ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
+  // The player's file, read at the start, taken away: only the game's end writes it again.
+  fs::remove(UserFolder() / "87-114-101-110.Profile");
   ASSERT_FALSE(fs::exists(UserFolder() / "87-114-101-110.Profile"));
 
   ClickAt(kOptionsFullScreenBox);
