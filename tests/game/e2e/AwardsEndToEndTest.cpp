@@ -130,12 +130,7 @@ TEST_F(AwardsEndToEndTest, TheFirstLevelEarnsAnAwardThatTheAwardsPagesShowEarned
   ClickAt(kSummaryPlay);
   ASSERT_TRUE(Until([this] { return PlayShows(); }, 40s)) << "the next level did not open";
   Settle();
-  ClickAt(kMenuButton);
-  ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
-  Settle();
-  ClickAt(kMenuMainMenu);
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 30s)) << "the main menu button did not lead to the title";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(ToTheTitleThroughTheMenu([this] { return TitleShows(); }));
 
   ClickAt(kTitleAwards);
   ASSERT_TRUE(Until([this] { return AwardsShow(); })) << "no awards pages after the Awards button";

@@ -43,8 +43,7 @@ protected:
     fs::create_directories(user_);
     // A returning player, in a window.
     SavePlayer("80-105-112", "Pip");
-    std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
-                                             "MusicOn = 0\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\nRightMouseAvailable = 0\n";
+    SaveSettings(0, 0);
     // A browser that only notes what it was asked to open.
     opened_ = dir_.File("opened.txt");
     dir_.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened_ + "'\n");

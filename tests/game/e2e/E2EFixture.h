@@ -399,6 +399,24 @@ struct Point {
   int x, y;
 };
 
+// A message box's OK button is framed in this blue, which marks it as the button Enter presses.
+inline constexpr uint32_t kOkRing = 0x0078D7;
+
+// The middle of a message box's OK button in the screenshot of the box; false when no OK shows.
+inline bool FindOk(const platform::Pixmap& shot, Point& middle) {
+  int left = shot.width, top = shot.height, right = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if ((shot.At(x, y) & 0xFFFFFF) == kOkRing) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  middle = {(left + right) / 2, (top + bottom) / 2};
+  return right - left > 20 && bottom - top > 10;
+}
+
 // Places of the game's screens in virtual (1920 x 1080) coordinates, where the screen files put
 // them.
 inline constexpr Point kTitlePlay{760, 452};         // the title's Play button, left of its label
@@ -428,6 +446,12 @@ inline constexpr Point kMiniSummaryPanel{560, 300};  // a mini-game's summary: i
 inline constexpr Point kMiniSummaryMenu{1084, 764};  // and its blue Menu button
 inline constexpr Point kMiniHelp{1714, 76};          // a mini-game's blue Help button
 inline constexpr Point kHelpClose{1210, 780};        // the help pop-up's green Close button
+inline constexpr Point kTitleOptionsLeft{820, 712};  // the title's Options button, left of its label
+inline constexpr Point kOptionsRibbonLeft{780, 162};   // the options' red ribbon, either side of its title
+inline constexpr Point kOptionsRibbonRight{1140, 162};
+inline constexpr Point kOptionsMusicBox{536, 310};     // inside the options' boxes, clear of their ticks
+inline constexpr Point kOptionsSoundBox{536, 410};
+inline constexpr Point kOptionsFullScreenBox{536, 512};
 
 // A file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::filesystem::path& path) {
@@ -772,6 +796,10 @@ protected:
 
   // The screens and pop-ups many runs pass through.
   bool NameEntryShows() const { return Green(kNameOk) && Light(kNamePanel); }
+  // The options' panel with its ribbon whole at the top, where the screen file puts it.
+  bool OptionsPanelShows() const {
+    return Red(kOptionsRibbonLeft) && Red(kOptionsRibbonRight) && Green(kOptionsSoundBox);
+  }
   // A mini-game's help: its cream panel along the top and its green Close button.
   bool HelpShows() const {
     return Green(kHelpClose) && Cream({560, 245}) && Cream({760, 245}) && Cream({1160, 245}) && Cream({1360, 245});
@@ -858,6 +886,24 @@ protected:
   bool ContinueFromTheQuestion(const std::function<bool()>& shows,
                                std::chrono::milliseconds limit = std::chrono::seconds(40)) {
     return ClickUntil(kContinue, [this] { return Green(kContinueLeft); }, shows, limit);
+  }
+  // The options opened with the title's Options, clicked again while the title stays, and settled;
+  // a failure when they do not come.
+  void OpenTheOptions() {
+    ASSERT_TRUE(ClickUntil(kTitleOptionsLeft, [this] { return Green(kTitlePlay); },
+                           [this] { return OptionsPanelShows(); }, std::chrono::seconds(30)))
+        << "no options after the title's Options";
+    Settle();
+  }
+  // From the play screen back to the title (`titleShows` tells it has come) through the in-game
+  // menu's Main menu, each settled; a failure when either does not come.
+  void ToTheTitleThroughTheMenu(const std::function<bool()>& titleShows) {
+    ClickAt(kMenuButton);
+    ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
+    Settle();
+    ClickAt(kMenuMainMenu);
+    ASSERT_TRUE(Until(titleShows, std::chrono::seconds(30))) << "the main menu button did not lead to the title";
+    Settle();
   }
   // Clicks through the logos until `shows` holds. A click skips a logo once it has faded in, so
   // the clicks come often.
@@ -1026,6 +1072,15 @@ protected:
     std::ofstream(user / "Profiles.dat") << "CurrProfile = \"" << id << "\"\nProfile{\n\tName = \"" << name
                                          << "\"\n\tId = \"" << id << "\"\n}\n";
     std::ofstream(user / (id + ".Profile")) << "Data{\n\tName = \"" << name << "\"\n" << data << "}\nLog{\n" << log << "}\n";
+  }
+  // The settings a player in a window leaves, saved in the per-user folder.
+  static void SaveSettings(int fullScreen = 0, int musicOn = 1, int customCursor = 1) {
+    const std::filesystem::path user = UserFolder();
+    std::filesystem::create_directories(user);
+    std::ofstream(user / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = "
+                                         << fullScreen << "\nMusicOn = " << musicOn
+                                         << "\nSoundOn = 1\nStretched = 0\nCustomCursor = " << customCursor
+                                         << "\nRightMouseAvailable = 0\n";
   }
   // StartGame with the game's sound written to the raw file `raw` by SDL's "disk" driver.
   void StartGameHeard(const std::string& executable, const std::string& raw, const std::string& screen = "1280x720x24") {

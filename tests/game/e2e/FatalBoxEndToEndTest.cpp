@@ -28,9 +28,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-// The box's OK button is framed in this blue, which marks it as the button Enter presses.
-constexpr uint32_t kOkRing = 0x0078D7;
-
 // How the box is answered in one run.
 struct Answer {
   const char* name;
@@ -105,20 +102,6 @@ protected:
   int EndOfTheGame(std::chrono::milliseconds limit) {
     e2e::PollUntil([this] { return !GameRunning(); }, limit, 50ms);
     return GameRunning() ? -2 : ended_;
-  }
-  // The middle of the box's OK button in the screenshot of the box; false when no OK shows.
-  static bool FindOk(const platform::Pixmap& shot, Point& middle) {
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-      for (int x = 0; x < shot.width; ++x)
-        if ((shot.At(x, y) & 0xFFFFFF) == kOkRing) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    middle = {(left + right) / 2, (top + bottom) / 2};
-    return right - left > 20 && bottom - top > 10;
   }
   // Starts the damaged game, waits for its box and answers it; what the box showed is kept as
   // `kept` when one is named.

@@ -40,12 +40,6 @@ protected:
     // A returning player, so the title is not covered by the name entry.
     SavePlayer("80-105-112", "Pip");
   }
-  void StoreSettings(int fullScreen, int musicOn, int customCursor = 1) {
-    std::ofstream(user_ / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = "
-                                          << fullScreen << "\nMusicOn = " << musicOn
-                                          << "\nSoundOn = 1\nStretched = 0\nCustomCursor = " << customCursor
-                                          << "\nRightMouseAvailable = 0\n";
-  }
 
   // The title's Play button is green where it stands.
   bool TitleShows() const { return Green(kTitlePlay); }
@@ -69,7 +63,7 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
   // A desktop of 1366 x 768 takes the windowed mode of 1280 x 720, the largest smaller one.
   for (const Case& c : {Case{"1920x1080x24", 1, 1, 1920, 1080, "title-1920x1080.png"},
                         Case{"1366x768x24", 0, 0, 1280, 720, "title-1280x720-window.png"}}) {
-    StoreSettings(c.fullScreen, 1, c.customCursor);
+    SaveSettings(c.fullScreen, 1, c.customCursor);
     ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), c.screen));
     ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << "no title; the game printed:\n" << Log();
     EXPECT_EQ(shot_.width, c.width);
@@ -90,7 +84,7 @@ TEST_F(FrontEndToEndTest, AfterTheLogosTheTitleShowsFullScreenAndInAWindow) {
 // SDL's "disk" driver writes what the game plays to a file. With music off the title is silent
 // until the click: the click sound (the button leads to no pop-up yet, so nothing else plays).
 TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
-  StoreSettings(0, 0);
+  SaveSettings(0, 0);
   const std::string raw = dir_.File("audio.raw");
   StartGameHeard(testsupport::GameExecutable(), raw);
   ASSERT_FALSE(HasFatalFailure());
@@ -128,7 +122,7 @@ TEST_F(FrontEndToEndTest, ClickingATitleButtonMakesTheClickSound) {
 }
 
 TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingTheOptions) {
-  StoreSettings(1, 1);
+  SaveSettings(1, 1);
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   ClickAt(kQuit);
@@ -150,7 +144,7 @@ TEST_F(FrontEndToEndTest, QuitAsksFirstAndTheConfirmedQuestionEndsTheGameSavingT
 TEST_F(FrontEndToEndTest, TheClickThatBringsTheFocusBackPlaysNothingAndTheNextOneCounts) {
   if (const char* tool = MissingTool({"Xvfb", "xdotool", "openbox", "xev", "xprop"})) GTEST_SKIP() << tool << " is not installed";
   Others others;
-  StoreSettings(0, 0);
+  SaveSettings(0, 0);
   ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
   ASSERT_TRUE(others.StartWindowManager({"openbox"})) << "the window manager did not come up";
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
@@ -189,7 +183,7 @@ TEST_F(FrontEndToEndTest, TheFirstClickOnAWindowOpenedWithoutTheFocusCounts) {
                                         "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                         "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
                                         "</openbox_config>\n");
-  StoreSettings(0, 0);
+  SaveSettings(0, 0);
   ASSERT_NO_FATAL_FAILURE(StartServer("1920x1080x24"));
   ASSERT_TRUE(others.StartWindowManager({"openbox", "--config-file", config})) << "the window manager did not come up";
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));

@@ -127,6 +127,22 @@ protected:
     Keep(name + ".png");
     return true;
   }
+  // The options opened from the title and left by their Back, which saves; the title looked at
+  // once a notice would have come.
+  void SaveAtTheOptionsBack() {
+    ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
+    Settle();
+    ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
+    Settle(2000ms);
+  }
+  // Add on the players' list, and the name ANN typed into the name entry it opens and entered.
+  void AddAnn() {
+    ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
+        << "no name entry";
+    Settle();
+    for (const char* key : {"a", "n", "n"}) Key(key);
+    Key("Return");
+  }
   // A list as the game writes one, naming these players, the first current.
   static std::string ListOf(const std::vector<std::pair<std::string, std::string>>& players) {
     std::string text = "CurrProfile = \"" + players.front().first + "\"\n";
@@ -240,10 +256,7 @@ TEST_F(PlayerFilesEndToEndTest, ASaveThatFailsDuringPlayIsToldOnceNamingTheFile)
 
   // The same failure at the next save is not told again.
   Settle();
-  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
-  Settle();
-  ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
-  Settle(2000ms);
+  ASSERT_NO_FATAL_FAILURE(SaveAtTheOptionsBack());
   EXPECT_TRUE(TitleShows()) << "the failure was told twice";
   Key("Alt_L+F4");
   EXPECT_EQ(WaitForGame(15000ms), 0) << Log();
@@ -280,11 +293,7 @@ TEST_F(PlayerFilesEndToEndTest, APlayersListThatCannotBeReadOffersEveryPlayerByT
   EXPECT_GT(DarkIn(kPlayersRow + kPlayersRowStep), 5) << "no name in the second row";
   EXPECT_EQ(DarkIn(kPlayersRow + 2 * kPlayersRowStep), 0) << "a third player";
   // A listed player's name typed again: the message that the name is taken, over the name entry.
-  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
-      << "no name entry";
-  Settle();
-  for (const char* key : {"a", "n", "n"}) Key(key);
-  Key("Return");
+  ASSERT_NO_FATAL_FAILURE(AddAnn());
   ASSERT_TRUE(Until([this] { return InfoShows(); }, 10s)) << "the name was taken for a new player:\n" << Log();
   Settle();
   Keep("playerfiles-unreadable-list-name-taken.png");
@@ -319,10 +328,7 @@ TEST_F(PlayerFilesEndToEndTest, AListedNameNoFileCanBeNamedAfterIsToldOnceAndNot
   EXPECT_EQ(DarkIn(kPlayersRow + kPlayersRowStep, 600, 1320), 0) << "the name is offered";
   ASSERT_TRUE(ClickUntil(kPlayersOkLeft, [this] { return PlayersShow(); }, [this] { return TitleShows(); }, 30s));
   // Saved at the options' Back: nothing failed, so nothing is told.
-  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return TitleShows(); }, [this] { return OptionsShows(); }, 30s));
-  Settle();
-  ASSERT_TRUE(ClickUntil(kOptionsBackLeft, [this] { return OptionsShows(); }, [this] { return TitleShows(); }, 30s));
-  Settle(2000ms);
+  ASSERT_NO_FATAL_FAILURE(SaveAtTheOptionsBack());
   EXPECT_TRUE(TitleShows()) << "a notice after the save";
   Key("Alt_L+F4");
   EXPECT_EQ(WaitForGame(15000ms), 0);
@@ -391,11 +397,7 @@ TEST_F(PlayerFilesEndToEndTest, FilesMovedAsideForANewPlayerAreToldWhereTheyWent
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return TitleShows(); })) << Log();
   ASSERT_TRUE(OpenThePlayersList("playerfiles-kept-aside-players")) << "no players' list";
-  ASSERT_TRUE(ClickUntil(kPlayersAdd, [this] { return PlayersShow(); }, [this] { return NameEntryShows(); }, 30s))
-      << "no name entry";
-  Settle();
-  for (const char* key : {"a", "n", "n"}) Key(key);
-  Key("Return");
+  ASSERT_NO_FATAL_FAILURE(AddAnn());
   ASSERT_TRUE(Until([this] { return NoticeShows(); }, 30s)) << "no notice:\n" << Log();
   Settle();
   Keep("playerfiles-kept-aside.png");

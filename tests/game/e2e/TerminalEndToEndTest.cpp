@@ -28,13 +28,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-// Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitleOptions{820, 712};  // the title's Options button, left of its label
-constexpr Point kRibbonLeft{780, 162};    // the options' red ribbon, either side of its title
-constexpr Point kRibbonRight{1140, 162};
-constexpr Point kMusicBox{536, 310};  // inside the options' boxes, clear of their ticks
-constexpr Point kSoundBox{536, 410};
-
 // A pseudo-terminal: the test holds the near end, as a terminal's window does, and reads all
 // that is written to it; the game is started on the far end. Closing the near end is closing the
 // terminal's window.
@@ -94,12 +87,8 @@ protected:
     fs::remove_all(user_);
     fs::create_directories(user_);
     SavePlayer("72-117-103-111", "Hugo");
-    std::ofstream(user_ / "Settings.txt")
-        << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
-           "MusicOn = 1\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\n"
-           "RightMouseAvailable = 0\n";
+    SaveSettings();
   }
-  bool OptionsShow() const { return Red(kRibbonLeft) && Red(kRibbonRight) && Green(kSoundBox); }
 
   fs::path user_;
 };
@@ -110,13 +99,10 @@ TEST_F(TerminalEndToEndTest, ClosingTheTerminalSavesAndEndsTheGameWithZero) {
   terminal_ = terminal.FarEnd();
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << terminal.Said();
-  ASSERT_TRUE(ClickUntil(
-      kTitleOptions, [this] { return Green(kTitlePlay); }, [this] { return OptionsShow(); }, 30s))
-      << "no options after the title's Options";
-  Settle();
-  ASSERT_TRUE(Green(kMusicBox)) << "music on to begin with";
-  ClickAt(kMusicBox);
-  ASSERT_TRUE(Until([this] { return OptionsShow() && !Green(kMusicBox); }, 20s))
+  ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
+  ASSERT_TRUE(Green(kOptionsMusicBox)) << "music on to begin with";
+  ClickAt(kOptionsMusicBox);
+  ASSERT_TRUE(Until([this] { return OptionsPanelShows() && !Green(kOptionsMusicBox); }, 20s))
       << "the music box did not take the click";
   ASSERT_NE(ReadAll(user_ / "Settings.txt").find("MusicOn = 1\n"), std::string::npos) << "saved before the end";
 

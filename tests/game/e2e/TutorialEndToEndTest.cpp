@@ -274,12 +274,7 @@ TEST_F(TutorialEndToEndTest, ANewPlayerAfterOneWhoPickedTheHammerUncoversTheFirs
   Settle();
   Keep("tutorial-hammer-picked.png");
   ASSERT_TRUE(Gold(kHammerRing) && !Gold(kHandRing)) << "the hammer is not the tool picked";
-  ClickAt(kMenuButton);
-  ASSERT_TRUE(Until([this] { return Green(kMenuResume); })) << "no in-game menu";
-  Settle();
-  ClickAt(kMenuMainMenu);
-  ASSERT_TRUE(Until([this] { return TitleShows(); }, 30s)) << "the main menu button did not lead to the title";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(ToTheTitleThroughTheMenu([this] { return TitleShows(); }));
 
   // A new player, added in the players' list, starts the game.
   ASSERT_TRUE(ClickUntil(kTitlePlayers, [this] { return TitleShows(); }, [this] { return Green(kPlayersOkLeft); }, 30s));

@@ -28,8 +28,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 constexpr char kRefused[] = "WARNING: One instance of program is allready running!";
-// The box's OK button is framed in this blue.
-constexpr uint32_t kOkRing = 0x0078D7;
 
 // Every folder and file below `root`, each file with its bytes.
 std::map<std::string, std::string> Contents(const fs::path& root) {
@@ -39,21 +37,6 @@ std::map<std::string, std::string> Contents(const fs::path& root) {
     found[at] = e.is_directory() ? "(folder)" : ReadAll(e.path());
   }
   return found;
-}
-
-// The middle of the box's OK button in its screenshot; false when no OK shows.
-bool FindOk(const platform::Pixmap& shot, Point& middle) {
-  int left = shot.width, top = shot.height, right = -1, bottom = -1;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      if ((shot.At(x, y) & 0xFFFFFF) == kOkRing) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  middle = {(left + right) / 2, (top + bottom) / 2};
-  return right - left > 20 && bottom - top > 10;
 }
 
 // Programs started beside the game, killed and waited for however the test ends.

@@ -20,13 +20,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-// Places in virtual (1920 x 1080) coordinates, where the screen files put them.
-constexpr Point kTitleOptions{820, 712};  // the title's Options button, left of its label
-constexpr Point kRibbonLeft{780, 162};    // the options' red ribbon, either side of its title
-constexpr Point kRibbonRight{1140, 162};
-constexpr Point kSoundBox{536, 410};  // inside the options' boxes, clear of their ticks
-constexpr Point kFullScreenBox{536, 512};
-
 class WarningBoxEndToEndTest : public E2EFixture {
 protected:
   void SetUp() override {
@@ -35,24 +28,20 @@ protected:
     failedShot_ = "warning-box-hang-up";
     fs::remove_all(user);
     fs::create_directories(user);
-    // Listed, with no file of their own yet: the game's end writes it.
     SavePlayer("87-114-101-110", "Wren");
-    std::ofstream(user / "Settings.txt") << "SoundVolume = 0.8\nMusicVolume = 0.6\nAmbientVolume = 0.6\nFullScreen = 0\n"
-                                            "MusicOn = 1\nSoundOn = 1\nStretched = 0\nCustomCursor = 1\n"
-                                            "RightMouseAvailable = 0\n";
+    SaveSettings();
   }
-  bool OptionsShow() const { return Red(kRibbonLeft) && Red(kRibbonRight) && Green(kSoundBox); }
 };
 
 TEST_F(WarningBoxEndToEndTest, AHangUpWhileTheWarningShowsClosesItAndEndsTheGameSaved) {
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
   ASSERT_TRUE(ThroughTheLogos([this] { return Green(kTitlePlay); })) << Log();
-  ASSERT_TRUE(ClickUntil(kTitleOptions, [this] { return Green(kTitlePlay); }, [this] { return OptionsShow(); }, 30s))
-      << "no options after the title's Options";
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenTheOptions());
+  // The player's file, read at the start, taken away: only the game's end writes it again.
+  fs::remove(UserFolder() / "87-114-101-110.Profile");
   ASSERT_FALSE(fs::exists(UserFolder() / "87-114-101-110.Profile"));
 
-  ClickAt(kFullScreenBox);
+  ClickAt(kOptionsFullScreenBox);
   TopWindows windows;
   unsigned long message = 0;
   PollUntil([&] { return (message = windows.Find("Warning")) != 0; }, 20s);
