@@ -8,6 +8,7 @@
 
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/particles/ParticleSystem.h"
+#include "game/durezez/BoardFixture.h"
 #include "game/durezez/DurezezCover.h"
 #include "game/durezez/DurezezNumber.h"
 
@@ -135,16 +136,7 @@ protected:
   // says now, and every tile with a cover that may draw is among those the displayer draws.
   void ExpectCoversAsAWholePass() {
     const Ref<TDurezezLogic>& logic = game->Logic;
-    for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
-      for (auto& tile : row)
-        for (Ref<TDurezezTileCover> cover : tile->Covers) {
-          if (cover->isSpecialTileCover()) continue;
-          const int shown = cover->isVisible;
-          cover->Update();
-          EXPECT_EQ(cover->isVisible, shown) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r
-                                             << "," << tile->c;
-          cover->isVisible = shown;
-        }
+    boardtest::ExpectTileCoversAsTheirUpdatesSay(level);
     // The selected layer's clues were moved as they were drawn: each cross shows, and each fade
     // goes where, the clue's update now says.
     for (auto* lines : {&level->TopNumbers, &level->LeftNumbers})
