@@ -69,27 +69,11 @@ protected:
     ASSERT_EQ(game->State, TMainGame::kGame);
   }
 
-  // One frame of the loop, drawn on a cleared display and read back.
-  platform::Pixmap Shot() {
-    now_ += 17;
-    MainLoop::Update();
-    platform::Cls();
-    MainLoop::Draw();
-    MainLoop::Interface();
-    Mouse::hit[1] = Mouse::hit[2] = 0;
-    platform::FlushDrawing();
-    return platform::ReadPixels();
-  }
-
   // The same state drawn again with nothing kept from earlier frames. No time passes: what moves
   // as it is drawn (the clues' fades) stands where the frame left it.
   platform::Pixmap Redrawn() {
     UpdateDeltaTime();
-    platform::DiscardDrawing();
-    platform::Cls();
-    MainLoop::Draw();
-    platform::FlushDrawing();
-    return platform::ReadPixels();
+    return MainGameFixture::Redrawn();
   }
 
   void Settle() {
