@@ -69,6 +69,21 @@ inline std::string MlText(const std::string& colors, const std::vector<std::stri
   return s + "}\n";
 }
 
+// Every cover on the selected layer's tiles but the actions' shows what its own update says now: each is
+// updated again and put back as it showed.
+inline void ExpectTileCoversAsTheirUpdatesSay(const Ref<TDurezezLevel>& level) {
+  for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
+    for (auto& tile : row)
+      for (Ref<TDurezezTileCover> cover : tile->Covers) {
+        if (cover->isSpecialTileCover()) continue;
+        const int shown = cover->isVisible;
+        cover->Update();
+        EXPECT_EQ(cover->isVisible, shown) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r
+                                           << "," << tile->c;
+        cover->isVisible = shown;
+      }
+}
+
 class BoardFixture : public ::testing::Test {
 protected:
   void SetUp() override {

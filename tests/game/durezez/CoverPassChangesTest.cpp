@@ -27,16 +27,7 @@ protected:
   // applied and the animations end: they are asked when the frame changed no tile and started
   // with no animation (the next frame finds them anew).
   void ExpectAsAWholePass(bool startOfFrameStands) {
-    for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
-      for (auto& tile : row)
-        for (Ref<TDurezezTileCover> cover : tile->Covers) {
-          if (cover->isSpecialTileCover()) continue;
-          const int shown = cover->isVisible;
-          cover->Update();
-          EXPECT_EQ(cover->isVisible, shown) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r
-                                             << "," << tile->c;
-          cover->isVisible = shown;
-        }
+    ExpectTileCoversAsTheirUpdatesSay(level);
     // The logic counts an animation exactly while an action's cover is on a tile.
     bool actions = false;
     for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])

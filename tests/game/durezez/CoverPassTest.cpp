@@ -18,16 +18,7 @@ protected:
 
   void ExpectCoversAsTheirUpdatesSay(const std::string& step) {
     SCOPED_TRACE(step);
-    for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
-      for (auto& tile : row)
-        for (Ref<TDurezezTileCover> cover : tile->Covers) {
-          if (cover->isSpecialTileCover()) continue;
-          const int shown = cover->isVisible;
-          cover->Update();
-          EXPECT_EQ(cover->isVisible, shown) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r
-                                             << "," << tile->c;
-          cover->isVisible = shown;
-        }
+    ExpectTileCoversAsTheirUpdatesSay(level);
   }
 
   // The tiles of the selected layer with a cover that may draw, in row order.

@@ -31,27 +31,6 @@ protected:
     for (int i = 0; i < 20; ++i) Shot();
   }
 
-  // One frame of the loop, drawn on a cleared display and read back.
-  platform::Pixmap Shot() {
-    now_ += 17;
-    MainLoop::Update();
-    platform::Cls();
-    MainLoop::Draw();
-    MainLoop::Interface();
-    Mouse::hit[1] = Mouse::hit[2] = 0;
-    platform::FlushDrawing();
-    return platform::ReadPixels();
-  }
-
-  // The same state drawn again with nothing kept from earlier frames.
-  platform::Pixmap Redrawn() {
-    platform::DiscardDrawing();
-    platform::Cls();
-    MainLoop::Draw();
-    platform::FlushDrawing();
-    return platform::ReadPixels();
-  }
-
   // The display pixels of a rectangle of the workbench.
   std::vector<uint32_t> Part(const platform::Pixmap& shot, float x, float y, float w, float h) const {
     const float k = static_cast<float>(shot.width) / 1920.0f;

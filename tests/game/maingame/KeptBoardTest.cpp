@@ -8,6 +8,7 @@
 
 #include "engine/core/system/DeltaTime.h"
 #include "engine/presentation/particles/ParticleSystem.h"
+#include "game/durezez/BoardFixture.h"
 #include "game/durezez/DurezezCover.h"
 #include "game/durezez/DurezezNumber.h"
 
@@ -68,27 +69,11 @@ protected:
     ASSERT_EQ(game->State, TMainGame::kGame);
   }
 
-  // One frame of the loop, drawn on a cleared display and read back.
-  platform::Pixmap Shot() {
-    now_ += 17;
-    MainLoop::Update();
-    platform::Cls();
-    MainLoop::Draw();
-    MainLoop::Interface();
-    Mouse::hit[1] = Mouse::hit[2] = 0;
-    platform::FlushDrawing();
-    return platform::ReadPixels();
-  }
-
   // The same state drawn again with nothing kept from earlier frames. No time passes: what moves
   // as it is drawn (the clues' fades) stands where the frame left it.
   platform::Pixmap Redrawn() {
     UpdateDeltaTime();
-    platform::DiscardDrawing();
-    platform::Cls();
-    MainLoop::Draw();
-    platform::FlushDrawing();
-    return platform::ReadPixels();
+    return MainGameFixture::Redrawn();
   }
 
   void Settle() {
@@ -135,16 +120,7 @@ protected:
   // says now, and every tile with a cover that may draw is among those the displayer draws.
   void ExpectCoversAsAWholePass() {
     const Ref<TDurezezLogic>& logic = game->Logic;
-    for (auto& row : level->Tile[static_cast<size_t>(level->CurrColor)])
-      for (auto& tile : row)
-        for (Ref<TDurezezTileCover> cover : tile->Covers) {
-          if (cover->isSpecialTileCover()) continue;
-          const int shown = cover->isVisible;
-          cover->Update();
-          EXPECT_EQ(cover->isVisible, shown) << platform::ToUtf8(cover->GetClass()->Name()) << " on " << tile->r
-                                             << "," << tile->c;
-          cover->isVisible = shown;
-        }
+    boardtest::ExpectTileCoversAsTheirUpdatesSay(level);
     // The selected layer's clues were moved as they were drawn: each cross shows, and each fade
     // goes where, the clue's update now says.
     for (auto* lines : {&level->TopNumbers, &level->LeftNumbers})

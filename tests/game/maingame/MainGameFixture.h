@@ -125,6 +125,25 @@ protected:
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  // One frame of the loop, drawn on a cleared display and read back.
+  platform::Pixmap Shot() {
+    now_ += 17;
+    MainLoop::Update();
+    platform::Cls();
+    MainLoop::Draw();
+    MainLoop::Interface();
+    Mouse::hit[1] = Mouse::hit[2] = 0;
+    platform::FlushDrawing();
+    return platform::ReadPixels();
+  }
+  // The same state drawn again with nothing kept from earlier frames.
+  platform::Pixmap Redrawn() {
+    platform::DiscardDrawing();
+    platform::Cls();
+    MainLoop::Draw();
+    platform::FlushDrawing();
+    return platform::ReadPixels();
+  }
   // Frames until the screen is in the state (at most limit); the frames it took.
   int RunUntilState(int state, int limit = 600) {
     int n = 0;

@@ -26,19 +26,9 @@ protected:
     ProfileFixture::TearDown();
   }
   void Clean() {
-    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
-    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
-    platform::ForgetFolderCache();
-    PendingNotices().clear();
-    FailingSaves().clear();
+    EmptyUserFolder();
     ResetProfiles();
     ProfilesListBehind = false;
-  }
-  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
-  static bool UserHas(const std::string& name) { return std::filesystem::exists(User(name)); }
-  static std::string ReadUser(const std::string& name) {
-    std::ifstream in(User(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // A whole player's file as a save leaves it.
   static void WritePlayer(const std::string& name, int gold) {

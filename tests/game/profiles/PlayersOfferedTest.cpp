@@ -28,11 +28,6 @@ protected:
     FailingSaves().clear();
     PlayersFixture::TearDown();
   }
-  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
-  static std::string ReadUser(const std::string& name) {
-    std::ifstream in(User(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // A player's file as the game writes one, with gold to tell it by.
   static void WritePlayer(const String& name, int gold) {
     WriteUser(platform::ToUtf8(NameId(name)) + ".Profile", "Data{\n\tName = \"" + platform::ToUtf8(name) +

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/shell/TempScreen.h"
 #include "gamebase/profiles/Profile.h"
 #include "gamebase/profiles/ProfilesFile.h"
+#include "gamebase/screens/PopUp.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
@@ -139,6 +141,21 @@ protected:
   static void WriteUser(const std::string& name, const std::string& bytes) {
     std::ofstream(platform::ToUtf8(UserFolder) + name, std::ios::binary) << bytes;
     platform::ForgetFolderCache();
+  }
+  // A path in the per-user folder, whether it is there, and its bytes.
+  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
+  static bool UserHas(const std::string& name) { return std::filesystem::exists(User(name)); }
+  static std::string ReadUser(const std::string& name) {
+    std::ifstream in(User(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // An empty per-user folder and no failure told yet.
+  static void EmptyUserFolder() {
+    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
+    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
+    platform::ForgetFolderCache();
+    PendingNotices().clear();
+    FailingSaves().clear();
   }
   String Level(const std::string& file) const { return BaseDir + U("MainGame/Levels/" + file); }
 

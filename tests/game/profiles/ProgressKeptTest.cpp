@@ -27,11 +27,6 @@ protected:
     ProfilesFileDamaged = false;
     ProfileFixture::TearDown();
   }
-  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
-  static std::string ReadUser(const std::string& name) {
-    std::ifstream in(User(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

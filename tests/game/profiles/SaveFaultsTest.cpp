@@ -26,11 +26,7 @@ protected:
   // The players on disk as a save of them leaves them, then read back as the game starts: ANN
   // with 100 gold and BO with 200 and a level in progress, BO current.
   void Begin() {
-    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
-    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
-    platform::ForgetFolderCache();
-    PendingNotices().clear();
-    FailingSaves().clear();
+    EmptyUserFolder();
     ResetProfiles();
     ProfilesLoaded = 1;
     for (auto [name, gold] : {std::pair{u"ANN", 100}, std::pair{u"BO", 200}}) {

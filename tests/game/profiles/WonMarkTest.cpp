@@ -17,26 +17,12 @@ class WonMarkTest : public ProfileFixture {
 protected:
   void SetUp() override {
     ProfileFixture::SetUp();
-    Clean();
+    EmptyUserFolder();
   }
   void TearDown() override {
     PendingNotices().clear();
     FailingSaves().clear();
     ProfileFixture::TearDown();
-  }
-  // An empty per-user folder and no failure told yet.
-  void Clean() {
-    std::filesystem::remove_all(platform::ToUtf8(UserFolder));
-    std::filesystem::create_directories(platform::ToUtf8(UserFolder));
-    platform::ForgetFolderCache();
-    PendingNotices().clear();
-    FailingSaves().clear();
-  }
-  static std::string User(const std::string& name) { return platform::ToUtf8(UserFolder) + name; }
-  static bool UserHas(const std::string& name) { return std::filesystem::exists(User(name)); }
-  static std::string ReadUser(const std::string& name) {
-    std::ifstream in(User(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The mark of a file of these bytes, taken outside the per-user folder.
   String MarkOf(const std::string& bytes) const {
@@ -92,7 +78,7 @@ TEST_F(WonMarkTest, OnlyTheMarkedBoardItselfIsDroppedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Clean();
+    EmptyUserFolder();
     WriteProfile("65-78-78", "ANN", c.mark);
     WriteUser("65-78-78.Level", c.onDisk);
     loads.clear();
@@ -156,7 +142,7 @@ TEST_F(WonMarkTest, ASaveWritesTheBoardThenThePlayersFileAndFailsWhenEitherFails
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Clean();
+    EmptyUserFolder();
     Ref<TProfile> p = Named(u"ANN");
     p->Gold = 50;
     p->FLOW_PlayLevelFromMap(4, 2);
@@ -205,7 +191,7 @@ TEST_P(WonMarkFaults, TheBoardPlayedAfterAWinsSaveIsKept) {
     const int steps = testsupport::ForEachFileStep(
         fault,
         [&] {
-          Clean();
+          EmptyUserFolder();
           p = Named(u"ANN");
           p->Gold = 50;
           p->FLOW_PlayLevelFromMap(4, 2);
@@ -238,7 +224,7 @@ TEST_P(WonMarkFaults, TheBoardPlayedAfterAWinsSaveIsKept) {
     // The player's file and the won board's deletion.
     EXPECT_GE(steps, 7);
     // Without a fault the win's save deletes the won board, and the mark with it.
-    Clean();
+    EmptyUserFolder();
     p = Named(u"ANN");
     p->FLOW_PlayLevelFromMap(4, 2);
     ASSERT_TRUE(p->Save());

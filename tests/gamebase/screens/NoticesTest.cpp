@@ -19,6 +19,7 @@
 #include "engine/presentation/ui/UIButton.h"
 #include "gamebase/profiles/Profile.h"
 #include "gamebase/screens/PopUp.h"
+#include "gamebase/screens/PopUpFixture.h"
 #include "platform/Files.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
@@ -26,41 +27,17 @@
 
 namespace {
 
-// Center with a 500 ms show (0) and hide (1), Ok and Cancel side by side and the text.
-const char* kPopUpFile =
-    "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\n"
-    "Object{\n\tType = 0, \"TGameObject\"\n\tBase = \"Center\", 1\n\tState = \"960,540\"\n"
-    "\tAnimator{\n\t\tAnim{\n\t\t\tId = 0\n\t\t\tName = \"Show\"\n\t\t\tStandardPlayTime = 500\n"
-    "\t\t\tGradient = \"255,255,255,0,0,0#255,255,255,1,1,0\"\n\t\t}\n"
-    "\t\tAnim{\n\t\t\tId = 1\n\t\t\tName = \"Hide\"\n\t\t\tStandardPlayTime = 500\n"
-    "\t\t\tGradient = \"255,255,255,1,0,0#255,255,255,0,1,0\"\n\t\t}\n\t}\n"
-    "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tText = \"-\"\n\t}\n"
-    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Ok\", 3\n\t\tState = \"-200,100,100,50\"\n\t}\n"
-    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Cancel\", 4\n\t\tState = \"100,100,100,50\"\n\t}\n"
-    "}\n";
+using popuptest::kPopUpFile;
 
-class NoticesTest : public ::testing::Test, protected testsupport::FrameDriver {
+class NoticesTest : public popuptest::PopUpFixture {
 protected:
   void SetUp() override {
-    TUITextBox::StaticClass();
-    TUILightButton::StaticClass();
-    TAppAnimator::StaticClass();
-    TInfoPopUp::StaticClass();
-    InstallAnimatorComponent();
-    folders_.Save(dir_.Path());
-    BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
-    LocalFolder = BaseDir + u"Local/en/";
-    platform::CreateDir(LocalFolder + u"txt/", true);
+    PopUpFixture::SetUp();
     for (const char16_t* name : {u"Info", u"Other"}) {
       platform::CreateDir(PopUpsFolder + name + u"/", true);
       ASSERT_TRUE(platform::WriteFileAtomic(PopUpsFolder + name + u"/" + name + u".AppScreen", kPopUpFile));
     }
     platform::ForgetFolderCache();
-    testsupport::ReplaceClock(now_);
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    ClearRecentReports();
     PendingNotices().clear();
     FailingSaves().clear();
     game = New<TGameScreen>();
@@ -78,12 +55,7 @@ protected:
   void TearDown() override {
     PendingNotices().clear();
     FailingSaves().clear();
-    InfoPopUp() = nullptr;
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    testsupport::RestoreClock();
-    folders_.Restore();
+    PopUpFixture::TearDown();
   }
   bool InfoOpen() const {
     for (const Ref<TAppScreen>& s : {Ref<TAppScreen>(game), plain})
@@ -101,8 +73,6 @@ protected:
     Settle();
   }
 
-  testsupport::TempDir dir_;
-  testsupport::SavedFolders folders_;
   Ref<TGameScreen> game;
   Ref<TAppScreen> plain;
   Ref<TInfoPopUp> other;

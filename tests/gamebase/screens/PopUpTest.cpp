@@ -19,6 +19,7 @@
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIButton.h"
 #include "gamebase/screens/PopUp.h"
+#include "gamebase/screens/PopUpFixture.h"
 #include "platform/Files.h"
 #include "support/FrameDriver.h"
 #include "support/SavedFolders.h"
@@ -26,51 +27,17 @@
 
 namespace {
 
-// Center with a 500 ms show (0) and hide (1), the two buttons side by side and the text.
-const char* kInfoFile =
-    "Data{\n\tType = 0\n\tFlags = \"1 0 0 0 1 0\"\n}\n"
-    "Object{\n\tType = 0, \"TGameObject\"\n\tBase = \"Center\", 1\n\tState = \"960,540\"\n"
-    "\tAnimator{\n\t\tAnim{\n\t\t\tId = 0\n\t\t\tName = \"Show\"\n\t\t\tStandardPlayTime = 500\n"
-    "\t\t\tGradient = \"255,255,255,0,0,0#255,255,255,1,1,0\"\n\t\t}\n"
-    "\t\tAnim{\n\t\t\tId = 1\n\t\t\tName = \"Hide\"\n\t\t\tStandardPlayTime = 500\n"
-    "\t\t\tGradient = \"255,255,255,1,0,0#255,255,255,0,1,0\"\n\t\t}\n\t}\n"
-    "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tText = \"-\"\n\t}\n"
-    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Ok\", 3\n\t\tState = \"-200,100,100,50\"\n\t}\n"
-    "\tObject{\n\t\tType = 14, \"TUILightButton\"\n\t\tBase = \"Button_Cancel\", 4\n\t\tState = \"100,100,100,50\"\n\t}\n"
-    "}\n";
+using popuptest::kPopUpFile;
 
-class PopUpTest : public ::testing::Test, protected testsupport::FrameDriver {
+class PopUpTest : public popuptest::PopUpFixture {
 protected:
   void SetUp() override {
-    TUITextBox::StaticClass();
-    TUILightButton::StaticClass();
-    TAppAnimator::StaticClass();
-    TInfoPopUp::StaticClass();
-    InstallAnimatorComponent();
-    folders_.Save(dir_.Path());
-    BaseDir = ScreensFolder = PopUpsFolder = platform::FromUtf8(dir_.Path().string()) + u"/";
-    LocalFolder = BaseDir + u"Local/en/";
-    platform::CreateDir(LocalFolder + u"txt/", true);
-    platform::ForgetFolderCache();
-    testsupport::ReplaceClock(now_);
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    ClearRecentReports();
+    PopUpFixture::SetUp();
     screen = New<TAppScreen>();
     screen->Name = u"Back";
     MainLoop::SetCurrScreen(screen);
   }
-  void TearDown() override {
-    InfoPopUp() = nullptr;
-    MainLoop::ResetState();
-    Loader::Clear();
-    Mouse::ResetState();
-    testsupport::RestoreClock();
-    folders_.Restore();
-  }
-
-  Ref<TInfoPopUp> MakeInfo(const std::string& file = kInfoFile) {
+  Ref<TInfoPopUp> MakeInfo(const std::string& file = kPopUpFile) {
     platform::CreateDir(PopUpsFolder + u"Info/", true);
     EXPECT_TRUE(platform::WriteFileAtomic(PopUpsFolder + u"Info/Info.AppScreen", file));
     platform::ForgetFolderCache();
@@ -81,8 +48,6 @@ protected:
 
   bool Open(const Ref<TAppPopUp>& p) const { return screen->isPopUp(p) != 0; }
 
-  testsupport::TempDir dir_;
-  testsupport::SavedFolders folders_;
   Ref<TAppScreen> screen;
 };
 
@@ -197,7 +162,7 @@ TEST_F(PopUpTest, ALongMessageTakesASmallerStyleAndAPathIsCutAfterItsSlashes) {
   }
   // The text 200 wide at the pop-up's middle, Ok's top 100 below it: 2 * (100 - 12) = 176 high at
   // most, nine lines of 19.
-  std::string file = kInfoFile;
+  std::string file = kPopUpFile;
   const std::string plain = "\tObject{\n\t\tType = 5, \"TUITextBox\"\n\t\tBase = \"Text\", 2\n\t\tText = \"-\"\n\t}\n";
   ASSERT_NE(file.find(plain), std::string::npos);
   file.replace(file.find(plain), plain.size(),

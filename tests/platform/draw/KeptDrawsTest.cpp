@@ -528,6 +528,14 @@ TEST_F(KeptDrawsTest, OneRunIsKeptAtATimeAndEachQueuesOnlyItsOwn) {
   const auto replayed = [&](KeptDraws& k) {
     return frameOf([&] { EXPECT_TRUE(k.Replay()); });
   };
+  // `draw` kept from the default state, between the run's own Keep and EndKeep.
+  const auto kept = [](KeptDraws& k, const std::function<void()>& draw) {
+    ResetDrawState();
+    if (!k.Keep()) return false;
+    draw();
+    k.EndKeep();
+    return true;
+  };
   struct Case {
     const char* what;
     std::function<void()> check;
@@ -571,23 +579,14 @@ TEST_F(KeptDrawsTest, OneRunIsKeptAtATimeAndEachQueuesOnlyItsOwn) {
        [&] {
          frameOf(soft);
          KeptDraws k;
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         plain();
-         k.EndKeep();
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         soft();
-         k.EndKeep();
+         ASSERT_TRUE(kept(k, plain));
+         ASSERT_TRUE(kept(k, soft));
          EXPECT_EQ(Differing(replayed(k), frameOf(soft)), 0u);
        }},
       {"a dropped run is refused",
        [&] {
          KeptDraws k;
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         plain();
-         k.EndKeep();
+         ASSERT_TRUE(kept(k, plain));
          k.Drop();
          ResetDrawState();
          EXPECT_FALSE(k.Replay());
@@ -635,25 +634,16 @@ TEST_F(KeptDrawsTest, OneRunIsKeptAtATimeAndEachQueuesOnlyItsOwn) {
        [&] {
          frameOf(soft);
          KeptDraws k;
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         DrawLine(0, 0, 5, 5);
-         k.EndKeep();
+         ASSERT_TRUE(kept(k, [] { DrawLine(0, 0, 5, 5); }));
          EXPECT_FALSE(k.Replay());
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         soft();
-         k.EndKeep();
+         ASSERT_TRUE(kept(k, soft));
          EXPECT_EQ(Differing(replayed(k), frameOf(soft)), 0u);
        }},
       {"a run queued twice draws the same both times",
        [&] {
          frameOf(soft);
          KeptDraws k;
-         ResetDrawState();
-         ASSERT_TRUE(k.Keep());
-         soft();
-         k.EndKeep();
+         ASSERT_TRUE(kept(k, soft));
          const Pixmap want = frameOf(soft);
          EXPECT_EQ(Differing(replayed(k), want), 0u);
          EXPECT_EQ(Differing(replayed(k), want), 0u);
@@ -662,16 +652,12 @@ TEST_F(KeptDrawsTest, OneRunIsKeptAtATimeAndEachQueuesOnlyItsOwn) {
        [&] {
          frameOf(soft);
          KeptDraws inner, outer;
-         ResetDrawState();
-         ASSERT_TRUE(inner.Keep());
-         soft();
-         inner.EndKeep();
-         ResetDrawState();
-         ASSERT_TRUE(outer.Keep());
-         plain();
-         EXPECT_TRUE(inner.Replay());
-         plain();
-         outer.EndKeep();
+         ASSERT_TRUE(kept(inner, soft));
+         ASSERT_TRUE(kept(outer, [&] {
+           plain();
+           EXPECT_TRUE(inner.Replay());
+           plain();
+         }));
          EXPECT_EQ(Differing(replayed(outer), frameOf([&] {
                      plain();
                      soft();
