@@ -124,7 +124,12 @@ void LoadProfiles() {
         // A name no file can be named after (a hand's edit) could never be saved: the list keeps it
         // as it is, and the player is not offered.
         if (!isNameStorable(name->GetString(0))) {
-          ProfilesRefused.push_back(block);
+          // Written back it would read as another name, a player never made: the list is kept aside
+          // whole instead, as a damaged one is.
+          if (isNameWrittenAsItIs(name->GetString(0)))
+            ProfilesRefused.push_back(block);
+          else
+            damaged = true;
           ShowNotice(S("The players' list '") + url + S("' names '") + NameForNotice(name->GetString(0)) +
                      S("', a name no file can be named after. It is left there, and that player is not offered."));
           continue;
@@ -235,7 +240,10 @@ void KeepAsideFilesOf(TProfile& profile) {
 bool isNameStorable(StringView name) {
   // The player's files are named by the id, and written through a temporary file whose name adds
   // some thirty characters; a folder entry holds at most 255 bytes.
-  if (NameId(name).size() + 40 > 255) return false;
+  return NameId(name).size() + 40 <= 255 && isNameWrittenAsItIs(name);
+}
+
+bool isNameWrittenAsItIs(StringView name) {
   // The name goes through the writer and the reader exactly as in both files.
   Ref<TBlockFile> root = CreateBlock(u"name");
   Ref<TBlockFile> block = CreateBlock(u"Profile", root);

@@ -53,3 +53,5 @@ void KeepAsideFilesOf(TProfile& profile);
 // Whether the profile and list files store the name whole, so that the player's files are found
 // again after a restart. The name entry accepts only names for which this holds.
 bool isNameStorable(StringView name);
+// Whether the name reads back as itself from the files, whatever its length.
+bool isNameWrittenAsItIs(StringView name);

@@ -220,6 +220,27 @@ TEST_F(PlayersOfferedTest, AFileNamedForANameThatCannotBeSavedIsNotListedAgain) 
   EXPECT_EQ(ReadUser(tooLong), "Data{\n}\nLog{\n}\n");
 }
 
+// A listed name the writer cannot write as it is (a hand's "}", which reads back as "} "): written
+// back it would offer a player never made at the next start, so the list is kept aside whole, as a
+// damaged one is, and the next start offers the same players.
+TEST_F(PlayersOfferedTest, AListedNameTheListCannotHoldAsItIsIsKeptAsideNotWrittenBackAsAnother) {
+  ASSERT_FALSE(isNameWrittenAsItIs(u"}"));
+  const std::string list = "Profile{\n\tName = \"BOB\"\n}\nProfile{\n\tName = \"}\"\n}\n";
+  WriteUser("Profiles.dat", list);
+  WritePlayer(u"BOB", 34);
+  ResetProfiles();
+  PendingNotices().clear();
+  LoadProfiles();
+  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+  EXPECT_EQ(NoticesWith(u"' names '}', a name no file can be named after"), 1u);
+  EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+  ASSERT_TRUE(SaveProfiles());
+  ProfilesList.clear();
+  CurrentProfile = nullptr;
+  LoadProfiles();
+  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+}
+
 // A listed player whose own file is gone plays from a new game, and is told so once, by the file;
 // a player whose file is there is told nothing.
 TEST_F(PlayersOfferedTest, AListedPlayerWhoseFileIsGoneIsTold) {
