@@ -484,4 +484,44 @@ bool ReadLines(StringView url, std::vector<String>& out) {
   return true;
 }
 
+namespace {
+
+std::vector<int>& HeldLockFiles() {
+  static std::vector<int> held;
+  return held;
+}
+
+}  // namespace
+
+LockPlace HoldLockPlace(StringView path, int places) {
+  const std::string resolved = ResolvePath(path);
+  // Not inherited by a program the game starts (a browser for a link), which may outlive it.
+  const int fd = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ForgetFolderCache();
+  if (fd < 0) return LockPlace::NoLock;
+  // Locks of the open file, not of the process: a second descriptor of the same file, even in
+  // this process, meets them, and closing another descriptor of it lets none go.
+  const int count = std::clamp(places, 1, kLockPlacesMax);
+  for (int place = 0; place < count; ++place) {
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = place;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+      HeldLockFiles().push_back(fd);
+      return LockPlace::Held;
+    }
+    if (errno != EAGAIN && errno != EACCES) break;
+  }
+  const bool full = errno == EAGAIN || errno == EACCES;
+  ::close(fd);
+  return full ? LockPlace::Full : LockPlace::NoLock;
+}
+
+void LetGoOfLockPlaces() {
+  for (int fd : HeldLockFiles()) ::close(fd);
+  HeldLockFiles().clear();
+}
+
 }  // namespace platform

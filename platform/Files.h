@@ -61,6 +61,20 @@ enum class FileStep { CreateTemporary, Write, Sync, Close, Rename, SyncFolder, D
 using FileStepHook = std::function<bool(FileStep step, const std::string& path)>;
 void SetFileStepHook(FileStepHook hook);
 
+// Places in a lock file, each held by one process at a time for as long as it runs: the system
+// lets go of it when the process ends, however it ends, so nothing is left to clean up. A place is
+// held on the file itself, not on a name for it, so every path, link or mount that leads to the
+// file meets the same places. Held is a place taken; Full, the first `places` are held by others;
+// NoLock, the file could not be made or locked (a folder that cannot be written, a file system
+// without locks).
+enum class LockPlace { Held, Full, NoLock };
+// Takes the first free place of the first `places` (at least one, at most kLockPlacesMax) of the
+// lock file at `path`, made when missing, and holds it until the process ends.
+inline constexpr int kLockPlacesMax = 4096;
+LockPlace HoldLockPlace(StringView path, int places);
+// Lets go of every place this process holds (tests).
+void LetGoOfLockPlaces();
+
 // Text decoding: EF BB BF is UTF-8, FF FE UTF-16LE, FE FF UTF-16BE, anything else Latin-1.
 // A last odd byte of UTF-16 text is no character and is dropped.
 String DecodeText(std::string_view bytes);

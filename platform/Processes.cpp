@@ -1,13 +1,9 @@
 #include "platform/Processes.h"
 
 #include <cstdlib>
-#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/System.h"
 
 namespace platform {
 namespace {
@@ -24,33 +20,6 @@ bool ReadSmallFile(const std::string& path, std::string& out) {
   while ((n = ::read(fd, buf, sizeof buf)) > 0 && out.size() < 65536) out.append(buf, static_cast<size_t>(n));
   ::close(fd);
   return n >= 0;
-}
-
-// An environment is bounded by the kernel's limit on the arguments of a program start.
-constexpr size_t kEnvironmentLimit = 4u << 20;
-
-// The data root a process's environment gives; none when the whole of it cannot be read.
-std::optional<String> DataRootOf(const std::string& dir) {
-  int fd = ::open((dir + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string env;
-  char buf[16384];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0 && env.size() <= kEnvironmentLimit)
-    env.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  if (n < 0 || env.size() > kEnvironmentLimit) return std::nullopt;
-  // As getenv finds them: the first of each name.
-  std::optional<std::string> xdg, home;
-  for (size_t at = 0; at < env.size();) {
-    size_t end = env.find('\0', at);
-    if (end == std::string::npos) end = env.size();
-    const std::string_view entry(env.data() + at, end - at);
-    if (!xdg && entry.starts_with("XDG_DATA_HOME=")) xdg = std::string(entry.substr(14));
-    if (!home && entry.starts_with("HOME=")) home = std::string(entry.substr(5));
-    at = end + 1;
-  }
-  return UserDataRootFrom(xdg ? xdg->c_str() : nullptr, home ? home->c_str() : nullptr);
 }
 
 std::string BaseName(const std::string& p) {
@@ -122,10 +91,6 @@ bool ListProcesses(std::vector<ProcessEntry>& out, const std::string& procRoot) 
     std::string name = ExeName(dir);
     if (name.empty()) continue;
     p.ExeFile = FromUtf8(name);
-    // The process folder belongs to the process's real user.
-    struct stat owner;
-    p.isOwnUser = ::stat(dir.c_str(), &owner) == 0 && owner.st_uid == ::getuid();
-    if (p.isOwnUser) p.DataRoot = DataRootOf(dir);
     out.push_back(std::move(p));
   }
   ::closedir(d);

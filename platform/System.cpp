@@ -119,12 +119,9 @@ void IgnoreBrokenPipes() {
 
 String UserDataRoot() {
   if (!RootOverride().empty()) return FromUtf8(RootOverride());
-  return UserDataRootFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-}
-
-String UserDataRootFrom(const char* xdgDataHome, const char* home) {
+  const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
   if (IsAbsolute(xdgDataHome)) return FromUtf8(WithoutTrailingSlashes(xdgDataHome));
-  const std::string folder = HomeFolder(home);
+  const std::string folder = HomeFolder(std::getenv("HOME"));
   if (folder.empty()) return {};
   return FromUtf8(WithoutTrailingSlashes(folder) + "/.local/share");
 }

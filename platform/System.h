@@ -32,9 +32,6 @@ void IgnoreBrokenPipes();
 // absolute, else $HOME/.local/share (the account's home folder when HOME is unusable); empty
 // when there is none.
 String UserDataRoot();
-// The same rule for the values another process of this user has for XDG_DATA_HOME and HOME (null
-// when it has none), without the folder tests fix.
-String UserDataRootFrom(const char* xdgDataHome, const char* home);
 // Replaces the rule with a fixed folder (tests); an empty path restores the rule.
 void SetUserDataRoot(StringView path);
 

@@ -1,7 +1,8 @@
 #include "engine/core/appcore/EngineStartup.h"
 
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/appcore/AppAsset.h"
@@ -66,23 +67,30 @@ StartupState& St() {
 
 bool Exists(StringView file) { return platform::FileType(file) == platform::FILETYPE_FILE; }
 
-// The processes of that file name in the tree, of those that `counts` takes when one is given.
-int CountIn(StringView name, const TList<TWinProc>& list,
-            const std::function<bool(const TWinProc&)>& counts = nullptr) {
+// The processes of that file name in the tree.
+int CountIn(StringView name, const TList<TWinProc>& list) {
   int n = 0;
   for (const Ref<TWinProc>& p : list) {
-    if (p->szExeFile == name && (!counts || counts(*p))) ++n;
-    n += CountIn(name, p->kids, counts);
+    if (p->szExeFile == name) ++n;
+    n += CountIn(name, p->kids);
   }
   return n;
 }
 
-// A folder as every path to it names it: links followed as far as the folders exist.
-std::filesystem::path SameFolderForm(StringView folder) {
-  const std::filesystem::path path(platform::ToUtf8(folder));
-  std::error_code ec;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path.lexically_normal() : canonical;
+// The copies "Instances.dat" allows: the decimal number its trimmed text starts with; 0, a text
+// that is no number and a number past the integers' range (never wrapped into another) all count
+// as one.
+int InstanceLimit(StringView text) {
+  const String trimmed = platform::Trim(text);
+  size_t at = 0;
+  bool negative = false;
+  if (at < trimmed.size() && (trimmed[at] == u'-' || trimmed[at] == u'+')) negative = trimmed[at++] == u'-';
+  int64_t value = 0;
+  for (; at < trimmed.size() && trimmed[at] >= u'0' && trimmed[at] <= u'9'; ++at) {
+    value = value * 10 + (trimmed[at] - u'0');
+    if (value > std::numeric_limits<int>::max()) return 1;
+  }
+  return negative || value < 1 ? 1 : static_cast<int>(value);
 }
 
 Ref<TWinProc> FindIn(StringView name, const TList<TWinProc>& list) {
@@ -196,8 +204,6 @@ Ref<TWinProc> TWinProc::CreateFromBank(const platform::ProcessEntry& entry) {
   p->th32ProcessID = entry.Id;
   p->th32ParentProcessID = entry.ParentId;
   p->szExeFile = entry.ExeFile;
-  p->isOwnUser = entry.isOwnUser;
-  p->DataRoot = entry.DataRoot;
   St().processes.AddLast(p);
   return p;
 }
@@ -232,22 +238,26 @@ void SetProcessSnapshotFunction(std::function<bool(std::vector<platform::Process
 }
 
 void CheckSingleInstance() {
-  if (!Exists(u"Instances.dat")) return;
+  const int type = platform::FileType(u"Instances.dat");
+  if (type == platform::FILETYPE_NONE) return;
   String text;
-  platform::LoadText(u"Instances.dat", text);
-  int allowed = platform::ToInt(platform::Trim(text));
-  if (allowed < 1) allowed = 1;
-  // Our executables carry no extension, so the running copies are counted by the file name as is.
-  // A copy counts when it would share this copy's player files: another user's has files of their
-  // own, and so has one of this user's started on another data folder. One whose environment could
-  // not be read may share them, and counts.
-  const std::filesystem::path own = SameFolderForm(platform::UserDataRoot());
-  const auto shares = [&own](const TWinProc& p) {
-    return p.isOwnUser && (!p.DataRoot || SameFolderForm(*p.DataRoot) == own);
-  };
-  if (CountIn(platform::ExecutableName(), St().processes, shares) > allowed) {
-    ShowAppMessage(u"One instance of program is allready running!");
-    EndProcess(0);
+  if (type == platform::FILETYPE_FILE) platform::LoadText(u"Instances.dat", text);
+  const int allowed = InstanceLimit(text);
+  // Each running copy holds a place of the lock file in its player folder, so a copy counts
+  // whatever name its executable has and whatever path, link or mount leads it to that folder;
+  // a copy whose player files are its own (another user's, another home's) meets a file of its
+  // own. The places are the system's: two copies started at once never both take the last one,
+  // and a copy that is refused holds none.
+  const String lock = UserFolder + u"Instances.lock";
+  switch (platform::HoldLockPlace(lock, allowed)) {
+    case platform::LockPlace::Held: break;
+    case platform::LockPlace::Full:
+      ShowAppMessage(u"One instance of program is allready running!");
+      EndProcess(0);
+      break;
+    case platform::LockPlace::NoLock:
+      AppWarning(u"The lock file '" + lock + u"' could not be made or locked; other copies of the game are not counted.");
+      break;
   }
 }
 
@@ -271,7 +281,6 @@ void InitEngineGlobals() {
   isConsoleOn = Exists(u"console.txt") ? 1 : 0;
 
   TWinProc::GetProcesses();
-  CheckSingleInstance();
 
   for (int k = 0; k <= 360; ++k) {
     double rad = k * std::numbers::pi / 180.0;
@@ -296,6 +305,9 @@ void InitEngineGlobals() {
 
 void InitEngineFolders(StringView company, StringView gameId, StringView language, StringView baseFolder) {
   InitFolders(company, gameId, language, baseFolder);
+  // The guard holds the player folder itself, which is known from here on; no file in it has
+  // been read yet.
+  CheckSingleInstance();
 }
 
 void SetAppTitle(StringView folder) {

@@ -4,7 +4,6 @@
 // that opens the display, and the entry into the frame loop.
 #include <array>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "engine/core/utils/KeyValues.h"
@@ -26,9 +25,6 @@ class TWinProc : public Object {
   int dwFlags = 0;
   String szExeFile;  // the executable's file name
   TList<TWinProc> kids;
-  bool isOwnUser = true;  // run by the user this program runs as
-  // The root of the per-user data folders its environment gives; none when it is not known.
-  std::optional<String> DataRoot;
 
   // Empties the process list, takes a snapshot and arranges it into a tree; 0 when no snapshot
   // could be taken, else 1.
@@ -53,7 +49,8 @@ TList<TWinProc>& ProcessList();
 void SetProcessSnapshotFunction(std::function<bool(std::vector<platform::ProcessEntry>&)> snapshot);
 
 // The single-instance guard of "Instances.dat" in the working folder. The copies counted are those
-// that would share this copy's player files: this user's, on the same per-user data folder.
+// that share this copy's player folder (UserFolder), by a lock file in it; InitEngineFolders runs
+// it once the folders are set.
 void CheckSingleInstance();
 
 // Switches read from marker files of the working folder at load time.
@@ -85,7 +82,7 @@ TEngineStartupHooks& EngineStartupHooks();
 
 // The engine's load-time initialisation; a second call does nothing.
 void InitEngineGlobals();
-// InitFolders with the same arguments.
+// InitFolders with the same arguments, then the single-instance guard on the player folder.
 void InitEngineFolders(StringView company, StringView gameId, StringView language, StringView baseFolder);
 // The title from folder + "AppName.txt", or with an empty folder from the language folder's
 // "txt/AppName.txt", trimmed. Without the language folder's file the title is "App Engine

@@ -1,9 +1,10 @@
-// Two copies of the game on one player's files. Copy A waits on the title; a second copy started
-// on the same per-user folder (the same game, or another install of it) shows the box "One
+// Two copies of the game on one player's files. Copy A waits on the title; a second copy that
+// reaches the same player folder (the same game, another install of it, the executable under
+// another name, or a data folder of its own whose game folder is a link to A's) shows the box "One
 // instance of program is allready running!", ends with exit code 0 after its OK and leaves every
 // file of the per-user folder byte for byte as it was, while A plays on. A copy started with a
-// home and data folder of its own runs beside A, and so does another user's. Two copies started
-// at the same moment on one folder never both run. Screenshots of the box are kept in the build
+// home and data folder of its own runs beside A, and so does another user's. Of two copies started
+// at the same moment on one folder exactly one runs. Screenshots of the box are kept in the build
 // folder.
 #include <gtest/gtest.h>
 
@@ -81,44 +82,69 @@ protected:
     if (pid > 0) copies_.pids.push_back(pid);
     return pid;
   }
-  // The second copy at `executable` on A's player files shows its box, which is kept as `kept`
-  // and answered with a click on OK; it ends with exit code 0 having said why, and the per-user
-  // folder is as it was.
-  void RefusedBesideA(const std::string& executable, const std::string& kept) {
-    SCOPED_TRACE(executable);
-    const std::map<std::string, std::string> before = Contents(root_);
-    ASSERT_TRUE(before.count("QuillmereTapestry/Profiles.dat")) << "copy A holds no player's files";
-    std::vector<std::string> args = {executable};
+  // Starts the game at `executable` beside copy A with the environment's `env` ("NAME=value")
+  // added, what it prints going to the file `log` of the test's folder.
+  pid_t StartCopy(const std::string& executable, const std::vector<std::string>& env, const std::string& log) {
+    std::vector<std::string> args = {"env"};
+    args.insert(args.end(), env.begin(), env.end());
 #if defined(__SANITIZE_ADDRESS__)
-    // Its box starts the video system for its own time and ends it, which unloads the X libraries:
-    // what they keep for the life of a process is then reported as leaked from a library that is
-    // gone, which no suppression can name, and the leak check's exit code would stand for the
-    // game's. The refused copy runs without the leak check.
+    // A refused copy's box starts the video system for its own time and ends it, which unloads
+    // the X libraries: what they keep for the life of a process is then reported as leaked from a
+    // library that is gone, which no suppression can name, and the leak check's exit code would
+    // stand for the game's. The copies started here run without the leak check.
     const char* asked = std::getenv("ASAN_OPTIONS");
-    args = {"env", "ASAN_OPTIONS=" + std::string(asked ? asked : "") + ":detect_leaks=0", executable};
+    args.push_back("ASAN_OPTIONS=" + std::string(asked ? asked : "") + ":detect_leaks=0");
 #endif
-    const pid_t second = StartBeside(args, "second.log");
-    ASSERT_GT(second, 0);
-    // The box comes before the game draws any frame: it is waited for on the clock, as long as a
-    // loaded machine may take.
-    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
-    ASSERT_NE(box, 0u) << "no box; the second copy printed:\n" << dir_.Read("second.log");
-    std::this_thread::sleep_for(300ms);  // drawn
-    const platform::Pixmap shot = shots_.Take(box);
+    args.push_back(executable);
+    return StartBeside(args, log);
+  }
+  // Answers the box `box` of the refused copy `pid` (which waits for it) with a click on its OK,
+  // keeping it as `kept`; the copy then ends with exit code 0, having said why.
+  void AnswerTheBox(unsigned long box, pid_t pid, const std::string& log, const std::string& kept) {
+    // Shown, then drawn: on a loaded machine a while after. A box that opened under the other
+    // copy's window (two started at once) is brought forward, as a player brings it.
+    platform::Pixmap shot;
+    Point ok{};
+    const bool drawn = e2e::PollUntil(
+        [&] {
+          RunTool({"xdotool", "windowraise", std::to_string(box)});
+          return FindOk(shot = shots_.Take(box), ok);
+        },
+        kHardCap);
     Keep(shot, kept);
     Keep(Shot(true), "screen-" + kept);
-    Point ok{};
-    ASSERT_TRUE(FindOk(shot, ok)) << "the box shows no OK button";
-    EXPECT_EQ(WaitFor(second, 0ms), -2) << "the second copy did not wait for its box";
+    ASSERT_TRUE(drawn) << "the box shows no OK button";
+    EXPECT_EQ(WaitFor(pid, 0ms), -2) << "the refused copy did not wait for its box";
     RunTool({"xdotool", "mousemove", "--window", std::to_string(box), std::to_string(ok.x), std::to_string(ok.y)});
     std::this_thread::sleep_for(150ms);
     RunTool({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(120ms);
     RunTool({"xdotool", "mouseup", "1"});
-    EXPECT_EQ(WaitFor(second, 2min), 0) << "the second copy printed:\n" << dir_.Read("second.log");
-    EXPECT_NE(dir_.Read("second.log").find(kRefused), std::string::npos) << dir_.Read("second.log");
+    EXPECT_EQ(WaitFor(pid, 2min), 0) << "the refused copy printed:\n" << dir_.Read(log);
+    EXPECT_NE(dir_.Read(log).find(kRefused), std::string::npos) << dir_.Read(log);
+  }
+  // The second copy at `executable`, with `env` added, reaches A's player files: it shows its box,
+  // which is kept as `kept` and answered; it ends with exit code 0, and the per-user folder is as
+  // it was.
+  void RefusedBesideA(const std::string& executable, const std::vector<std::string>& env, const std::string& kept) {
+    SCOPED_TRACE(executable);
+    const std::map<std::string, std::string> before = Contents(root_);
+    ASSERT_TRUE(before.count("QuillmereTapestry/Profiles.dat")) << "copy A holds no player's files";
+    const pid_t second = StartCopy(executable, env, "second.log");
+    ASSERT_GT(second, 0);
+    // The box comes before the game draws any frame: it is waited for on the clock, as long as a
+    // loaded machine may take.
+    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
+    ASSERT_NE(box, 0u) << "no box; the second copy printed:\n" << dir_.Read("second.log");
+    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, second, "second.log", kept));
     EXPECT_EQ(Contents(root_), before) << "the second copy changed the player's files";
     EXPECT_TRUE(GameRunning()) << "copy A has ended";
+  }
+  // Whether the game `pid` has opened a window of its own (not a box).
+  static bool WindowOf(pid_t pid) {
+    std::string windows;
+    RunTool({"xdotool", "search", "--pid", std::to_string(pid)}, &windows);
+    return !windows.empty();
   }
 
   fs::path root_;  // the test's per-user data folder
@@ -135,15 +161,25 @@ TEST_F(TwoCopiesEndToEndTest, ASecondCopyOnTheSamePlayerFilesIsRefusedAndTouches
   LinkOrCopy(fs::path(testsupport::GameExecutable()).parent_path() / "Instances.dat", other / "Instances.dat");
   std::ofstream(other / "NoLauncher.txt") << "";
 
+  // The executable under another name, beside the same data.
+  LinkOrCopy(testsupport::GameExecutable(), dir_.Path() / "game" / "Tapestry-old");
+  // A data folder of its own whose game folder is a link to A's.
+  const fs::path linked = dir_.Path() / "linked-share";
+  fs::create_directories(linked);
+  fs::create_directory_symlink(root_ / "QuillmereTapestry", linked / "QuillmereTapestry");
+
   struct Second {
     fs::path executable;
+    std::vector<std::string> env;
     const char* kept;
   };
   const Second seconds[] = {
-      {dir_.Path() / "game" / "QuillmereTapestry", "second-copy-box.png"},
-      {other / "QuillmereTapestry", "second-install-box.png"},
+      {dir_.Path() / "game" / "QuillmereTapestry", {}, "second-copy-box.png"},
+      {other / "QuillmereTapestry", {}, "second-install-box.png"},
+      {dir_.Path() / "game" / "Tapestry-old", {}, "renamed-copy-box.png"},
+      {dir_.Path() / "game" / "QuillmereTapestry", {"XDG_DATA_HOME=" + linked.string()}, "linked-folder-box.png"},
   };
-  for (const Second& s : seconds) ASSERT_NO_FATAL_FAILURE(RefusedBesideA(s.executable.string(), s.kept));
+  for (const Second& s : seconds) ASSERT_NO_FATAL_FAILURE(RefusedBesideA(s.executable.string(), s.env, s.kept));
   // The box took the focus, and A waits while it has none; given it back, as a player's click on
   // its window gives it under a window manager, A shows its title as before.
   RunTool({"xdotool", "windowfocus", window_});
@@ -173,13 +209,16 @@ TEST_F(TwoCopiesEndToEndTest, ACopyWithFilesOfItsOwnRunsBesideA) {
     const fs::path home = dir_.Path() / (std::string("home-") + std::to_string(&b - besides));
     fs::create_directories(home / "share");
     if (b.needsRoot) {
-      fs::permissions(dir_.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
       ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
       ASSERT_EQ(chown((home / "share").c_str(), 65534, 65534), 0);
     }
+    // Another user starts a copy of its own, whose data folder it can read.
+    const fs::path executable =
+        b.needsRoot ? CopyOfTheGame(false, true, "game-for-another") : dir_.Path() / "game" / "QuillmereTapestry";
+    std::ofstream(executable.parent_path() / "NoLauncher.txt") << "";
     std::vector<std::string> args = b.as;
     args.insert(args.end(), {"env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "share").string(),
-                             (dir_.Path() / "game" / "QuillmereTapestry").string()});
+                             executable.string()});
     const pid_t beside = StartBeside(args, "beside.log");
     ASSERT_GT(beside, 0);
     // Past the start-up's guard it makes its own per-user folder and opens its window.
@@ -196,6 +235,7 @@ TEST_F(TwoCopiesEndToEndTest, ACopyWithFilesOfItsOwnRunsBesideA) {
     TopWindows shown;
     EXPECT_EQ(shown.Find("Warning"), 0u) << "a box came up";
     EXPECT_EQ(dir_.Read("beside.log").find(kRefused), std::string::npos) << dir_.Read("beside.log");
+    EXPECT_EQ(dir_.Read("beside.log").find("FATAL: "), std::string::npos) << dir_.Read("beside.log");
     EXPECT_TRUE(GameRunning()) << "copy A has ended";
     kill(beside, SIGKILL);
     waitpid(beside, nullptr, 0);
@@ -203,17 +243,39 @@ TEST_F(TwoCopiesEndToEndTest, ACopyWithFilesOfItsOwnRunsBesideA) {
   EXPECT_EQ(Contents(root_), before) << "A's player's files changed";
 }
 
-// Neither has seen the other's start-up through: one is refused, or both are, never neither.
-TEST_F(TwoCopiesEndToEndTest, TwoCopiesStartedTogetherOnOneFolderNeverBothRun) {
+// Two copies started at the same moment on one folder, as a double click on a launcher starts
+// them: one shows the box and ends after its OK, the other runs; never both, never neither. Over
+// a few rounds, so that a race shows.
+TEST_F(TwoCopiesEndToEndTest, OfTwoCopiesStartedTogetherOnOneFolderExactlyOneRuns) {
   ASSERT_NO_FATAL_FAILURE(StartServer("1280x720x24"));
   const fs::path game = CopyOfTheGame(false);
   std::ofstream(game.parent_path() / "NoLauncher.txt") << "";
-  const pid_t first = StartBeside({game.string()}, "first.log");
-  const pid_t second = StartBeside({game.string()}, "second.log");
-  ASSERT_GT(first, 0);
-  ASSERT_GT(second, 0);
-  EXPECT_NE(WaitForWindowNamed("Warning", kHardCap), 0u)
-      << "neither copy was refused; they printed:\n" << dir_.Read("first.log") << "\n" << dir_.Read("second.log");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t copies[2] = {StartCopy(game.string(), {}, "first.log"), StartCopy(game.string(), {}, "second.log")};
+    ASSERT_GT(copies[0], 0);
+    ASSERT_GT(copies[1], 0);
+    const auto printed = [this] { return dir_.Read("first.log") + "\n" + dir_.Read("second.log"); };
+    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
+    ASSERT_NE(box, 0u) << "neither copy was refused; they printed:\n" << printed();
+    std::string owner;
+    RunTool({"xdotool", "getwindowpid", std::to_string(box)}, &owner);
+    const int refused = std::atoi(owner.c_str()) == copies[0] ? 0 : 1;
+    ASSERT_EQ(std::atoi(owner.c_str()), copies[refused]) << "the box is neither copy's";
+    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, copies[refused], refused == 0 ? "first.log" : "second.log",
+                                         "together-box.png"));
+    // The other goes on past the guard and opens its window.
+    const pid_t runs = copies[1 - refused];
+    const bool opened = e2e::PollUntil([&] { return WaitFor(runs, 0ms) != -2 || WindowOf(runs); }, kHardCap);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(WaitFor(runs, 0ms), -2) << "both copies ended; they printed:\n" << printed();
+    TopWindows shown;
+    EXPECT_EQ(shown.Find("Warning"), 0u) << "both copies were refused; they printed:\n" << printed();
+    kill(runs, SIGKILL);
+    waitpid(runs, nullptr, 0);
+    // The refused copy's box has gone with it before the next round looks for one.
+    ASSERT_TRUE(e2e::PollUntil([&] { return shown.Find("Warning") == 0; }, kHardCap));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -317,4 +318,117 @@ TEST(MissingFiles, GiveClearAnswers) {
   EXPECT_TRUE(OpenStream(missing).IsNull());
   EXPECT_FALSE(DeleteFile(missing));
   EXPECT_FALSE(DeleteDir(missing, true));
+}
+
+// ---- Lock places
+
+namespace {
+
+std::string ReadAllOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class LockPlaces : public ::testing::Test {
+protected:
+  void TearDown() override { LetGoOfLockPlaces(); }
+  String Lock(const fs::path& folder) const { return U((folder / "Instances.lock").string()); }
+  // A program of its own that takes a place of the lock file and holds it until it is killed;
+  // its id, once it holds the place.
+  pid_t HolderBeside(const String& lock, int places) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      const char held = HoldLockPlace(lock, places) == LockPlace::Held ? 'y' : 'n';
+      if (write(ready[1], &held, 1) != 1) _exit(2);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char held = 0;
+    const bool read1 = read(ready[0], &held, 1) == 1;
+    close(ready[0]);
+    if (pid > 0) holders_.push_back(pid);
+    return read1 && held == 'y' ? pid : -1;
+  }
+  void Kill(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::erase(holders_, pid);
+  }
+  ~LockPlaces() override {
+    for (pid_t pid : holders_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  testsupport::TempDir tmp;
+  std::vector<pid_t> holders_;
+};
+
+}  // namespace
+
+// Each take holds the first free place (another open of the file meets it as another process's
+// would); once all are held, none is given, and a count below one is one.
+TEST_F(LockPlaces, EachTakeHoldsTheFirstFreePlaceUntilAllAreHeld) {
+  const String lock = Lock(tmp.Path());
+  EXPECT_EQ(HoldLockPlace(lock, 2), LockPlace::Held);
+  EXPECT_EQ(HoldLockPlace(lock, 2), LockPlace::Held);
+  EXPECT_EQ(HoldLockPlace(lock, 2), LockPlace::Full);
+  EXPECT_EQ(HoldLockPlace(lock, 3), LockPlace::Held);
+  EXPECT_EQ(HoldLockPlace(lock, 0), LockPlace::Full);
+  EXPECT_EQ(HoldLockPlace(lock, -5), LockPlace::Full);
+  LetGoOfLockPlaces();
+  EXPECT_EQ(HoldLockPlace(lock, 0), LockPlace::Held);
+  EXPECT_EQ(HoldLockPlace(lock, 1), LockPlace::Full);
+  EXPECT_EQ(ModeOf(ToUtf8(lock)), 0600u);
+}
+
+// The places belong to the file: a folder reached through a link and a second link to the file
+// meet the same ones; a lock file of another folder has its own.
+TEST_F(LockPlaces, EveryPathToTheFileMeetsTheSamePlaces) {
+  const fs::path folder = tmp.Path() / "player";
+  fs::create_directories(folder);
+  fs::create_directory_symlink(folder, tmp.Path() / "linked");
+  ASSERT_EQ(HoldLockPlace(Lock(folder), 1), LockPlace::Held);
+  fs::create_hard_link(folder / "Instances.lock", tmp.Path() / "other.lock");
+  EXPECT_EQ(HoldLockPlace(Lock(tmp.Path() / "linked"), 1), LockPlace::Full);
+  EXPECT_EQ(HoldLockPlace(U((tmp.Path() / "other.lock").string()), 1), LockPlace::Full);
+  fs::create_directories(tmp.Path() / "elsewhere");
+  EXPECT_EQ(HoldLockPlace(Lock(tmp.Path() / "elsewhere"), 1), LockPlace::Held);
+}
+
+// A holder's place is free again as soon as it ends, even killed; a program it started is given
+// none of it.
+TEST_F(LockPlaces, APlaceIsFreeOnceItsHolderEndsAndIsNotHandedDown) {
+  const String lock = Lock(tmp.Path());
+  const pid_t holder = HolderBeside(lock, 1);
+  ASSERT_GT(holder, 0);
+  EXPECT_EQ(HoldLockPlace(lock, 1), LockPlace::Full);
+  Kill(holder);
+  EXPECT_EQ(HoldLockPlace(lock, 1), LockPlace::Held);
+  LetGoOfLockPlaces();
+
+  // This process holds the place and starts a program that outlives its hold.
+  ASSERT_EQ(HoldLockPlace(lock, 1), LockPlace::Held);
+  const pid_t started = fork();
+  if (started == 0) {
+    execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(started, 0);
+  holders_.push_back(started);
+  // Until the program is running, the fork holds what this process holds.
+  for (int tries = 0; tries < 500 && ReadAllOf("/proc/" + std::to_string(started) + "/comm") != "sleep\n"; ++tries)
+    usleep(10000);
+  LetGoOfLockPlaces();
+  EXPECT_EQ(HoldLockPlace(lock, 1), LockPlace::Held);
+}
+
+// Where no lock file can be made, no place is given, and none is said to be held by others.
+TEST_F(LockPlaces, NoFileNoPlace) {
+  EXPECT_EQ(HoldLockPlace(Lock(tmp.Path() / "missing"), 1), LockPlace::NoLock);
+  fs::create_directories(tmp.Path() / "Instances.lock");
+  EXPECT_EQ(HoldLockPlace(Lock(tmp.Path()), 1), LockPlace::NoLock);
 }

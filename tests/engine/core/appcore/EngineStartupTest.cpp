@@ -1,5 +1,6 @@
-// The engine's load-time initialisation: the process tree and the single-instance guard over a
-// replaced process list, the title file, "App.ini", the tables and the marker-file switches.
+// The engine's load-time initialisation: the process tree over a replaced process list, the
+// single-instance guard on the player folder's lock file, the title file, "App.ini", the tables
+// and the marker-file switches.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,50 +34,20 @@ protected:
   }
   void TearDown() override {
     SetAppMessageFunction({});
+    platform::LetGoOfLockPlaces();
     MainLoop::ResetState();
     ResetEngineStartup();
     platform::SetUserDataRoot(u"");
     folders_.Restore();
   }
-  // A snapshot of init, one process of another name and the copies of our own executable that
-  // `copies` names, one letter each:
-  //   s  this user's, on this copy's data folder (the test's "share")
-  //   l  the same, through a link to that folder; d  the same, written with "/./" and a "/" at its end
-  //   u  this user's, whose environment could not be read
-  //   o  another user's, whose environment names this copy's folder
-  //   e  this user's, on a folder beside it whose name starts as this one's ("share-2")
-  //   i  this user's, on a folder inside this one; h  this user's, on another home's folder
-  void RunningCopies(const std::string& copies) {
-    const std::string share = (dir_.Path() / "share").string();
-    std::filesystem::create_directories(share);
-    std::filesystem::create_directories(dir_.Path() / "share-2");
-    if (!std::filesystem::exists(dir_.Path() / "link"))
-      std::filesystem::create_directory_symlink(share, dir_.Path() / "link");
-    platform::SetUserDataRoot(platform::FromUtf8(share));
-    const String name = platform::ExecutableName();
-    std::vector<platform::ProcessEntry> list = {{1, 0, u"init"}};
-    list.push_back({50, 1, name + u"-other", true, platform::FromUtf8(share)});
-    int id = 100;
-    for (char c : copies) {
-      platform::ProcessEntry e{id++, 1, name};
-      const auto at = [&](const std::string& folder) { e.DataRoot = platform::FromUtf8(folder); };
-      switch (c) {
-        case 's': at(share); break;
-        case 'l': at((dir_.Path() / "link").string()); break;
-        case 'd': at(dir_.Path().string() + "/./share/"); break;
-        case 'u': break;
-        case 'o': e.isOwnUser = false; at(share); break;
-        case 'e': at(share + "-2"); break;
-        case 'i': at(share + "/inner"); break;
-        case 'h': at("/home/someone-else/.local/share"); break;
-        default: ADD_FAILURE() << "no copy " << c;
-      }
-      list.push_back(e);
-    }
-    SetProcessSnapshotFunction([list](std::vector<platform::ProcessEntry>& out) {
-      out = list;
-      return true;
-    });
+  // Copies already running on this copy's player folder: each holds a place of its lock file, as
+  // a copy of the game holds it (another open of the file, so the places meet as another
+  // process's would).
+  void RunningCopies(int count) {
+    std::filesystem::create_directories(dir_.Path() / "user");
+    UserFolder = platform::FromUtf8((dir_.Path() / "user").string()) + u"/";
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(platform::HoldLockPlace(UserFolder + u"Instances.lock", k + 1), platform::LockPlace::Held);
   }
   testsupport::TempDir dir_;
   testsupport::SavedFolders folders_;
@@ -111,31 +82,33 @@ TEST_F(EngineStartupTest, ProcessesArrangeIntoATreeOfTheirParents) {
 
 TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
   struct Case {
-    const char* file;  // nullptr: no "Instances.dat"
-    const char* copies;  // as RunningCopies names them; the first is this copy itself
+    const char* file;    // nullptr: no "Instances.dat"; "(folder)": a folder of that name
+    int running;         // copies already on the player folder
     bool ends;
   };
   const Case cases[] = {
-      {nullptr, "sssss", false}, {"0", "s", false}, {"0", "ss", true}, {"many", "s", false},
-      {"many", "ss", true}, {" 2\r\n", "ss", false}, {"2", "sss", true},
+      {nullptr, 4, false}, {"0", 0, false}, {"0", 1, true}, {"many", 0, false}, {"many", 1, true},
+      {" 2\r\n", 1, false}, {"2", 2, true}, {"3 copies", 2, false}, {"3 copies", 3, true},
       // Below 1 counts as 1.
-      {"-1", "s", false}, {"-7", "ss", true},
-      // Only the copies that would share this copy's player files count: this user's on the same
-      // data folder, however its path is written.
-      {"1", "sooo", false}, {"2", "ssso", true}, {"1", "se", false}, {"1", "si", false}, {"1", "sh", false},
-      {"1", "seih", false}, {"1", "sl", true}, {"1", "sd", true}, {"2", "sel", false}, {"2", "slde", true},
-      // A copy whose environment could not be read may share them.
-      {"1", "su", true}, {"2", "su", false},
+      {"-1", 0, false}, {"-7", 1, true},
+      // A number past the integers' range is no number: one copy, never a number it wraps into.
+      {"2147483647", 3, false}, {"2147483648", 0, false}, {"2147483648", 1, true},
+      {"4294967298", 1, true}, {"99999999999999999999", 1, true},
+      // A folder in the file's place is there, and gives no number.
+      {"(folder)", 0, false}, {"(folder)", 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + " copies " + c.copies);
-    std::filesystem::remove(dir_.Path() / "Instances.dat");
-    if (c.file) dir_.Write("Instances.dat", c.file);
+    SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + ", running " + std::to_string(c.running));
+    std::filesystem::remove_all(dir_.Path() / "Instances.dat");
+    if (c.file && std::string(c.file) == "(folder)")
+      std::filesystem::create_directories(dir_.Path() / "Instances.dat");
+    else if (c.file)
+      dir_.Write("Instances.dat", c.file);
     platform::ForgetFolderCache();
     ends.clear();
     messages.clear();
-    RunningCopies(c.copies);
-    TWinProc::GetProcesses();
+    platform::LetGoOfLockPlaces();
+    ASSERT_NO_FATAL_FAILURE(RunningCopies(c.running));
     CheckSingleInstance();
     if (c.ends) {
       EXPECT_EQ(ends, std::vector<int>{0});
@@ -148,10 +121,30 @@ TEST_F(EngineStartupTest, InstancesFileLimitsTheRunningCopies) {
   }
 }
 
+// The guard holds the player folder, so it comes with the folders: after them, before any file of
+// that folder is read.
+TEST_F(EngineStartupTest, FoldersBringTheGuardOnThePlayerFolder) {
+  const std::filesystem::path root = dir_.Path() / "share";
+  platform::SetUserDataRoot(platform::FromUtf8(root.string()));
+  dir_.Write("Instances.dat", "1");
+  std::filesystem::create_directories(root / "Game");
+  ASSERT_EQ(platform::HoldLockPlace(platform::FromUtf8((root / "Game" / "Instances.lock").string()), 1),
+            platform::LockPlace::Held);
+  InitEngineGlobals();
+  EXPECT_TRUE(ends.empty());
+  InitEngineFolders(u"", u"Game", u"en", platform::FromUtf8((dir_.Path() / "DataFolder").string()));
+  EXPECT_EQ(ends, std::vector<int>{0});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], u"One instance of program is allready running!");
+}
+
 TEST_F(EngineStartupTest, GlobalsFillTablesPresetsAndSwitchesOnce) {
   dir_.Write("console.txt", "");
   dir_.Write("AppSuspendInsensitive.txt", "");
-  RunningCopies("s");
+  SetProcessSnapshotFunction([](std::vector<platform::ProcessEntry>& out) {
+    out = {{1, 0, u"init"}};
+    return true;
+  });
   InitEngineGlobals();
   EXPECT_EQ(isConsoleOn, 1);
   EXPECT_EQ(isNoSounds, 0);
