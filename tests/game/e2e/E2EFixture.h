@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -604,7 +605,7 @@ protected:
     // (NoLauncher.txt, Cheats.txt) are seen by this test's game alone while other runs go on.
     if (executable == testsupport::GameExecutable()) {
       const std::filesystem::path own = dir_.Path() / "game" / "QuillmereTapestry";
-      if (!std::filesystem::exists(own)) CopyOfTheGame(false);
+      if (!std::filesystem::exists(own)) CopyOfTheGame(false, !runAs_.empty());
       StartGame(own.string(), screen);
       return;
     }
@@ -628,6 +629,8 @@ protected:
     game_ = terminal_.empty() ? Spawn(command, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
                               : SpawnOnTerminal(command, terminal_);
     ended_ = -1;
+    logSeen_ = -1;
+    fatalShown_ = false;
     if (logFd >= 0) close(logFd);
     ASSERT_GT(game_, 0);
     std::string window;
@@ -673,6 +676,15 @@ protected:
     ASSERT_TRUE(shots_.Open(":" + number)) << "no connection to the X server for screenshots";
   }
 
+  // Whether the game has said it met a fatal error, which it shows in its box and ends after.
+  bool FatalShown() {
+    const std::string log = dir_.File("game.log");
+    struct stat st {};
+    if (stat(log.c_str(), &st) != 0 || st.st_size == logSeen_) return fatalShown_;
+    logSeen_ = st.st_size;
+    fatalShown_ = ReadAll(log).find("FATAL: ") != std::string::npos;
+    return fatalShown_;
+  }
   // Whether the game is still running; once it has ended it is forgotten, and its exit code kept.
   bool GameRunning() {
     if (game_ <= 0) return false;
@@ -714,9 +726,9 @@ protected:
     const long drawn = shots_.Frames();
     return {limit, frames >= 0 ? frames : limit.count() * kFramesPerSecond / 1000, now, now, drawn, drawn};
   }
-  // Whether the wait is over (see above).
+  // Whether the wait is over (see above). A game that has shown its fatal box shows nothing more.
   bool Over(Patience& wait) {
-    if (!GameRunning()) return true;
+    if (!GameRunning() || FatalShown()) return true;
     const auto now = std::chrono::steady_clock::now();
     const auto waited = now - wait.start;
     if (waited >= std::max<std::chrono::steady_clock::duration>(kHardCap, 4 * wait.limit)) return true;
@@ -755,6 +767,8 @@ protected:
   pid_t xvfb_ = 0;
   pid_t game_ = 0;
   int ended_ = -1;  // the exit code of the game that ended last (-1: a signal, or none yet)
+  off_t logSeen_ = -1;  // the size of the game's log when FatalShown last read it
+  bool fatalShown_ = false;
   // The game's window as it is now (`whole`: the whole screen); empty when it could not be taken.
   platform::Pixmap Shot(bool whole = false) { return shots_.Take(whole || window_.empty() ? 0 : std::stoul(window_)); }
 
@@ -1098,12 +1112,30 @@ protected:
     if (ec) std::filesystem::copy_file(from, to);
   }
   // A copy of the game of its own beside a link to the shipped data folder and the shipped
-  // instance limit, with the developer keys on when `cheats`; its executable.
-  std::filesystem::path CopyOfTheGame(bool cheats) {
-    const std::filesystem::path folder = dir_.Path() / "game";
-    std::filesystem::create_directories(folder);
+  // instance limit in the test's folder `name`, with the developer keys on when `cheats`; its
+  // executable. For a game run as another user (`forAnotherUser`) the data folder itself lies in
+  // the copy's folder, which that user may enter: the build's may lie in a checkout that only its
+  // owner can enter.
+  std::filesystem::path CopyOfTheGame(bool cheats, bool forAnotherUser = false, const std::string& name = "game") {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_.Path() / name;
+    fs::create_directories(folder);
     LinkOrCopy(testsupport::GameExecutable(), folder / "QuillmereTapestry");
-    std::filesystem::create_directory_symlink(testsupport::DataFolder(), folder / "DataFolder");
+    if (forAnotherUser) {
+      // Hard links where the two lie on one file system: a few megabytes less to copy.
+      std::error_code ec;
+      const fs::path data = folder / "DataFolder";
+      fs::copy(testsupport::DataFolder(), data, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+      if (ec) {
+        fs::remove_all(data);
+        fs::copy(testsupport::DataFolder(), data, fs::copy_options::recursive);
+      }
+      const fs::perms enter = fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec;
+      for (const fs::path& open : {dir_.Path(), folder}) fs::permissions(open, enter, fs::perm_options::add);
+    } else {
+      fs::create_directory_symlink(testsupport::DataFolder(), folder / "DataFolder");
+    }
     // The instance limit shipped beside the game holds the test's copy as it holds a player's.
     const std::filesystem::path limit =
         std::filesystem::path(testsupport::GameExecutable()).parent_path() / "Instances.dat";

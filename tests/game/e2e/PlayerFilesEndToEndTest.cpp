@@ -279,9 +279,6 @@ TEST_F(PlayerFilesEndToEndTest, APlayersListThatCannotBeReadOffersEveryPlayerByT
   for (const fs::path& mine : {user_.parent_path(), user_, user_ / (kAnn + ".Profile"), user_ / (kBob + ".Profile")})
     ASSERT_EQ(chown(mine.c_str(), kNobody, kNobody), 0) << mine;
   ASSERT_EQ(chmod(list.c_str(), 0), 0);
-  // The game's copy lies in the test's folder, which that user must be able to enter.
-  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
   runAs_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
   ASSERT_NO_FATAL_FAILURE(StartGame(testsupport::GameExecutable(), "1920x1080x24"));
