@@ -298,6 +298,9 @@ TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
       // letter wider it is cut by width, not after the leading slash alone.
       {"a first folder as wide as the box", u"/WWWWWWWW/WW", 100, {u"/WWWWWWWW/", u"WW"}, mono16},
       {"a first folder one letter wider", u"/WWWWWWWWW/WW", 100, {u"/WWWWWWWWW", u"/WW"}, mono16},
+      // A piece that began with a backslash would be read as a colour tag, its first two letters
+      // lost: the cut comes before the letter ahead of it.
+      {"a backslash where the cut falls", u"WWWWWWWWWW\\WW", 100, {u"WWWWWWWWW", u"W\\WW"}, mono16},
       {"a larger style current", u"abc " + String(25, u'W'), 105,
        {u"abc", String(10, u'W'), String(10, u'W'), String(5, u'W')}, mono16, mono32},
       {"a smaller style current", u"abc " + String(25, u'W'), 105,
@@ -331,6 +334,15 @@ TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
     std::erase(letters, u' ');
     EXPECT_TRUE(joined == letters) << "characters lost or added";
   }
+  // One letter a line: a backslash stays with the letter before it, that piece alone wider than
+  // the box, rather than begin a piece.
+  Ref<TUITextBox> narrow = New<TUITextBox>();
+  narrow->Class = mono16;
+  narrow->Dim->w = 15;
+  narrow->SetText(u"W\\W\\");
+  ASSERT_EQ(narrow->TextBox->lines.size(), 2u);
+  EXPECT_EQ(narrow->TextBox->lines[0]->words[0]->t, u"W\\");
+  EXPECT_EQ(narrow->TextBox->lines[1]->words[0]->t, u"W\\");
   // Tagged: every piece in the tag's colour.
   platform::SetFont(nullptr);
   Ref<TUITextBox> box = New<TUITextBox>();
