@@ -114,6 +114,14 @@ String CutWideWords(StringView text, float width) {
             cut = k;
             break;
           }
+        // A piece of an untagged word that began with a backslash would be read as a colour tag,
+        // its first two characters lost: the cut goes back before the backslash, or with one
+        // letter a line, past it.
+        if (tag.empty()) {
+          while (cut > 1 && rest[cut] == u'\\') --cut;
+          while (cut < rest.size() && rest[cut] == u'\\') ++cut;
+          if (cut == rest.size()) break;
+        }
         out.append(tag);
         out.append(rest.substr(0, cut));
         out += u' ';

@@ -55,12 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         WrapRow{"Empty", false, u"", 100, 1, {}, {}, 0}),
     [](const ::testing::TestParamInfo<WrapRow>& info) { return std::string(info.param.name); });
 
+// Kept, they stay as high as the box's own style makes them, whatever style is current.
 TEST_F(TextFixture, AnEmptyTextKeepsThePreviousLines) {
   Ref<TTextBox> box = CreateTextBox(u"Hello Hello", sans16, 50);
   box->text = u"";
+  ClassManager::SetTextClass(sans20);
   box->MakeWords();
   EXPECT_EQ(LineTexts(*box), (std::vector<String>{u"Hello", u"Hello"}));
   EXPECT_EQ(box->standardHeight, 19);
+  EXPECT_EQ(box->height, 38);
 }
 
 TEST_F(TextFixture, ColourTagsColourTheirWordOnlyAndAreNotMeasured) {
@@ -129,6 +132,18 @@ TEST_F(TextFixture, AWordWiderThanTheBoxStartsLeftOfTheCornerWhenCentred) {
   EXPECT_EQ(recorder.Calls()[0].args[0], box->BaseX - 15);
 }
 
+// Another box laid out since, its style current: the words still in the box's own font, a mono
+// blank (10) apart rather than a sans one (5).
+TEST_F(TextFixture, ABoxIsDrawnInItsOwnStyleWhateverStyleIsCurrent) {
+  Ref<TTextBox> box = CreateTextBox(u"ab cd", mono16, 200);
+  CreateTextBox(u"Hello", sans16, 200);
+  platform::DrawRecorder recorder;
+  box->Draw(100, 100, 0);
+  ASSERT_EQ(recorder.Calls().size(), 2u);
+  for (const platform::DrawCall& call : recorder.Calls()) EXPECT_EQ(call.state.font, mono16->Font->Font);
+  EXPECT_EQ(recorder.Calls()[1].args[0] - recorder.Calls()[0].args[0], 30);
+}
+
 TEST_F(TextFixture, ABoxDrawnAgainWhereItWasIsDrawnOnWholeUnits) {
   Ref<TTextBox> box = CreateTextBox(u"Hello", sans16, 41);  // corner offset (-20.5, -9.5)
   box->Draw(10.25f, 20.25f, 0);
@@ -177,8 +192,7 @@ TEST_F(TextFixture, TheOutlineIsFourOneUnitRectangles) {
 
 TEST_F(TextFixture, TheFirstStyleWhoseBoxIsLowEnoughIsTaken) {
   std::vector<Ref<TTextClass>> styles = {
-      CreateTextClass(GetAppFont(platform::FromUtf8(texttest::kSans), 20), nullptr, nullptr, nullptr), sans16,
-      CreateTextClass(GetAppFont(platform::FromUtf8(texttest::kSans), 12), nullptr, nullptr, nullptr)};
+      sans20, sans16, CreateTextClass(GetAppFont(platform::FromUtf8(texttest::kSans), 12), nullptr, nullptr, nullptr)};
   // In 100 units: size 20 needs three lines of 23, size 16 two of 19, size 12 one line of 14.
   EXPECT_EQ(CreateTextBoxFit(u"Hello Hello Hello", styles, 100, 40)->Class, sans16);
   EXPECT_EQ(CreateTextBoxFit(u"Hello Hello Hello", styles, 100, 14)->Class, styles[2]);

@@ -32,9 +32,10 @@ protected:
     Formats().clear();
     ClearRecentReports();
     platform::ResetDrawState();
-    // DejaVu Sans at 16 pixels: "Hello" is 40 wide, a blank 5, lines 19 high. The mono face: 10 a
-    // character.
+    // DejaVu Sans at 16 pixels: "Hello" is 40 wide, a blank 5, lines 19 high; at 20, lines 23 high.
+    // The mono face: 10 a character.
     sans16 = CreateTextClass(GetAppFont(platform::FromUtf8(kSans), 16), nullptr, nullptr, nullptr);
+    sans20 = CreateTextClass(GetAppFont(platform::FromUtf8(kSans), 20), nullptr, nullptr, nullptr);
     mono16 = CreateTextClass(GetAppFont(platform::FromUtf8(kMono), 16), nullptr, nullptr, nullptr);
   }
   void TearDown() override {
@@ -62,7 +63,7 @@ protected:
   }
 
   testsupport::TempDir dir_;
-  Ref<TTextClass> sans16, mono16;
+  Ref<TTextClass> sans16, sans20, mono16;
 
 private:
   String oldAppData_, oldFonts_;

@@ -11,6 +11,7 @@
 #include "engine/presentation/text/TextClass.h"
 #include "engine/presentation/ui/UIText.h"
 #include "platform/DrawRecorder.h"
+#include "tests/engine/presentation/text/TextFixture.h"
 #include "tests/engine/presentation/ui/UIFixture.h"
 
 using platform::DrawOp;
@@ -262,8 +263,9 @@ TEST_F(UITextTest, WritingStoresOneTextSourceThenStyleAndAlignment) {
 namespace {
 
 // A word wider than the text box (a name or a path typed into a file by hand) is cut into pieces
-// that each fit a line, after the last slash that fits where there is one; no character is lost,
-// a colour tag colours every piece, and a box without a width has no line to cut for.
+// that each fit a line, after the last slash that fits where there is one, measured in the box's
+// own style whatever style is current; no character is lost, a colour tag colours every piece,
+// and a box without a width has no line to cut for.
 TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
   Ref<TAppTextFormat> red = New<TAppTextFormat>();
   red->Tag = u"\\r";
@@ -273,11 +275,18 @@ TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
   const float letter = static_cast<float>(ClassTextWidth(u"W"));
   ASSERT_GT(letter, 0);
   const float width = letter * 10.5f;  // ten W a line
+  // DejaVu Sans Mono: 10 units a character at 16, 5 at 8 and 20 at 32.
+  const auto mono = [](int size) {
+    return CreateTextClass(GetAppFont(platform::FromUtf8(texttest::kMono), size), nullptr, nullptr, nullptr);
+  };
+  const Ref<TTextClass> mono16 = mono(16), mono8 = mono(8), mono32 = mono(32);
   struct Case {
     const char* name;
     String text;
     float width;
     std::vector<String> pieces;  // the words of the lines, in order
+    Ref<TTextClass> own = {};      // Null: the plain style a box starts with
+    Ref<TTextClass> current = {};  // the style current when the text is set; Null: the box's own
   };
   const Case cases[] = {
       {"a word that fits", u"WWW WWWWWWWWWW", width, {u"WWW", u"WWWWWWWWWW"}},
@@ -285,11 +294,26 @@ TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
       {"a hundred thousand letters", String(100000, u'W'), width, {}},
       {"a path", u"WW/WWWW/WWWWW/W", width, {u"WW/WWWW/", u"WWWWW/W"}},
       {"no width", String(40, u'W'), 0, {String(40, u'W')}},
+      // A path's first folder, from its leading slash: as wide as the box it ends at its slash; one
+      // letter wider it is cut by width, not after the leading slash alone.
+      {"a first folder as wide as the box", u"/WWWWWWWW/WW", 100, {u"/WWWWWWWW/", u"WW"}, mono16},
+      {"a first folder one letter wider", u"/WWWWWWWWW/WW", 100, {u"/WWWWWWWWW", u"/WW"}, mono16},
+      // A piece that began with a backslash would be read as a colour tag, its first two letters
+      // lost: the cut comes before the letter ahead of it.
+      {"a backslash where the cut falls", u"WWWWWWWWWW\\WW", 100, {u"WWWWWWWWW", u"W\\WW"}, mono16},
+      {"a larger style current", u"abc " + String(25, u'W'), 105,
+       {u"abc", String(10, u'W'), String(10, u'W'), String(5, u'W')}, mono16, mono32},
+      {"a smaller style current", u"abc " + String(25, u'W'), 105,
+       {u"abc", String(10, u'W'), String(10, u'W'), String(5, u'W')}, mono16, mono8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The plain style measures in the font set last; each case starts from the built-in one.
+    platform::SetFont(nullptr);
     Ref<TUITextBox> box = New<TUITextBox>();
+    if (c.own) box->Class = c.own;
     box->Dim->w = c.width;
+    ClassManager::SetTextClass(c.current ? c.current : box->Class);
     box->SetText(c.text);
     EXPECT_EQ(box->CurrText, c.text);
     std::vector<String> pieces;
@@ -310,7 +334,17 @@ TEST_F(UITextTest, ATextBoxCutsAWordWiderThanItselfIntoPiecesThatFit) {
     std::erase(letters, u' ');
     EXPECT_TRUE(joined == letters) << "characters lost or added";
   }
+  // One letter a line: a backslash stays with the letter before it, that piece alone wider than
+  // the box, rather than begin a piece.
+  Ref<TUITextBox> narrow = New<TUITextBox>();
+  narrow->Class = mono16;
+  narrow->Dim->w = 15;
+  narrow->SetText(u"W\\W\\");
+  ASSERT_EQ(narrow->TextBox->lines.size(), 2u);
+  EXPECT_EQ(narrow->TextBox->lines[0]->words[0]->t, u"W\\");
+  EXPECT_EQ(narrow->TextBox->lines[1]->words[0]->t, u"W\\");
   // Tagged: every piece in the tag's colour.
+  platform::SetFont(nullptr);
   Ref<TUITextBox> box = New<TUITextBox>();
   box->Dim->w = width;
   box->SetText(u"\\r" + String(25, u'W'));
