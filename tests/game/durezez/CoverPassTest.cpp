@@ -94,5 +94,63 @@ TEST_F(CoverPassTest, ATileGivenAnActionsCoverAfterThePassIsListedAsShowingOne) 
   EXPECT_NE(std::find(listed.begin(), listed.end(), tile.Get()), listed.end());
 }
 
+// 3 x 5, two layers: a row number is not the column number of the same tile, and rows 3 and 4
+// are not there at all.
+const std::vector<std::string> kWideRows = {"1 2 0 1 2", "0 1 2 2 1", "2 0 1 1 0"};
+
+// A layer chosen after the frame's pass, as the colour panel chooses one, is drawn in that same
+// frame: its covers show the tile at the pointer's place and the held line already, though they
+// were last updated with the pointer elsewhere.
+TEST_F(CoverPassTest, ALayerChosenAfterThePassShowsTheHoveredPlaceAndTheHeldLineThatFrame) {
+  struct Case {
+    const char* name;
+    int r, c;
+    int heldFromC = -1;  // a line held along row r from this column to c, or none
+  };
+  for (const Case& k : {Case{"hovering 1,3", 1, 3}, Case{"hovering 2,0", 2, 0},
+                        Case{"holding row 0 from 0,4 to 0,1", 0, 1, 4}}) {
+    SCOPED_TRACE(k.name);
+    Release(1);
+    Mouse::x = Mouse::y = 0;
+    level->Free();
+    logic->SetLevel(nullptr);
+    ASSERT_TRUE(Play(MlText("1 2", kWideRows)));
+    // The second layer last shown hovered elsewhere.
+    logic->SetCurrColorByIndex(1);
+    PointAt(2, 4);
+    Frame();
+    Frame();
+    logic->SetCurrColorByIndex(0);
+    if (k.heldFromC >= 0) {
+      PointAt(k.r, k.heldFromC);
+      Press(1);
+      Frame();
+    }
+    PointAt(k.r, k.c);
+    Frame();
+    Frame();
+    ASSERT_EQ(logic->HoldedList.IsEmpty(), k.heldFromC < 0);
+
+    logic->SetCurrColorByIndex(1);
+    const Ref<TDurezezTile> over = level->TileAt(1, k.r, k.c);
+    EXPECT_EQ(logic->Over, over) << "the hovered tile is "
+                                 << (logic->Over ? std::to_string(logic->Over->r) + "," + std::to_string(logic->Over->c)
+                                                 : std::string("none"));
+    for (auto& row : level->Tile[1])
+      for (auto& tile : row)
+        for (Ref<TDurezezTileCover> cover : tile->Covers) {
+          const ClassInfo* kind = cover->GetClass();
+          if (kind == &TDurezezTileCover_Over::StaticClass()) {
+            EXPECT_EQ(cover->isVisible != 0, tile == over && k.heldFromC < 0) << "hover on " << tile->r << "," << tile->c;
+          } else if (kind == &TDurezezTileCover_OverLine::StaticClass()) {
+            EXPECT_EQ(cover->isVisible != 0, tile != over && (tile->r == k.r || tile->c == k.c))
+                << "row and column cover on " << tile->r << "," << tile->c;
+          }
+        }
+    ExpectCoversAsTheirUpdatesSay("the layer chosen");
+    ExpectListedAsShowing("the layer chosen");
+  }
+}
+
 }  // namespace
 }  // namespace boardtest

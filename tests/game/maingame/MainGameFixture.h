@@ -63,12 +63,28 @@ struct MenuStandIn {
   }
 };
 
+// The tutorial's answers stand in for it: no tool for a lesson (0) until a test gives one, and
+// the asks and the wins told are recorded.
+struct TutorialStandIn {
+  int startTool = 0;
+  std::vector<int> toolAsked;          // the tutorial levels the start tool was asked for
+  std::vector<const TGameObject*> won;  // the displayer given at each win told
+  void Install() {
+    GetMainGameSeams().TutorialStartTool = [this](int tutorialLevel) {
+      toolAsked.push_back(tutorialLevel);
+      return startTool;
+    };
+    GetMainGameSeams().TutorialLevelWon = [this](const Ref<TGameObject>& displayer) { won.push_back(displayer.Get()); };
+  }
+};
+
 class MainGameFixture : public gametest::ShippedScreensFixture {
 protected:
   void SetUp() override {
     // A small window onto the workbench's 1920 x 1080 keeps the software renderer quick.
     ASSERT_NO_FATAL_FAILURE(OpenShippedScreens(displayWidth_, now_, 11));
     stand.Install();
+    tutorial.Install();
     CurrentProfile->Stage = 2;
     CurrentProfile->Level = 4;
     CreateInfoPopUp();
@@ -196,6 +212,7 @@ protected:
   int64_t now_ = 100000;
   int displayWidth_ = 480;
   MenuStandIn stand;
+  TutorialStandIn tutorial;
   Ref<TMainGame> game;
   Ref<TDurezezLevel> level;
 };

@@ -465,6 +465,61 @@ TEST_F(MainGameTest, PreparingATutorialLevelSetsTheLessonButtonsAndTheColourLock
   CurrentProfile->TutorialLevel = 0;
 }
 
+// A lesson starts with the tool the tutorial gives for it, whichever the last level left picked;
+// a regular level, and a lesson the tutorial gives none for, keep that one.
+TEST_F(MainGameTest, ALessonStartsWithTheToolTheTutorialGivesAndARegularLevelKeepsTheLast) {
+  Start(LevelText("1 2", kRows));
+  struct Case {
+    int tutorial, last, given, tool;  // tools: 1 the hand, 2 the hammer
+  };
+  for (const Case& c : {Case{2, 1, 2, 2}, Case{3, 2, 1, 1}, Case{1, 2, 0, 2}, Case{0, 1, 2, 1}, Case{0, 2, 1, 2}}) {
+    game->Logic->SetCurrHand(c.last);
+    tutorial.startTool = c.given;
+    tutorial.toolAsked.clear();
+    CurrentProfile->TutorialLevel = c.tutorial;
+    game->Prepare();
+    EXPECT_EQ(game->Logic->CurrHand, c.tool) << "tutorial " << c.tutorial << ", tool " << c.last << " picked, "
+                                             << c.given << " given";
+    if (c.tutorial != 0) {
+      EXPECT_EQ(tutorial.toolAsked, std::vector<int>{c.tutorial});
+    }
+  }
+  CurrentProfile->TutorialLevel = 0;
+}
+
+// The tutorial is told of a won level once, as it is won, with the screen's tip displayer; a lost
+// level tells it nothing. Both end in play: every cell resolved, and one mistake past the limit.
+TEST_F(MainGameTest, AWonLevelIsToldToTheTutorialOnceAndALostOneNever) {
+  struct Case {
+    const char* name;
+    void (*end)(TMainGame&);
+    int state;
+    size_t told;
+  };
+  for (const Case& k : {Case{"won", [](TMainGame& g) { g.CheatWin(); }, TMainGame::kWin, 1},
+                        Case{"lost", [](TMainGame& g) { g.Level->Mistakes = g.Level->MaxMistakes + 1; },
+                             TMainGame::kLose, 0}}) {
+    SCOPED_TRACE(k.name);
+    game->HideAllPopUps();
+    if (level) {
+      game->Logic->SetLevel(nullptr);
+      level->Free();
+    }
+    CurrentProfile->TutorialLevel = 2;
+    ASSERT_NO_FATAL_FAILURE(Play());
+    ASSERT_TRUE(tutorial.won.empty());
+    k.end(*game);
+    RunUntilState(k.state, 100);
+    ASSERT_EQ(game->State, k.state);
+    EXPECT_EQ(tutorial.won.size(), k.told) << "as it ends";
+    Frames(60);
+    EXPECT_EQ(tutorial.won.size(), k.told) << "a second on";
+    for (const TGameObject* displayer : tutorial.won) EXPECT_EQ(displayer, game->TutorialDisplayer.Get());
+    tutorial.won.clear();
+  }
+  CurrentProfile->TutorialLevel = 0;
+}
+
 // The sign-up's reward is written to the player's file as it is paid: the sign-up marks the
 // player subscribed for good right after, so a game killed then must still hold the gold.
 TEST_F(MainGameTest, TheSignUpsRewardIsInThePlayersFileAtOnce) {
