@@ -241,6 +241,56 @@ TEST_F(PlayersOfferedTest, AListedNameTheListCannotHoldAsItIsIsKeptAsideNotWritt
   EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
 }
 
+// A quote typed inside a listed name (the game writes none) leaves the reader inside quotes past
+// the line's end, and the list may read as a name no player ever had ("Q" out of "Q"Q"): the list
+// is kept aside whole, and only the players whose own files are there are offered and written back.
+TEST_F(PlayersOfferedTest, AHandsQuoteInAListedNameOffersNoPlayerWithoutAFile) {
+  struct Case {
+    const char* name;
+    std::string typed;  // the edited entry's name line after "Name = "
+  };
+  const Case cases[] = {
+      {"a quote inside the name", "\"Q\"Q\""},
+      {"the name inside quotes of its own", "\"\"Q\"\""},
+      {"a quote after a backslash", "\"Q\\\"Q\""},
+      {"a stray quote at the name's end", "\"Q\"\""},
+      {"garbage after the name, with a quote", "\"Q\" x\"y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyUserFolder();
+    const std::string list = "CurrProfile = \"65-78-78\"\nProfile{\n\tName = " + c.typed +
+                             "\n\tId = \"81-34-81\"\n}\nProfile{\n\tName = \"ANN\"\n\tId = \"65-78-78\"\n}\n\n";
+    WriteUser("Profiles.dat", list);
+    WritePlayer(u"ANN", 12);
+    ResetProfiles();
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+    ASSERT_TRUE(CurrentProfile);
+    EXPECT_EQ(CurrentProfile->Gold, 12);
+    EXPECT_TRUE(ProfilesFileDamaged);
+    EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+    EXPECT_EQ(NoticesWith(u"' was damaged. It is kept as it was beside it, in 'Profiles.dat.kept'"), 1u);
+    EXPECT_EQ(NoticesWith(u" is missing. "), 0u);
+
+    ASSERT_TRUE(SaveProfiles());
+    String written;
+    ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), written));
+    EXPECT_EQ(ListedNames(written), "Name = \"ANN\"\n");
+    size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(User(""))) files += e.path().extension() == ".Profile";
+    EXPECT_EQ(files, 1u) << "a file written for a player never made";
+
+    // The next start reads the list written whole, with nothing to tell.
+    ResetProfiles();
+    PendingNotices().clear();
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+    EXPECT_FALSE(ProfilesFileDamaged);
+    EXPECT_TRUE(PendingNotices().empty());
+  }
+}
+
 // A listed player whose own file is gone plays from a new game, and is told so once, by the file;
 // a player whose file is there is told nothing.
 TEST_F(PlayersOfferedTest, AListedPlayerWhoseFileIsGoneIsTold) {
