@@ -47,6 +47,15 @@ void KeepDamagedListAside(const String& url) {
              S("', and every player whose own file is whole is listed again."));
 }
 
+// Whether a line leaves a quote open. The list is written with no quote or line end inside a
+// value, so such a line was edited by hand, and the reader read the lines after it inside quotes:
+// a name it read then may be one no player had.
+bool LeavesAQuoteOpen(StringView text) {
+  for (const String& line : platform::SplitLines(text))
+    if (std::count(line.begin(), line.end(), u'"') % 2 != 0) return true;
+  return false;
+}
+
 bool isProfileFileThere(const String& name) {
   TProfile probe;
   probe.Name = name;
@@ -145,7 +154,7 @@ void LoadProfiles() {
         }
         fromList.emplace_back(name->GetString(0), block);
       }
-      if (CountProfileBlocks(text) > named) damaged = true;
+      if (CountProfileBlocks(text) > named || LeavesAQuoteOpen(text)) damaged = true;
     } catch (const std::exception& fault) {
       damaged = true;
       AppWarning(S("The players' list '") + url + S("' could not be read whole: ") +

@@ -243,7 +243,8 @@ TEST_F(PlayersOfferedTest, AListedNameTheListCannotHoldAsItIsIsKeptAsideNotWritt
 
 // A quote typed inside a listed name (the game writes none) leaves the reader inside quotes past
 // the line's end, and the list may read as a name no player ever had ("Q" out of "Q"Q"): the list
-// is kept aside whole, and only the players whose own files are there are offered and written back.
+// is kept aside whole, and only the players whose own files are there are offered and written back,
+// whether the edited entry comes before the players the list still names or is the last of them.
 TEST_F(PlayersOfferedTest, AHandsQuoteInAListedNameOffersNoPlayerWithoutAFile) {
   struct Case {
     const char* name;
@@ -256,38 +257,41 @@ TEST_F(PlayersOfferedTest, AHandsQuoteInAListedNameOffersNoPlayerWithoutAFile) {
       {"a stray quote at the name's end", "\"Q\"\""},
       {"garbage after the name, with a quote", "\"Q\" x\"y"},
   };
+  const std::string ann = "Profile{\n\tName = \"ANN\"\n\tId = \"65-78-78\"\n}\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EmptyUserFolder();
-    const std::string list = "CurrProfile = \"65-78-78\"\nProfile{\n\tName = " + c.typed +
-                             "\n\tId = \"81-34-81\"\n}\nProfile{\n\tName = \"ANN\"\n\tId = \"65-78-78\"\n}\n\n";
-    WriteUser("Profiles.dat", list);
-    WritePlayer(u"ANN", 12);
-    ResetProfiles();
-    LoadProfiles();
-    EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
-    ASSERT_TRUE(CurrentProfile);
-    EXPECT_EQ(CurrentProfile->Gold, 12);
-    EXPECT_TRUE(ProfilesFileDamaged);
-    EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
-    EXPECT_EQ(NoticesWith(u"' was damaged. It is kept as it was beside it, in 'Profiles.dat.kept'"), 1u);
-    EXPECT_EQ(NoticesWith(u" is missing. "), 0u);
+    for (const bool editedLast : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (editedLast ? ", after ANN" : ", before ANN"));
+      EmptyUserFolder();
+      const std::string edited = "Profile{\n\tName = " + c.typed + "\n\tId = \"81-34-81\"\n}\n";
+      const std::string list = "CurrProfile = \"65-78-78\"\n" + (editedLast ? ann + edited : edited + ann) + "\n";
+      WriteUser("Profiles.dat", list);
+      WritePlayer(u"ANN", 12);
+      ResetProfiles();
+      LoadProfiles();
+      EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+      ASSERT_TRUE(CurrentProfile);
+      EXPECT_EQ(CurrentProfile->Gold, 12);
+      EXPECT_TRUE(ProfilesFileDamaged);
+      EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+      EXPECT_EQ(NoticesWith(u"' was damaged. It is kept as it was beside it, in 'Profiles.dat.kept'"), 1u);
+      EXPECT_EQ(NoticesWith(u" is missing. "), 0u);
 
-    ASSERT_TRUE(SaveProfiles());
-    String written;
-    ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), written));
-    EXPECT_EQ(ListedNames(written), "Name = \"ANN\"\n");
-    size_t files = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(User(""))) files += e.path().extension() == ".Profile";
-    EXPECT_EQ(files, 1u) << "a file written for a player never made";
+      ASSERT_TRUE(SaveProfiles());
+      String written;
+      ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), written));
+      EXPECT_EQ(ListedNames(written), "Name = \"ANN\"\n");
+      size_t files = 0;
+      for (const fs::directory_entry& e : fs::directory_iterator(User(""))) files += e.path().extension() == ".Profile";
+      EXPECT_EQ(files, 1u) << "a file written for a player never made";
 
-    // The next start reads the list written whole, with nothing to tell.
-    ResetProfiles();
-    PendingNotices().clear();
-    LoadProfiles();
-    EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
-    EXPECT_FALSE(ProfilesFileDamaged);
-    EXPECT_TRUE(PendingNotices().empty());
+      // The next start reads the list written whole, with nothing to tell.
+      ResetProfiles();
+      PendingNotices().clear();
+      LoadProfiles();
+      EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+      EXPECT_FALSE(ProfilesFileDamaged);
+      EXPECT_TRUE(PendingNotices().empty());
+    }
   }
 }
 
