@@ -220,25 +220,49 @@ TEST_F(PlayersOfferedTest, AFileNamedForANameThatCannotBeSavedIsNotListedAgain) 
   EXPECT_EQ(ReadUser(tooLong), "Data{\n}\nLog{\n}\n");
 }
 
-// A listed name the writer cannot write as it is (a hand's "}", which reads back as "} "): written
-// back it would offer a player never made at the next start, so the list is kept aside whole, as a
-// damaged one is, and the next start offers the same players.
+// A listed name the writer cannot write as it is (a hand's "}", which reads back as "} ", or a
+// character past 8 bits, which the list cannot hold): written back it would offer a player never
+// made at the next start, so the list is kept aside whole, as a damaged one is, and the next start
+// offers the same players. The notice shows a name of 16 characters whole, and a longer one as its
+// first 16 and "...".
 TEST_F(PlayersOfferedTest, AListedNameTheListCannotHoldAsItIsIsKeptAsideNotWrittenBackAsAnother) {
-  ASSERT_FALSE(isNameWrittenAsItIs(u"}"));
-  const std::string list = "Profile{\n\tName = \"BOB\"\n}\nProfile{\n\tName = \"}\"\n}\n";
-  WriteUser("Profiles.dat", list);
-  WritePlayer(u"BOB", 34);
-  ResetProfiles();
-  PendingNotices().clear();
-  LoadProfiles();
-  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
-  EXPECT_EQ(NoticesWith(u"' names '}', a name no file can be named after"), 1u);
-  EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
-  ASSERT_TRUE(SaveProfiles());
-  ProfilesList.clear();
-  CurrentProfile = nullptr;
-  LoadProfiles();
-  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+  struct Case {
+    const char* name;
+    String listed;
+    String shown;  // in the notice
+  };
+  const String wide = u"\u4E2DBCDEFGHIJKLMNOPQ";  // 17 characters, the first past 8 bits
+  ASSERT_EQ(wide.size(), 17u);
+  const Case cases[] = {
+      {"a hand's \"}\"", u"}", u"}"},
+      {"15 characters", wide.substr(0, 15), wide.substr(0, 15)},
+      {"16 characters", wide.substr(0, 16), wide.substr(0, 16)},
+      {"17 characters", wide, wide.substr(0, 16) + u"..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyUserFolder();
+    ASSERT_FALSE(isNameWrittenAsItIs(c.listed));
+    // A character past 8 bits is read from a text marked as UTF-8, as an editor may save it.
+    const bool marked = std::any_of(c.listed.begin(), c.listed.end(), [](char16_t ch) { return ch > 0xFF; });
+    const std::string list = std::string(marked ? "\xEF\xBB\xBF" : "") + "Profile{\n\tName = \"BOB\"\n}\n" +
+                             "Profile{\n\tName = \"" + platform::ToUtf8(c.listed) + "\"\n}\n";
+    WriteUser("Profiles.dat", list);
+    WritePlayer(u"BOB", 34);
+    ResetProfiles();
+    PendingNotices().clear();
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+    EXPECT_EQ(NoticesWith(u"The players' list '" + ProfilesFileUrl() + u"' names '" + c.shown +
+                          u"', a name no file can be named after. It is left there, and that player is not offered."),
+              1u);
+    EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+    ASSERT_TRUE(SaveProfiles());
+    ProfilesList.clear();
+    CurrentProfile = nullptr;
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+  }
 }
 
 // A quote typed inside a listed name (the game writes none) leaves the reader inside quotes past
