@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/datafiles/BlockFile.h"
 #include "engine/core/datafiles/Folders.h"
@@ -44,6 +45,21 @@ void KeepDamagedListAside(const String& url) {
   const String keptName = kept.substr(kept.rfind(u'/') + 1);
   ShowNotice(S("The players' list '") + url + S("' was damaged. It is kept as it was beside it, in '") + keptName +
              S("', and every player whose own file is whole is listed again."));
+}
+
+// Whether a line leaves a quote open. The list is written with no quote or line end inside a
+// value, so such a line was edited by hand, and the reader read the lines after it inside quotes:
+// a name it read then may be one no player had.
+bool LeavesAQuoteOpen(StringView text) {
+  for (const String& line : platform::SplitLines(text))
+    if (std::count(line.begin(), line.end(), u'"') % 2 != 0) return true;
+  return false;
+}
+
+bool isProfileFileThere(const String& name) {
+  TProfile probe;
+  probe.Name = name;
+  return platform::FileType(probe.GetProfileUrl()) != platform::FILETYPE_NONE;
 }
 
 }  // namespace
@@ -91,6 +107,8 @@ void LoadProfiles() {
     ProfilesList.push_back(profile);
     if (!CurrentProfile && profile->GetNameId() == current) SetCurrentProfile(profile);
   };
+  // The players the list names, loaded once it is known whether it was damaged.
+  std::vector<std::pair<String, Ref<TBlockFile>>> fromList;
   String text;
   if (type != platform::FILETYPE_FILE || !platform::LoadText(url, text)) {
     // Left as it is; its players are found by their own files as a damaged list's are.
@@ -134,9 +152,9 @@ void LoadProfiles() {
                      S("', a name no file can be named after. It is left there, and that player is not offered."));
           continue;
         }
-        add(name->GetString(0), block);
+        fromList.emplace_back(name->GetString(0), block);
       }
-      if (CountProfileBlocks(text) > named) damaged = true;
+      if (CountProfileBlocks(text) > named || LeavesAQuoteOpen(text)) damaged = true;
     } catch (const std::exception& fault) {
       damaged = true;
       AppWarning(S("The players' list '") + url + S("' could not be read whole: ") +
@@ -145,6 +163,13 @@ void LoadProfiles() {
     ProfilesFileDamaged = damaged;
     // An empty file has nothing to keep aside, and is damage only when players' files are there.
     if (damaged && !empty) KeepDamagedListAside(url);
+  }
+  for (const auto& [name, block] : fromList) {
+    // A damaged list may read as a name no player ever had (a hand's quote inside a name): written
+    // back it would be offered at every start. Only a player whose own file is there is kept; the
+    // copy kept aside holds the name as it was.
+    if (damaged && !isProfileFileThere(name)) continue;
+    add(name, block);
   }
   if (damaged || ProfilesFileUnreadable) {
     const size_t listed = found;

@@ -33,11 +33,11 @@ inline std::vector<Ref<TBlockFile>> ProfilesRefused;
 
 String ProfilesFileUrl();
 // Reads "Profiles.dat" and every listed profile. Never throws. A damaged list is copied aside
-// whole, keeps every player it still names and lists again every player whose own file is there,
-// and the player is told; a list that cannot be read is left as it is, and its players are found
-// the same way. A listed name no file can be named after is told and not loaded. A player listed
-// twice is loaded once; players past "MaxProfiles" are not loaded (with a warning) and stay on disk
-// as they are.
+// whole, keeps only the players it still names whose own files are there (it may read as a name no
+// player had), lists again every player whose own file is there, and the player is told; a list
+// that cannot be read is left as it is, and its players are found the same way. A listed name no
+// file can be named after is told and not loaded. A player listed twice is loaded once; players
+// past "MaxProfiles" are not loaded (with a warning) and stay on disk as they are.
 void LoadProfiles();
 // Saves every profile whose state changed, then "Profiles.dat" (each through a temporary file),
 // unless the list could not be read at loading. False when a file could not be written;

@@ -220,25 +220,103 @@ TEST_F(PlayersOfferedTest, AFileNamedForANameThatCannotBeSavedIsNotListedAgain) 
   EXPECT_EQ(ReadUser(tooLong), "Data{\n}\nLog{\n}\n");
 }
 
-// A listed name the writer cannot write as it is (a hand's "}", which reads back as "} "): written
-// back it would offer a player never made at the next start, so the list is kept aside whole, as a
-// damaged one is, and the next start offers the same players.
+// A listed name the writer cannot write as it is (a hand's "}", which reads back as "} ", or a
+// character past 8 bits, which the list cannot hold): written back it would offer a player never
+// made at the next start, so the list is kept aside whole, as a damaged one is, and the next start
+// offers the same players. The notice shows a name of 16 characters whole, and a longer one as its
+// first 16 and "...".
 TEST_F(PlayersOfferedTest, AListedNameTheListCannotHoldAsItIsIsKeptAsideNotWrittenBackAsAnother) {
-  ASSERT_FALSE(isNameWrittenAsItIs(u"}"));
-  const std::string list = "Profile{\n\tName = \"BOB\"\n}\nProfile{\n\tName = \"}\"\n}\n";
-  WriteUser("Profiles.dat", list);
-  WritePlayer(u"BOB", 34);
-  ResetProfiles();
-  PendingNotices().clear();
-  LoadProfiles();
-  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
-  EXPECT_EQ(NoticesWith(u"' names '}', a name no file can be named after"), 1u);
-  EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
-  ASSERT_TRUE(SaveProfiles());
-  ProfilesList.clear();
-  CurrentProfile = nullptr;
-  LoadProfiles();
-  EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+  struct Case {
+    const char* name;
+    String listed;
+    String shown;  // in the notice
+  };
+  const String wide = u"\u4E2DBCDEFGHIJKLMNOPQ";  // 17 characters, the first past 8 bits
+  ASSERT_EQ(wide.size(), 17u);
+  const Case cases[] = {
+      {"a hand's \"}\"", u"}", u"}"},
+      {"15 characters", wide.substr(0, 15), wide.substr(0, 15)},
+      {"16 characters", wide.substr(0, 16), wide.substr(0, 16)},
+      {"17 characters", wide, wide.substr(0, 16) + u"..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyUserFolder();
+    ASSERT_FALSE(isNameWrittenAsItIs(c.listed));
+    // A character past 8 bits is read from a text marked as UTF-8, as an editor may save it.
+    const bool marked = std::any_of(c.listed.begin(), c.listed.end(), [](char16_t ch) { return ch > 0xFF; });
+    const std::string list = std::string(marked ? "\xEF\xBB\xBF" : "") + "Profile{\n\tName = \"BOB\"\n}\n" +
+                             "Profile{\n\tName = \"" + platform::ToUtf8(c.listed) + "\"\n}\n";
+    WriteUser("Profiles.dat", list);
+    WritePlayer(u"BOB", 34);
+    ResetProfiles();
+    PendingNotices().clear();
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+    EXPECT_EQ(NoticesWith(u"The players' list '" + ProfilesFileUrl() + u"' names '" + c.shown +
+                          u"', a name no file can be named after. It is left there, and that player is not offered."),
+              1u);
+    EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+    ASSERT_TRUE(SaveProfiles());
+    ProfilesList.clear();
+    CurrentProfile = nullptr;
+    LoadProfiles();
+    EXPECT_EQ(Names(), std::vector<String>{u"BOB"});
+  }
+}
+
+// A quote typed inside a listed name (the game writes none) leaves the reader inside quotes past
+// the line's end, and the list may read as a name no player ever had ("Q" out of "Q"Q"): the list
+// is kept aside whole, and only the players whose own files are there are offered and written back,
+// whether the edited entry comes before the players the list still names or is the last of them.
+TEST_F(PlayersOfferedTest, AHandsQuoteInAListedNameOffersNoPlayerWithoutAFile) {
+  struct Case {
+    const char* name;
+    std::string typed;  // the edited entry's name line after "Name = "
+  };
+  const Case cases[] = {
+      {"a quote inside the name", "\"Q\"Q\""},
+      {"the name inside quotes of its own", "\"\"Q\"\""},
+      {"a quote after a backslash", "\"Q\\\"Q\""},
+      {"a stray quote at the name's end", "\"Q\"\""},
+      {"garbage after the name, with a quote", "\"Q\" x\"y"},
+  };
+  const std::string ann = "Profile{\n\tName = \"ANN\"\n\tId = \"65-78-78\"\n}\n";
+  for (const Case& c : cases) {
+    for (const bool editedLast : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (editedLast ? ", after ANN" : ", before ANN"));
+      EmptyUserFolder();
+      const std::string edited = "Profile{\n\tName = " + c.typed + "\n\tId = \"81-34-81\"\n}\n";
+      const std::string list = "CurrProfile = \"65-78-78\"\n" + (editedLast ? ann + edited : edited + ann) + "\n";
+      WriteUser("Profiles.dat", list);
+      WritePlayer(u"ANN", 12);
+      ResetProfiles();
+      LoadProfiles();
+      EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+      ASSERT_TRUE(CurrentProfile);
+      EXPECT_EQ(CurrentProfile->Gold, 12);
+      EXPECT_TRUE(ProfilesFileDamaged);
+      EXPECT_EQ(ReadUser("Profiles.dat.kept"), list);
+      EXPECT_EQ(NoticesWith(u"' was damaged. It is kept as it was beside it, in 'Profiles.dat.kept'"), 1u);
+      EXPECT_EQ(NoticesWith(u" is missing. "), 0u);
+
+      ASSERT_TRUE(SaveProfiles());
+      String written;
+      ASSERT_TRUE(platform::LoadText(ProfilesFileUrl(), written));
+      EXPECT_EQ(ListedNames(written), "Name = \"ANN\"\n");
+      size_t files = 0;
+      for (const fs::directory_entry& e : fs::directory_iterator(User(""))) files += e.path().extension() == ".Profile";
+      EXPECT_EQ(files, 1u) << "a file written for a player never made";
+
+      // The next start reads the list written whole, with nothing to tell.
+      ResetProfiles();
+      PendingNotices().clear();
+      LoadProfiles();
+      EXPECT_EQ(Names(), std::vector<String>{u"ANN"});
+      EXPECT_FALSE(ProfilesFileDamaged);
+      EXPECT_TRUE(PendingNotices().empty());
+    }
+  }
 }
 
 // A listed player whose own file is gone plays from a new game, and is told so once, by the file;

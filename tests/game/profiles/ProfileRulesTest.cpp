@@ -269,8 +269,9 @@ TEST_F(ProfileRulesTest, APlayerCurrentEarlierInTheRunHasTheLevelInProgressSaved
 }
 
 // The players' list the game writes reads back whole, a list of no players among them; one cut
-// inside a block and a player's block without a name are damaged. A file of no bytes, which only a
-// write cut short leaves, is damage only when players' files lie beside it.
+// inside a block and a player's block without a name are damaged, and offer only the players whose
+// own files are there. A file of no bytes, which only a write cut short leaves, is damage only when
+// players' files lie beside it.
 TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
   ProfilesLoaded = 1;
   ASSERT_TRUE(SaveProfiles());
@@ -293,8 +294,8 @@ TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
       {"only line ends, a player's file beside it", "\n\n", true, false, 0},
       {"no bytes", "", false, false, 0},
       {"no bytes, a player's file beside it", "", true, true, 1},
-      {"cut inside a block", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName = \"BO\"\n", false, true, 2},
-      {"a name without a value", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName =\n}\n", false, true, 1},
+      {"cut inside a block", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName = \"BO\"\n", false, true, 0},
+      {"a name without a value", "Profile{\n\tName = \"ANN\"\n}\nProfile{\n\tName =\n}\n", false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,7 +316,8 @@ TEST_F(ProfileRulesTest, TheListOfNoPlayersIsWholeAndADamagedOneIsReported) {
 
 // A damaged list is reckoned to have named as many players as it has lines opening a "Profile"
 // block, however they are spaced or cased; a block whose name only begins so, or another block
-// of that length, names none.
+// of that length, names none. The name a damaged list reads ("A" out of "A"B"), whose player has no
+// file, is not offered.
 TEST_F(ProfileRulesTest, TheListCountsThePlayersItsProfileBlocksName) {
   struct Case {
     const char* name;
@@ -327,7 +329,7 @@ TEST_F(ProfileRulesTest, TheListCountsThePlayersItsProfileBlocksName) {
       {"blocks spaced and cased as a hand may",
        "Profile {\n\tName = \"A\"B\"\n\tId = \"65-34-66\"\n}\n  profile{\n\tName = \"CY\"\n}\n"
        "PROFILE\t{\n\tName = \"DO\"\n}\n",
-       1, true},
+       0, true},
       {"a block named longer", "Profile{\n\tName = \"AB\"\n}\nProfiles{\n}\n", 1, false},
       {"another block of seven letters", "Profile{\n\tName = \"AB\"\n}\nOptions{\n}\n", 1, false},
   };
