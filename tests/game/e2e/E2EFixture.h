@@ -625,6 +625,10 @@ protected:
     const std::string log = dir_.File("game.log");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     std::vector<std::string> command = runAs_;
+    if (!runAs_.empty()) {
+      command.push_back("env");
+      for (const std::string& option : OptionsForAnotherUser()) command.push_back(option);
+    }
     command.push_back(executable);
     game_ = terminal_.empty() ? Spawn(command, logFd, -1, errorFd_ >= 0 ? errorFd_ : logFd)
                               : SpawnOnTerminal(command, terminal_);
@@ -1110,6 +1114,22 @@ protected:
     std::error_code ec;
     std::filesystem::create_hard_link(from, to, ec);
     if (ec) std::filesystem::copy_file(from, to);
+  }
+  // The settings ("NAME=value") a game started as another user is given in place of this one's:
+  // the leak check's suppressions, which may lie in a checkout only its owner can enter, from a
+  // copy in the test's folder.
+  std::vector<std::string> OptionsForAnotherUser() {
+    const char* leaks = std::getenv("LSAN_OPTIONS");
+    std::string options = leaks ? leaks : "";
+    const std::string key = "suppressions=";
+    const size_t at = options.find(key);
+    if (at == std::string::npos) return {};
+    const size_t end = std::min(options.find(':', at), options.size());
+    const std::filesystem::path copy = dir_.Path() / "lsan.supp";
+    std::filesystem::copy_file(options.substr(at + key.size(), end - at - key.size()), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    return {"LSAN_OPTIONS=" + options.replace(at + key.size(), end - at - key.size(), copy.string())};
   }
   // A copy of the game of its own beside a link to the shipped data folder and the shipped
   // instance limit in the test's folder `name`, with the developer keys on when `cheats`; its

@@ -217,8 +217,10 @@ TEST_F(TwoCopiesEndToEndTest, ACopyWithFilesOfItsOwnRunsBesideA) {
         b.needsRoot ? CopyOfTheGame(false, true, "game-for-another") : dir_.Path() / "game" / "QuillmereTapestry";
     std::ofstream(executable.parent_path() / "NoLauncher.txt") << "";
     std::vector<std::string> args = b.as;
-    args.insert(args.end(), {"env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "share").string(),
-                             executable.string()});
+    args.insert(args.end(), {"env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "share").string()});
+    if (b.needsRoot)
+      for (const std::string& option : OptionsForAnotherUser()) args.push_back(option);
+    args.push_back(executable.string());
     const pid_t beside = StartBeside(args, "beside.log");
     ASSERT_GT(beside, 0);
     // Past the start-up's guard it makes its own per-user folder and opens its window.
