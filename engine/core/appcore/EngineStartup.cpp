@@ -256,7 +256,8 @@ void CheckSingleInstance() {
       EndProcess(0);
       break;
     case platform::LockPlace::NoLock:
-      AppWarning(u"The lock file '" + lock + u"' could not be made or locked; other copies of the game are not counted.");
+      AppWarning(u"The lock file '" + lock +
+                 u"' could not be made or locked; other copies of the game are not counted.");
       break;
   }
 }
