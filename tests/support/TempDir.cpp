@@ -1,18 +1,28 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 namespace testsupport {
 
+std::filesystem::path TempDir::MakeNew(const std::string& prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(name.data()))
+    throw std::filesystem::filesystem_error("cannot make a temporary folder", name,
+                                            std::error_code(errno, std::generic_category()));
+  std::filesystem::permissions(name, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  return name;
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("qt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
+  path_ = MakeNew("qt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-");
 }
 
 TempDir::~TempDir() {

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, removed when it goes out of scope.
+// A temporary folder for one test, removed when it goes out of scope. Its name is new: a folder a
+// run of another user left behind (a killed one's, of the same process number) is never in the way.
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,9 @@ namespace testsupport {
 class TempDir {
 public:
   TempDir();
+  // A new folder below the system's temporary folder whose name starts with `prefix`, open to
+  // every user to enter and read, as a folder made with the usual file mode mask is.
+  static std::filesystem::path MakeNew(const std::string& prefix);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

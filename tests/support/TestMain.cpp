@@ -12,6 +12,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Display.h"
+#include "support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // GCC 12's sanitizer runtime guesses where a library's dynamic thread-local block lies from a
@@ -25,7 +26,7 @@ extern "C" const char* __asan_default_options() { return kSanitizerOptions; }
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("qt-test-home-" + std::to_string(getpid()));
+  const fs::path root = testsupport::TempDir::MakeNew("qt-test-home-" + std::to_string(getpid()) + "-");
   fs::create_directories(root / "share");
   setenv("HOME", root.c_str(), 1);
   setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
