@@ -555,7 +555,8 @@ public:
       int opened = 0;
       for (int i = 0; i < seats && fd_ < 0; ++i) {
         const std::string path = (dir / ("quillmere-e2e-seat-" + std::to_string(i))).string();
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Read only: a seat's file that another user's run made can be locked all the same.
+        const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) continue;
         ++opened;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)

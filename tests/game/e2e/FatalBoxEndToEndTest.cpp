@@ -123,10 +123,10 @@ protected:
           return std::strtoul(focus.c_str(), nullptr, 10) == box;
         },
         5s);
-    std::this_thread::sleep_for(300ms);
-    const platform::Pixmap shot = shots_.Take(box);
+    // Shown, then drawn: on a loaded machine a while after.
+    platform::Pixmap shot;
     Point ok{};
-    const bool okShows = FindOk(shot, ok);
+    const bool okShows = e2e::PollUntil([&] { return FindOk(shot = shots_.Take(box), ok); }, kHardCap);
     if (!kept.empty()) {
       Keep(shot, kept);
       Keep(Shot(true), "screen-" + kept);
