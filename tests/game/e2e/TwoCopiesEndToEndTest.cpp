@@ -122,6 +122,10 @@ protected:
     RunTool({"xdotool", "mouseup", "1"});
     EXPECT_EQ(WaitFor(pid, 2min), 0) << "the refused copy printed:\n" << dir_.Read(log);
     EXPECT_NE(dir_.Read(log).find(kRefused), std::string::npos) << dir_.Read(log);
+    // The box goes with its program, as the X server gets round to it: gone before a next box is
+    // looked for.
+    TopWindows shown;
+    EXPECT_TRUE(e2e::PollUntil([&] { return shown.Find("Warning") == 0; }, kHardCap)) << "the box stays";
   }
   // The second copy at `executable`, with `env` added, reaches A's player files: it shows its box,
   // which is kept as `kept` and answered; it ends with exit code 0, and the per-user folder is as
@@ -275,8 +279,6 @@ TEST_F(TwoCopiesEndToEndTest, OfTwoCopiesStartedTogetherOnOneFolderExactlyOneRun
     EXPECT_EQ(shown.Find("Warning"), 0u) << "both copies were refused; they printed:\n" << printed();
     kill(runs, SIGKILL);
     waitpid(runs, nullptr, 0);
-    // The refused copy's box has gone with it before the next round looks for one.
-    ASSERT_TRUE(e2e::PollUntil([&] { return shown.Find("Warning") == 0; }, kHardCap));
   }
 }
 
