@@ -98,22 +98,29 @@ protected:
     args.push_back(executable);
     return StartBeside(args, log);
   }
-  // Answers the box `box` of the refused copy `pid` (which waits for it) with a click on its OK,
-  // keeping it as `kept`; the copy then ends with exit code 0, having said why.
-  void AnswerTheBox(unsigned long box, pid_t pid, const std::string& log, const std::string& kept) {
-    // Shown, then drawn: on a loaded machine a while after. A box that opened under the other
-    // copy's window (two started at once) is brought forward, as a player brings it.
+  // The refused copy's box once it is drawn with its OK button (at `ok`), kept as `kept`; 0 when
+  // none is drawn as long as a loaded machine may take. It is found anew at each look: the
+  // window system may have put another window in the place of the one first seen. A box that
+  // opened under the other copy's window (two started at once) is brought forward, as a player
+  // brings it.
+  unsigned long DrawnBox(Point& ok, const std::string& kept) {
+    TopWindows shown;
+    unsigned long box = 0;
     platform::Pixmap shot;
-    Point ok{};
     const bool drawn = e2e::PollUntil(
         [&] {
+          if (!(box = shown.Find("Warning"))) return false;
           RunTool({"xdotool", "windowraise", std::to_string(box)});
           return FindOk(shot = shots_.Take(box), ok);
         },
         kHardCap);
     Keep(shot, kept);
     Keep(Shot(true), "screen-" + kept);
-    ASSERT_TRUE(drawn) << "the box shows no OK button";
+    return drawn ? box : 0;
+  }
+  // Answers the box `box` of the refused copy `pid` (which waits for it) with a click on its OK at
+  // `ok`; the copy then ends with exit code 0, having said why (in its `log`).
+  void AnswerTheBox(unsigned long box, Point ok, pid_t pid, const std::string& log) {
     EXPECT_EQ(WaitFor(pid, 0ms), -2) << "the refused copy did not wait for its box";
     RunTool({"xdotool", "mousemove", "--window", std::to_string(box), std::to_string(ok.x), std::to_string(ok.y)});
     std::this_thread::sleep_for(150ms);
@@ -136,11 +143,11 @@ protected:
     ASSERT_TRUE(before.count("QuillmereTapestry/Profiles.dat")) << "copy A holds no player's files";
     const pid_t second = StartCopy(executable, env, "second.log");
     ASSERT_GT(second, 0);
-    // The box comes before the game draws any frame: it is waited for on the clock, as long as a
-    // loaded machine may take.
-    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
+    // The box comes before the game draws any frame: it is waited for on the clock.
+    Point ok{};
+    const unsigned long box = DrawnBox(ok, kept);
     ASSERT_NE(box, 0u) << "no box; the second copy printed:\n" << dir_.Read("second.log");
-    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, second, "second.log", kept));
+    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, ok, second, "second.log"));
     EXPECT_EQ(Contents(root_), before) << "the second copy changed the player's files";
     EXPECT_TRUE(GameRunning()) << "copy A has ended";
   }
@@ -262,14 +269,14 @@ TEST_F(TwoCopiesEndToEndTest, OfTwoCopiesStartedTogetherOnOneFolderExactlyOneRun
     ASSERT_GT(copies[0], 0);
     ASSERT_GT(copies[1], 0);
     const auto printed = [this] { return dir_.Read("first.log") + "\n" + dir_.Read("second.log"); };
-    const unsigned long box = WaitForWindowNamed("Warning", kHardCap);
+    Point ok{};
+    const unsigned long box = DrawnBox(ok, "together-box.png");
     ASSERT_NE(box, 0u) << "neither copy was refused; they printed:\n" << printed();
     std::string owner;
     RunTool({"xdotool", "getwindowpid", std::to_string(box)}, &owner);
     const int refused = std::atoi(owner.c_str()) == copies[0] ? 0 : 1;
     ASSERT_EQ(std::atoi(owner.c_str()), copies[refused]) << "the box is neither copy's";
-    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, copies[refused], refused == 0 ? "first.log" : "second.log",
-                                         "together-box.png"));
+    ASSERT_NO_FATAL_FAILURE(AnswerTheBox(box, ok, copies[refused], refused == 0 ? "first.log" : "second.log"));
     // The other goes on past the guard and opens its window.
     const pid_t runs = copies[1 - refused];
     const bool opened = e2e::PollUntil([&] { return WaitFor(runs, 0ms) != -2 || WindowOf(runs); }, kHardCap);
